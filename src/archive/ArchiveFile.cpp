@@ -1,0 +1,231 @@
+#include "archive/ArchiveFile.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QThread>
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+int lockTimeout = 5000;
+// Walks read this much at a time: large enough for plain-read speed, small enough
+// to keep memory bounded whatever the archive's size.
+constexpr qint64 walkBlockBytes = 1 << 20;
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+ArchiveError::ArchiveError(Kind kind, const QString &detail)
+    : std::runtime_error(detail.toStdString()), m_kind(kind)
+{
+}
+
+QString accessErrorMessage()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.")
+        + QStringLiteral("\n\r\n\r")
+        + QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+}
+
+int ArchiveFile::lockTimeoutMs() { return lockTimeout; }
+void ArchiveFile::setLockTimeoutMs(int ms) { lockTimeout = ms; }
+
+ArchiveFile::ArchiveFile(const QString &fileName, int recordSize)
+    : m_path(ProgramFolder::filePath(fileName)), m_recordSize(recordSize)
+{
+    const QByteArray native = m_path.toLocal8Bit();
+    do {
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Open, m_path + QStringLiteral(": ") + errnoText());
+}
+
+ArchiveFile::~ArchiveFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void ArchiveFile::lock(bool exclusive)
+{
+    // Open-file-description locks: owned by this open file, not by the process, so
+    // closing another descriptor of the same file elsewhere never drops them.
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
+            return;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": ") + errnoText());
+        if (timer.elapsed() >= lockTimeout)
+            throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": locked by another workstation"));
+        QThread::msleep(10);
+    }
+}
+
+void ArchiveFile::unlock()
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    ::fcntl(m_fd, F_OFD_SETLK, &fl);
+}
+
+namespace {
+// Holds the lock for one operation and releases it on every way out.
+struct LockGuard {
+    ArchiveFile *file;
+    void (ArchiveFile::*release)();
+    ~LockGuard() { (file->*release)(); }
+};
+} // namespace
+
+qint64 ArchiveFile::countLocked()
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": ") + errnoText());
+    return qint64(st.st_size) / m_recordSize;
+}
+
+qint64 ArchiveFile::count()
+{
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": closed"));
+    return countLocked();
+}
+
+static void readFully(int fd, char *buffer, qint64 bytes, qint64 offset, const QString &path)
+{
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, buffer + done, size_t(bytes - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ArchiveError(ArchiveError::Read, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0) // the file shrank under us
+            throw ArchiveError(ArchiveError::Read, path + QStringLiteral(": unexpected end of file"));
+        done += n;
+    }
+}
+
+QByteArray ArchiveFile::read(qint64 index)
+{
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": closed"));
+    lock(false);
+    LockGuard guard{this, &ArchiveFile::unlock};
+    if (index < 0 || index >= countLocked())
+        throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": no record %1").arg(index + 1));
+    QByteArray record(m_recordSize, Qt::Uninitialized);
+    readFully(m_fd, record.data(), m_recordSize, index * m_recordSize, m_path);
+    return record;
+}
+
+void ArchiveFile::rewind()
+{
+    m_walkIndex = 0;
+    m_walkCount = -1;
+    m_block.clear();
+    m_blockCount = 0;
+    m_blockFirst = 0;
+}
+
+bool ArchiveFile::readNext(QByteArray &record)
+{
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": closed"));
+    if (m_walkCount < 0) {
+        m_walkCount = count();
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    if (m_walkIndex >= m_walkCount)
+        return false;
+    if (m_walkIndex >= m_blockFirst + m_blockCount) {
+        const qint64 perBlock = qMax<qint64>(1, walkBlockBytes / m_recordSize);
+        const qint64 n = qMin(perBlock, m_walkCount - m_walkIndex);
+        m_block.resize(n * m_recordSize);
+        lock(false);
+        LockGuard guard{this, &ArchiveFile::unlock};
+        readFully(m_fd, m_block.data(), n * m_recordSize, m_walkIndex * m_recordSize, m_path);
+        m_blockFirst = m_walkIndex;
+        m_blockCount = n;
+    }
+    const qint64 at = (m_walkIndex - m_blockFirst) * m_recordSize;
+    record.resize(m_recordSize);
+    std::memcpy(record.data(), m_block.constData() + at, size_t(m_recordSize));
+    ++m_walkIndex;
+    return true;
+}
+
+void ArchiveFile::writeLocked(qint64 index, const QByteArray &record)
+{
+    if (record.size() != m_recordSize)
+        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": record of %1 bytes, %2 expected").arg(record.size()).arg(m_recordSize));
+    const qint64 n = countLocked();
+    if (index < 0 || index > n)
+        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": no record %1").arg(index + 1));
+    qint64 done = 0;
+    const qint64 offset = index * m_recordSize;
+    while (done < m_recordSize) {
+        const ssize_t w = ::pwrite(m_fd, record.constData() + done, size_t(m_recordSize - done), off_t(offset + done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": ") + errnoText());
+        done += w;
+    }
+    // A save the user was told about must be on the disk, not in a cache that a
+    // crash or a pulled network cable loses.
+    if (::fdatasync(m_fd) != 0 && errno != EINVAL)
+        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": ") + errnoText());
+    // A walk's block may hold the old bytes of this record.
+    m_blockCount = 0;
+}
+
+void ArchiveFile::write(qint64 index, const QByteArray &record)
+{
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": closed"));
+    lock(true);
+    LockGuard guard{this, &ArchiveFile::unlock};
+    writeLocked(index, record);
+}
+
+qint64 ArchiveFile::append(const QByteArray &record)
+{
+    if (m_fd < 0)
+        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": closed"));
+    lock(true);
+    LockGuard guard{this, &ArchiveFile::unlock};
+    const qint64 n = countLocked();
+    writeLocked(n, record);
+    return n + 1;
+}
+
+void ArchiveFile::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    m_block.clear();
+    m_block.squeeze();
+    if (::close(fd) != 0 && errno != EINTR)
+        throw ArchiveError(ArchiveError::Close, m_path + QStringLiteral(": ") + errnoText());
+}
