@@ -1,0 +1,9 @@
+#pragma once
+#include <QDialog>
+
+class TfrmStampaCliente : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmStampaCliente(QWidget *parent = nullptr);
+};

@@ -1,0 +1,110 @@
+#pragma once
+#include <QColor>
+#include <QLabel>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+class QDialog;
+class QLineEdit;
+class QWidget;
+
+// What every screen does alike: window kinds, focus highlights, Enter chains, key
+// filters, picture buttons and hover hints.
+namespace Screen {
+// Colours shared by many screens.
+inline const QColor steelBlue{0x46, 0x82, 0xB4};
+inline const QColor infoStripText{Qt::white};
+
+// Application-wide formats: short date "dd/mm/yyyy", decimal separator ",". Called
+// by the screens that handle dates or amounts when they are created.
+void applyFormats();
+
+// A companion: fixed client size, single border, no title-bar buttons, caption
+// starting with one blank, centred on the screen (or on centreOn when given).
+void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption);
+void centreOn(QWidget *window, QWidget *centreOn); // nullptr: the screen
+
+// A working screen: opens maximised; `panel` (994 x 692, 995 x 692 on the launcher)
+// stays centred in the window whatever its size.
+void setupWorking(QWidget *window, QWidget *panel, const QString &caption);
+
+// Vertical gradient background of a window or panel, top colour to bottom colour.
+void setGradient(QWidget *widget, const QColor &top, const QColor &bottom);
+
+// Companion call protocol: shows it modally and destroys it when it closes.
+int runCompanion(QDialog *companion);
+}
+
+// Card-form highlight: every attached field is pale (xFFF0F8FF) with a sky-blue
+// (xFF87CEEB) border, and yellow (xFFFFFF00) while it has the focus.
+namespace CardHighlight {
+void attach(QLineEdit *field);
+void attach(QWidget *field); // QTextEdit / QPlainTextEdit / QComboBox too
+}
+
+// Frame-form highlight: a hidden yellow rectangle 4 px larger than the field on
+// every side, behind it, shown while the field has the focus. Returns the rectangle
+// (named `name`, e.g. "effPassword").
+QWidget *attachFrameHighlight(QWidget *field, const QString &name);
+
+// Enter chain: Enter in a field moves the focus to the next one; the last leads
+// back to the first. Enter does nothing else there.
+void installEnterChain(const QList<QWidget *> &chain);
+// Enter in `field` moves the focus to `target` (used for the last field of a screen
+// that leads to a button, or a single hop).
+void installEnterMove(QWidget *field, QWidget *target);
+
+// Key filters, run before the field sees a key. Enter moves to `enterTarget` when given.
+void installDigitsOnly(QLineEdit *field, QWidget *enterTarget = nullptr);
+void installAmountFilter(QLineEdit *field, QWidget *enterTarget = nullptr); // digits and ","
+
+// A picture that acts as a button: hand cursor, never takes the focus from the
+// field that has it, emits clicked() on a left click.
+class PictureButton : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget *parent = nullptr);
+    // An SVG from the resources (":/pictures/..."), scaled to the button's size.
+    void setPicture(const QString &resource);
+    // Optional caption drawn beside or on the picture.
+    void setCaption(const QString &caption);
+
+signals:
+    void clicked();
+    void pressed();
+    void released();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void render();
+    QString m_resource;
+    QString m_caption;
+};
+
+// Hover hints in a screen's information strip panInfo: the starting text until the
+// mouse first moves; a picture's hint while over it; empty over the background.
+class HoverHints : public QObject
+{
+    Q_OBJECT
+public:
+    HoverHints(QLabel *panInfo, const QString &startText, QObject *parent = nullptr);
+    void addHint(QWidget *picture, const QString &hint);
+    void addBackground(QWidget *background);
+    void reset(); // back to the starting text
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QLabel> m_panInfo;
+    QString m_startText;
+    QHash<QObject *, QString> m_hints;
+};
