@@ -1,1 +1,155 @@
-// placeholder
+#include "common/ListLines.h"
+
+#include "archive/ArchiveFile.h"
+#include "archive/ClientRecord.h"
+#include "common/Text.h"
+
+#include <algorithm>
+
+QString paddedColumn(QStringView value, int width)
+{
+    QString column = Text::trimmed(value);
+    if (width <= 0)
+        return QString();
+    if (column.size() > width)
+        column.truncate(width);
+    else
+        column.append(QString(width - column.size(), QLatin1Char(' ')));
+    return column;
+}
+
+QString freeColumn(QStringView value)
+{
+    return Text::trimmed(value);
+}
+
+LineBuilder &LineBuilder::label(QStringView text)
+{
+    m_line.append(text);
+    return *this;
+}
+
+LineBuilder &LineBuilder::padded(QStringView value, int width)
+{
+    m_line.append(paddedColumn(value, width));
+    return *this;
+}
+
+LineBuilder &LineBuilder::free(QStringView value)
+{
+    m_line.append(freeColumn(value));
+    return *this;
+}
+
+QString pendingIssuesLine(const Record &client)
+{
+    using namespace ClientRecord;
+    return LineBuilder()
+        .padded(client.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(client.text(Cel), 15)
+        .label(u"  Sarto: ")
+        .padded(client.text(Sarto), 20)
+        .label(u"  ")
+        .free(client.text(Questioni))
+        .line();
+}
+
+QString clientSearchLine(const Record &client)
+{
+    using namespace ClientRecord;
+    return LineBuilder()
+        .padded(client.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(client.text(Cel), 15)
+        .label(u"  Taglia: ")
+        .padded(client.text(Taglia), 18)
+        .label(u"  Sarto: ")
+        .padded(client.text(Sarto), 24)
+        .label(u"  Note: ")
+        .free(client.text(Note))
+        .line();
+}
+
+bool hasPendingIssues(const Record &client)
+{
+    return !Text::isBlank(client.text(ClientRecord::Questioni));
+}
+
+namespace {
+inline char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+}
+} // namespace
+
+int lineCompare(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = folded(a[i]), y = folded(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool lineLess(QStringView a, QStringView b)
+{
+    return lineCompare(a, b) < 0;
+}
+
+qsizetype sortedPosition(const QStringList &lines, QStringView line)
+{
+    const auto it = std::upper_bound(lines.cbegin(), lines.cend(), line,
+                                     [](QStringView l, const QString &item) { return lineLess(l, item); });
+    return it - lines.cbegin();
+}
+
+qsizetype insertSorted(QStringList &lines, const QString &line)
+{
+    const qsizetype at = sortedPosition(lines, line);
+    lines.insert(at, line);
+    return at;
+}
+
+void sortLines(QStringList &lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString &a, const QString &b) { return lineLess(a, b); });
+}
+
+FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
+                      const RecordFilter &filter, const LineRecipe &recipe)
+{
+    FilledLines result;
+    try {
+        ArchiveFile file(fileName, layout.size());
+        walkArchive(file, layout, [&](const Record &record, qint64) {
+            if (!filter || filter(record))
+                result.lines.append(recipe(record));
+        });
+        file.close();
+    } catch (const std::exception &) {
+        // The file is already released by ArchiveFile's destructor.
+        result.failed = true;
+    }
+    return result;
+}
+
+std::optional<MatchedRecord> findRecordOfLine(const QString &fileName, const RecordLayout &layout,
+                                              QStringView selectedLine, const LineRecipe &recipe)
+{
+    const QString wanted = Text::trimmed(selectedLine);
+    std::optional<MatchedRecord> match;
+    ArchiveFile file(fileName, layout.size());
+    walkArchive(file, layout, [&](const Record &record, qint64 position) {
+        if (Text::trimmed(recipe(record)) == wanted)
+            match.emplace(MatchedRecord{record, position});
+    });
+    file.close();
+    return match;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// The one file format of the five exports: an Office-HTML worksheet saved as .xls
+// in the program folder, windows-1252, without a single line break.
+
+struct ExportColumn {
+    QString header;
+    int width; // in the file, not on screen
+};
+
+struct ExportDescription {
+    QString fileName;           // "Clienti.xls"
+    QString worksheetNameLine;  // "<x:Name>Archivio Clienti</x:Name>", written as it is
+    QList<ExportColumn> columns; // grid columns 1 to C, in order
+};
+
+// A grid as the export screens hold it: one QStringList per row, cells for grid
+// columns 0 to C. Column 0 (the screen's "N.") is never written; a missing cell is
+// an empty one.
+using ExportGrid = QList<QStringList>;
+
+namespace SpreadsheetExport {
+// The five exports.
+const ExportDescription &clientArchive();         // Clienti.xls, 25 columns
+const ExportDescription &appointmentArchive();    // Riepilogo_Appuntamenti.xls, 13 columns
+const ExportDescription &imminentAppointments();  // Appuntamenti_Imminenti.xls, 14 columns
+const ExportDescription &dayAppointments();       // Appuntamenti_Giornalieri.xls, 14 columns
+const ExportDescription &monthAppointments();     // Appuntamenti_Mensili.xls, 14 columns
+
+// The questions and message around an export.
+inline const QString exportQuestion =
+    QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in archivio.")
+    + QStringLiteral("\r\n\r\n") + QStringLiteral("Si vuole esportare i dati adesso?");
+inline const QString openQuestion =
+    QStringLiteral("Le schede in archivio sono state esportate con successo.")
+    + QStringLiteral("\r\n\r\n") + QStringLiteral("Si vuole aprire il file di Excel?");
+inline const QString failureMessage =
+    QStringLiteral("Attenzione: il sistema non permette di esportare i dati.")
+    + QStringLiteral("\n\r\n\r") + QStringLiteral("Accertarsi che il file di Excel non sia già aperto.");
+
+// The file's exact bytes. Cells are trimmed, and "&", "<" and ">" in cell and header
+// texts are written as entities so the spreadsheet shows them as typed instead of
+// reading them as markup. Characters windows-1252 lacks get their best fit.
+QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows);
+
+// The export file's full path in the program folder (what the shell is asked to open).
+QString filePath(const ExportDescription &description);
+
+class Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Creates the file in the program folder, replacing any old one, writes it and
+// closes it. Throws SpreadsheetExport::Error when it cannot be created, written or
+// closed; the file is closed in every case (a partly written file stays).
+void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
+}
+
+// Reorders the grid's rows by the text of column `keyColumn`, compared in the
+// collation of the user's locale without regard to case. Rows move whole, column 0
+// included. Rows with equal keys keep their order.
+void SortGridByColumn(ExportGrid &rows, int keyColumn);
