@@ -1,0 +1,290 @@
+#include "archive/ArchiveFile.h"
+#include "archive/ClientRecord.h"
+#include "common/ListLines.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+struct Client {
+    QString nome, cel, sarto, questioni, taglia, note;
+};
+
+Record clientRecord(const Client &c)
+{
+    Record r(ClientRecord::layout());
+    r.setText(ClientRecord::Nome, c.nome);
+    r.setText(ClientRecord::Sesso, u"M");
+    r.setText(ClientRecord::Cel, c.cel);
+    r.setText(ClientRecord::Sarto, c.sarto);
+    r.setText(ClientRecord::Questioni, c.questioni);
+    r.setText(ClientRecord::Taglia, c.taglia);
+    r.setText(ClientRecord::Note, c.note);
+    return r;
+}
+
+void writeClients(const QList<Client> &clients)
+{
+    ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
+    for (const Client &c : clients)
+        file.append(clientRecord(c).bytes());
+    file.close();
+}
+} // namespace
+
+class TestListLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paddedColumn_data();
+    void paddedColumn();
+    void clientLines_data();
+    void clientLines();
+    void lineOrder_data();
+    void lineOrder();
+    void sortedListsFoldOnlyAsciiCase();
+    void fillKeepsFileOrderAndFilters();
+    void fillStopsAtFailureKeepingLines();
+    void fillOnMissingArchiveCreatesIt();
+    void fillFailsWhenArchiveCannotBeOpened();
+    void lineMatching_data();
+    void lineMatching();
+    void lineMatchingFailureThrows();
+};
+
+void TestListLines::paddedColumn_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short is filled") << "Rossi" << 8 << "Rossi   ";
+    QTest::newRow("exact is kept") << "Rossi" << 5 << "Rossi";
+    QTest::newRow("long is cut") << "Rossi Mario" << 5 << "Rossi";
+    QTest::newRow("trimmed before padding") << "  Rossi \t" << 7 << "Rossi  ";
+    QTest::newRow("trimmed before cutting") << "   Bianchi" << 3 << "Bia";
+    QTest::newRow("inner blanks stay") << "De  Luca" << 9 << "De  Luca ";
+    QTest::newRow("blank gives spaces") << " \r\n " << 4 << "    ";
+    QTest::newRow("zero width") << "Rossi" << 0 << "";
+}
+
+void TestListLines::paddedColumn()
+{
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QCOMPARE(::paddedColumn(value, width), expected);
+    QCOMPARE(LineBuilder().label(u"[").padded(value, width).label(u"]").line(),
+             QStringLiteral("[") + expected + QStringLiteral("]"));
+}
+
+void TestListLines::clientLines_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cel");
+    QTest::addColumn<QString>("sarto");
+    QTest::addColumn<QString>("questioni");
+    QTest::addColumn<QString>("taglia");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<QString>("search");
+
+    QTest::newRow("short values")
+        << "Rossi Mario" << "3331234567" << "Luigi" << "Richiamare" << "48" << "Cliente storico"
+        << "Rossi Mario                   Cel. 3331234567       Sarto: Luigi                 Richiamare"
+        << "Rossi Mario                   Cel. 3331234567       Taglia: 48                "
+           "  Sarto: Luigi                     Note: Cliente storico";
+    // Widths narrower than the fields: name 28, mobile 15, tailor 20 / 24, size 18.
+    QTest::newRow("long values are cut")
+        << "Abbondanzieri Bartolomeo Ildebrando" << "0039333123456789" << "Massimiliano Gualtieri Bonaventura"
+        << "Orlo da accorciare" << "Cinquantadue regolare lunga" << "Nessuna"
+        << "Abbondanzieri Bartolomeo Ild  Cel. 003933312345678  Sarto: Massimiliano Gualtie  Orlo da accorciare"
+        << "Abbondanzieri Bartolomeo Ild  Cel. 003933312345678  Taglia: Cinquantadue regol"
+           "  Sarto: Massimiliano Gualtieri B  Note: Nessuna";
+    QTest::newRow("empty free column")
+        << "Verdi" << "1" << "" << "" << "" << ""
+        << "Verdi                         Cel. 1                Sarto:                       "
+        << "Verdi                         Cel. 1                Taglia:                   "
+           "  Sarto:                           Note: ";
+}
+
+void TestListLines::clientLines()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cel);
+    QFETCH(QString, sarto);
+    QFETCH(QString, questioni);
+    QFETCH(QString, taglia);
+    QFETCH(QString, note);
+    QFETCH(QString, pending);
+    QFETCH(QString, search);
+    const Record r = clientRecord({nome, cel, sarto, questioni, taglia, note});
+    QCOMPARE(pendingIssuesLine(r), pending);
+    QCOMPARE(clientSearchLine(r), search);
+}
+
+void TestListLines::lineOrder_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+    QTest::newRow("ascii case ignored") << "rossi" << "ROSSI" << 0;
+    QTest::newRow("letters by alphabet") << "bianchi" << "Rossi" << -1;
+    QTest::newRow("lower before later upper") << "a" << "Z" << -1;
+    QTest::newRow("prefix first") << "Ross" << "rossi" << -1;
+    QTest::newRow("space before letters") << "De Luca" << "Dea" << -1;
+    // 'a' is taken as 'A' (0x41), which is below '_' (0x5F).
+    QTest::newRow("folded to upper, not lower") << "_" << "a" << 1;
+    QTest::newRow("accented case kept") << "\u00C0" << "\u00E0" << -1;
+    QTest::newRow("accented after ascii") << "\u00E0" << "b" << 1;
+    QTest::newRow("equal") << "" << "" << 0;
+}
+
+void TestListLines::lineOrder()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    QCOMPARE(lineCompare(a, b), sign);
+    QCOMPARE(lineCompare(b, a), -sign);
+    QCOMPARE(lineLess(a, b), sign < 0);
+    QCOMPARE(lineLess(b, a), sign > 0);
+}
+
+void TestListLines::sortedListsFoldOnlyAsciiCase()
+{
+    QStringList lines{QStringLiteral("verdi 2"), QStringLiteral("Bianchi"), QStringLiteral("VERDI 1"),
+                      QStringLiteral("rossi"), QStringLiteral("\u00C8lia")};
+    sortLines(lines);
+    QCOMPARE(lines, (QStringList{QStringLiteral("Bianchi"), QStringLiteral("rossi"), QStringLiteral("VERDI 1"),
+                                 QStringLiteral("verdi 2"), QStringLiteral("\u00C8lia")}));
+
+    // Equal lines: a new one goes after those already there.
+    QStringList list{QStringLiteral("ALFA"), QStringLiteral("gamma")};
+    QCOMPARE(insertSorted(list, QStringLiteral("Beta")), 1);
+    QCOMPARE(insertSorted(list, QStringLiteral("alfa")), 1);
+    QCOMPARE(insertSorted(list, QStringLiteral("zeta")), 4);
+    QCOMPARE(insertSorted(list, QStringLiteral("")), 0);
+    QCOMPARE(list, (QStringList{QStringLiteral(""), QStringLiteral("ALFA"), QStringLiteral("alfa"),
+                                QStringLiteral("Beta"), QStringLiteral("gamma"), QStringLiteral("zeta")}));
+}
+
+void TestListLines::fillKeepsFileOrderAndFilters()
+{
+    TempProgramFolder folder;
+    writeClients({{"Verdi", "1", "Anna", "Orlo", "", ""},
+                  {"Bianchi", "2", "Anna", "   ", "", ""},
+                  {"Rossi", "3", "Anna", "Bottoni", "", ""}});
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(),
+                                         hasPendingIssues, pendingIssuesLine);
+    QVERIFY(!filled.failed);
+    QCOMPARE(filled.lines.size(), 2);
+    QVERIFY(filled.lines[0].startsWith(u"Verdi "));
+    QVERIFY(filled.lines[1].startsWith(u"Rossi "));
+
+    const FilledLines all = fillLines(ClientRecord::fileName(), ClientRecord::layout(), {}, clientSearchLine);
+    QVERIFY(!all.failed);
+    QCOMPARE(all.lines.size(), 3);
+}
+
+void TestListLines::fillStopsAtFailureKeepingLines()
+{
+    TempProgramFolder folder;
+    writeClients({{"Verdi", "1", "", "", "", ""},
+                  {"Guasto", "2", "", "", "", ""},
+                  {"Rossi", "3", "", "", "", ""}});
+    const auto filter = [](const Record &r) {
+        if (r.text(ClientRecord::Nome) == u"Guasto")
+            throw std::runtime_error("cannot judge");
+        return true;
+    };
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), filter,
+                                         clientSearchLine);
+    QVERIFY(filled.failed);
+    QCOMPARE(filled.lines.size(), 1);
+    QVERIFY(filled.lines[0].startsWith(u"Verdi "));
+}
+
+void TestListLines::fillOnMissingArchiveCreatesIt()
+{
+    TempProgramFolder folder;
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(),
+                                         hasPendingIssues, pendingIssuesLine);
+    QVERIFY(!filled.failed);
+    QVERIFY(filled.lines.isEmpty());
+    QCOMPARE(folder.fileSize(ClientRecord::fileName()), 0);
+}
+
+void TestListLines::fillFailsWhenArchiveCannotBeOpened()
+{
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(ClientRecord::fileName()));
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), {},
+                                         clientSearchLine);
+    QVERIFY(filled.failed);
+    QVERIFY(filled.lines.isEmpty());
+}
+
+void TestListLines::lineMatching_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("pendingRecipe");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<QString>("fullName");
+
+    const QString same = QStringLiteral("Abbondanzieri Bartolomeo Ild");
+    const Record twin = clientRecord({same + "ebrando", "333", "Anna", "Orlo", "", ""});
+    // The two twins agree in their first 28 characters: the later one wins.
+    QTest::newRow("last equal wins") << pendingIssuesLine(twin) << true << qint64(3)
+                                     << "Abbondanzieri Bartolomeo Ilda";
+    QTest::newRow("selection trimmed") << "  " + pendingIssuesLine(twin) + " \t" << true << qint64(3)
+                                       << "Abbondanzieri Bartolomeo Ilda";
+    // Rebuilt lines are trimmed too, so a line ending in padding still matches.
+    const Record bianchi = clientRecord({"Bianchi", "555", "", "", "", ""});
+    QTest::newRow("record the filter rejects") << pendingIssuesLine(bianchi).trimmed() << true << qint64(2)
+                                               << "Bianchi";
+    QTest::newRow("case matters") << pendingIssuesLine(twin).toUpper() << true << qint64(0) << "";
+    QTest::newRow("other recipe") << pendingIssuesLine(twin) << false << qint64(0) << "";
+    QTest::newRow("empty selection") << "" << true << qint64(0) << "";
+}
+
+void TestListLines::lineMatching()
+{
+    QFETCH(QString, selected);
+    QFETCH(bool, pendingRecipe);
+    QFETCH(qint64, position);
+    QFETCH(QString, fullName);
+
+    TempProgramFolder folder;
+    writeClients({{"Abbondanzieri Bartolomeo Ildebrando", "333", "Anna", "Orlo", "", ""},
+                  {"Bianchi", "555", "", "", "", ""},
+                  {"Abbondanzieri Bartolomeo Ilda", "333", "Anna", "Orlo", "", ""},
+                  {"Rossi", "777", "", "Bottoni", "", ""}});
+    const LineRecipe recipe = pendingRecipe ? LineRecipe(pendingIssuesLine) : LineRecipe(clientSearchLine);
+    const auto match = findRecordOfLine(ClientRecord::fileName(), ClientRecord::layout(), selected, recipe);
+    if (position == 0) {
+        QVERIFY(!match);
+        return;
+    }
+    QVERIFY(match);
+    QCOMPARE(match->position, position);
+    QCOMPARE(match->record.text(ClientRecord::Nome), fullName);
+}
+
+void TestListLines::lineMatchingFailureThrows()
+{
+    TempProgramFolder folder;
+    // A missing archive is created and matches nothing.
+    QVERIFY(!findRecordOfLine(ClientRecord::fileName(), ClientRecord::layout(), u"Rossi", clientSearchLine));
+    QCOMPARE(folder.fileSize(ClientRecord::fileName()), 0);
+
+    const QString blocked = QStringLiteral("Bloccato.pro");
+    QVERIFY(QDir(folder.path()).mkdir(blocked));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError,
+                             findRecordOfLine(blocked, ClientRecord::layout(), u"Rossi", clientSearchLine));
+}
+
+QTEST_GUILESS_MAIN(TestListLines)
+#include "tst_core_listlines.moc"
