@@ -1,0 +1,210 @@
+#include "common/SpreadsheetExport.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+const QByteArray expectedHead =
+    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+    " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
+    " xmlns=\"http://www.w3.org/TR/REC-html40\">"
+    "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+    "<!--[if gte mso 9]><xml><x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet>"
+    "<x:Name>Prova</x:Name>"
+    "<x:WorksheetOptions><x:Selected/><x:Panes><x:Pane><x:Number>1</x:Number>"
+    "<x:ActiveRow>3</x:ActiveRow></x:Pane></x:Panes>"
+    "<x:ProtectContents>False</x:ProtectContents><x:ProtectObjects>False</x:ProtectObjects>"
+    "<x:ProtectScenarios>False</x:ProtectScenarios></x:WorksheetOptions></x:ExcelWorksheet>"
+    "</x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]--></head><body><table x:str>"
+    "<tr><td style=\"text-align: left; font-weight: bold;\" width=120>Citt\xE0</td>"
+    "<td style=\"text-align: left; font-weight: bold;\" width=80>A&amp;B</td></tr>";
+const QByteArray expectedTail = "</table></body></html>";
+
+ExportDescription small()
+{
+    return {QStringLiteral("Prova.xls"), QStringLiteral("<x:Name>Prova</x:Name>"),
+            {{QStringLiteral("Città"), 120}, {QStringLiteral("A&B"), 80}}};
+}
+
+QByteArray dataRow(const QByteArray &first, const QByteArray &second)
+{
+    return "<tr><td style=\"text-align: left;\">" + first + "</td><td style=\"text-align: left;\">" + second
+        + "</td></tr>";
+}
+} // namespace
+
+class TestSpreadsheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exactBytes();
+    void emptyGridGivesHeaderRowAlone();
+    void cellText_data();
+    void cellText();
+    void descriptions_data();
+    void descriptions();
+    void fixedTexts();
+    void writeReplacesOldFile();
+    void writeFailsWhenFileCannotBeCreated();
+    void sortMovesWholeRows();
+    void sortIgnoresCase();
+};
+
+void TestSpreadsheet::exactBytes()
+{
+    const ExportGrid grid{{"1", "  Roma ", "x<y>z & w"}, {"2", "Milano", ""}};
+    QCOMPARE(SpreadsheetExport::fileBytes(small(), grid),
+             expectedHead + dataRow("Roma", "x&lt;y&gt;z &amp; w") + dataRow("Milano", "") + expectedTail);
+}
+
+void TestSpreadsheet::emptyGridGivesHeaderRowAlone()
+{
+    QCOMPARE(SpreadsheetExport::fileBytes(small(), {}), expectedHead + expectedTail);
+}
+
+void TestSpreadsheet::cellText_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("blanks and controls trimmed") << QStringList{"9", "\t\r\n Rossi \r\n", "  "} << QByteArray("Rossi")
+                                                 << QByteArray("");
+    QTest::newRow("already escaped text shown as typed") << QStringList{"", "&amp;", "<b>"}
+                                                         << QByteArray("&amp;amp;") << QByteArray("&lt;b&gt;");
+    QTest::newRow("windows-1252 bytes") << QStringList{"", "Età €", "Sì"} << QByteArray("Et\xE0 \x80")
+                                        << QByteArray("S\xEC");
+    QTest::newRow("best fit outside the code page") << QStringList{"", "Ő\u0151", "\u6F22"} << QByteArray("Oo")
+                                                    << QByteArray("?");
+    QTest::newRow("inner line break is the cell's own") << QStringList{"", "riga 1\r\nriga 2", "a"}
+                                                        << QByteArray("riga 1\r\nriga 2") << QByteArray("a");
+    QTest::newRow("missing cells are empty") << QStringList{"3", "solo"} << QByteArray("solo") << QByteArray("");
+    QTest::newRow("column 0 only") << QStringList{"3"} << QByteArray("") << QByteArray("");
+    QTest::newRow("cells beyond the columns ignored") << QStringList{"3", "a", "b", "c"} << QByteArray("a")
+                                                      << QByteArray("b");
+}
+
+void TestSpreadsheet::cellText()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QCOMPARE(SpreadsheetExport::fileBytes(small(), {row}), expectedHead + dataRow(first, second) + expectedTail);
+}
+
+void TestSpreadsheet::descriptions_data()
+{
+    QTest::addColumn<const ExportDescription *>("description");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("worksheet");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("width");
+
+    using namespace SpreadsheetExport;
+    QTest::newRow("clients") << &clientArchive() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>" << 25
+                             << 3 << "Età" << 250;
+    QTest::newRow("clients last") << &clientArchive() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>"
+                                  << 25 << 25 << "Note" << 300;
+    QTest::newRow("appointments") << &appointmentArchive() << "Riepilogo_Appuntamenti.xls"
+                                  << "<x:Name>Riepilogo Appuntamenti</x:Name>" << 13 << 13 << "Note" << 400;
+    QTest::newRow("imminent") << &imminentAppointments() << "Appuntamenti_Imminenti.xls"
+                              << "<x:Name>Appuntamenti imminenti</x:Name>" << 14 << 14 << "Codice univoco" << 150;
+    QTest::newRow("day") << &dayAppointments() << "Appuntamenti_Giornalieri.xls"
+                         << "<x:Name>Appuntamenti del giorno</x:Name>" << 14 << 10 << "Modalità di pagamento"
+                         << 300;
+    QTest::newRow("month") << &monthAppointments() << "Appuntamenti_Mensili.xls"
+                           << "<x:Name>Appuntamenti del mese</x:Name>" << 14 << 1 << "Data appuntamento" << 180;
+}
+
+void TestSpreadsheet::descriptions()
+{
+    QFETCH(const ExportDescription *, description);
+    QFETCH(QString, fileName);
+    QFETCH(QString, worksheet);
+    QFETCH(int, columns);
+    QFETCH(int, column);
+    QFETCH(QString, header);
+    QFETCH(int, width);
+
+    QCOMPARE(description->fileName, fileName);
+    QCOMPARE(description->worksheetNameLine, worksheet);
+    QCOMPARE(description->columns.size(), columns);
+    QCOMPARE(description->columns.at(column - 1).header, header);
+    QCOMPARE(description->columns.at(column - 1).width, width);
+
+    // A full row of ordinary cells: one data cell per column, no line break anywhere.
+    QStringList row{"1"};
+    for (int c = 1; c <= columns; ++c)
+        row << QStringLiteral(" cella %1 ").arg(c);
+    const QByteArray bytes = SpreadsheetExport::fileBytes(*description, {row});
+    QVERIFY(!bytes.contains('\r'));
+    QVERIFY(!bytes.contains('\n'));
+    QCOMPARE(bytes.count("<td style=\"text-align: left;\">"), columns);
+    QVERIFY(bytes.contains("<td style=\"text-align: left;\">cella " + QByteArray::number(columns) + "</td></tr>"));
+    QVERIFY(bytes.endsWith("</html>"));
+}
+
+void TestSpreadsheet::fixedTexts()
+{
+    QCOMPARE(SpreadsheetExport::exportQuestion,
+             QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero "
+                            "di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?"));
+    QCOMPARE(SpreadsheetExport::openQuestion,
+             QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\n"
+                            "Si vuole aprire il file di Excel?"));
+    QCOMPARE(SpreadsheetExport::failureMessage,
+             QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                            "Accertarsi che il file di Excel non sia già aperto."));
+}
+
+void TestSpreadsheet::writeReplacesOldFile()
+{
+    TempProgramFolder folder;
+    folder.writeFile("Prova.xls", QByteArray(100000, 'x'));
+    const ExportGrid grid{{"1", "Roma", "Lazio"}};
+    SpreadsheetExport::writeExportFile(small(), grid);
+    QCOMPARE(folder.readFile("Prova.xls"), SpreadsheetExport::fileBytes(small(), grid));
+    // Twice in a row: the file never holds two copies of the table.
+    SpreadsheetExport::writeExportFile(small(), grid);
+    QCOMPARE(folder.readFile("Prova.xls"), SpreadsheetExport::fileBytes(small(), grid));
+    QCOMPARE(QDir::fromNativeSeparators(SpreadsheetExport::filePath(small())), folder.filePath("Prova.xls"));
+}
+
+void TestSpreadsheet::writeFailsWhenFileCannotBeCreated()
+{
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir("Prova.xls"));
+    QVERIFY_THROWS_EXCEPTION(SpreadsheetExport::Error, SpreadsheetExport::writeExportFile(small(), {}));
+    QVERIFY(QFileInfo(folder.filePath("Prova.xls")).isDir());
+}
+
+void TestSpreadsheet::sortMovesWholeRows()
+{
+    ExportGrid grid{{"1", "Rossi", "202405101030"},
+                    {"2", "Bianchi", "202312310900"},
+                    {"3", "Verdi", "202405100930"},
+                    {"4", "Neri"}};
+    SortGridByColumn(grid, 2);
+    QCOMPARE(grid, (ExportGrid{{"4", "Neri"},
+                               {"2", "Bianchi", "202312310900"},
+                               {"3", "Verdi", "202405100930"},
+                               {"1", "Rossi", "202405101030"}}));
+
+    ExportGrid empty;
+    SortGridByColumn(empty, 14);
+    QVERIFY(empty.isEmpty());
+}
+
+void TestSpreadsheet::sortIgnoresCase()
+{
+    ExportGrid grid{{"1", "beta"}, {"2", "ALFB"}, {"3", "Alfa"}, {"4", "gamma"}};
+    SortGridByColumn(grid, 1);
+    QCOMPARE(grid, (ExportGrid{{"3", "Alfa"}, {"2", "ALFB"}, {"1", "beta"}, {"4", "gamma"}}));
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheet)
+#include "tst_core_spreadsheet.moc"
