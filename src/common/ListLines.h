@@ -66,8 +66,8 @@ FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
 // Line matching: walks the whole archive (a missing file is created empty),
 // rebuilds every record's line with the recipe that filled the list, with no filter,
 // and compares it trimmed, exactly, with the trimmed selected line. The last equal
-// record wins. Nothing when no record matches. Throws ArchiveError on a failure;
-// the file is closed in every case.
+// record wins. Nothing when no record matches. Throws ArchiveError on a failure
+// (and lets a recipe's own exception through); the file is closed in every case.
 struct MatchedRecord {
     Record record;
     qint64 position; // 1-based
