@@ -1,10 +1,784 @@
 #include "clients/Clienti.h"
 
+#include "archive/ArchiveFile.h"
+#include "clients/AllegaCartella.h"
+#include "clients/AllegaExcel.h"
+#include "clients/StampaCliente.h"
 #include "common/ScreenConventions.h"
+#include "common/Text.h"
+#include "platform/Messages.h"
+#include "shell/Avvio.h"
+#include "shell/Guida.h"
+#include "shell/OpenURL.h"
+#include "shell/Screens.h"
+#include "validators/CodFisc.h"
+#include "validators/Iban.h"
+#include "validators/PartitaIVA.h"
+
+#if __has_include("clients/TrovaClienti.h")
+#include "clients/TrovaClienti.h"
+#define CLIENTI_HAS_SEARCH 1
+#endif
+#if __has_include("clients/Questioni.h")
+#include "clients/Questioni.h"
+#define CLIENTI_HAS_PENDING 1
+#endif
+#if __has_include("clients/ExpClienti.h")
+#include "clients/ExpClienti.h"
+#define CLIENTI_HAS_EXPORT 1
+#endif
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSvgWidget>
+
+#include <algorithm>
+
+using namespace ClientRecord;
+
+namespace {
+const QString caption = QStringLiteral(" Cucivo - Clienti e Servizi");
+const QString startText = QStringLiteral("Pronto per registrare una nuova scheda...");
+const QString helpTitle = QStringLiteral("App Clienti e Servizi");
+const QString memoryKeyword = QStringLiteral("clienti");
+
+const QString msgEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
+const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
+const QString msgCelRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
+const QString msgChangesSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString msgInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
+const QString msgDuplicateNeedsSave = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
+const QString msgDuplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.")
+    + QStringLiteral("\n\r\n\r") + QStringLiteral("Al termine premere Salva per inserire la scheda in archivio.");
+const QString msgServicesNeedSave = QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
+const QString msgServicesNeedName = QStringLiteral("Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.");
+const QString msgQuestioni = QStringLiteral("Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.")
+    + QStringLiteral("\n\r\n\r") + QStringLiteral("Se non ci sono questioni in sospeso, lascia il campo non compilato.")
+    + QStringLiteral("\n\r\n\r") + QStringLiteral("Usa il pulsante con il triangolo giallo per visualizzare l'elenco delle questioni in sospeso con tutti i clienti.");
+
+// Geometry of the content panel. Field positions below are the panel's own.
+constexpr int panelWidth = 994;
+constexpr int panelHeight = 692;
+constexpr int barTop = 6;
+constexpr int barHeight = 51;
+constexpr int areaTop = 63;
+constexpr int stripHeight = 38;
+constexpr int stripTop = panelHeight - stripHeight;
+constexpr int whitePanelHeight = 538;
+constexpr int whitePanelTop = areaTop + (stripTop - areaTop - whitePanelHeight) / 2;
+constexpr int figurePanelLeft = 18;
+constexpr int fieldsPanelLeft = 232;
+constexpr int fieldsPanelWidth = 738;
+constexpr int rowPitch = 47;
+constexpr int firstRowTop = 8;
+constexpr int captionHeight = 16;
+constexpr int fieldHeight = 22;
+constexpr int pictureWidth = 37;
+constexpr int pictureHeight = 39;
+
+struct FieldPlace {
+    Field field;
+    const char *label; // UTF-8
+    int row;           // 1 to 11
+    int left;
+    int width;
+};
+
+const FieldPlace fieldPlaces[VisibleFieldCount] = {
+    {Nome, "Cognome e nome:", 1, 244, 300},
+    {Sesso, "Sesso:", 1, 554, 70},
+    {Eta, "Età:", 1, 634, 118},
+    {Taglia, "Taglia:", 1, 762, 196},
+    {Indirizzo, "Indirizzo e numero civico:", 2, 244, 300},
+    {Citta, "Città:", 2, 554, 198},
+    {Prov, "Prov.", 2, 762, 70},
+    {Cap, "CAP:", 2, 842, 116},
+    {Altezza, "Altezza:", 3, 244, 90},
+    {Peso, "Peso:", 3, 344, 90},
+    {Corporatura, "Corporatura:", 3, 444, 100},
+    {Torace, "Torace:", 3, 554, 94},
+    {Vita, "Vita:", 3, 658, 94},
+    {Fianchi, "Fianchi:", 3, 762, 92},
+    {Collo, "Collo:", 3, 864, 94},
+    {Email, "E-mail:", 4, 244, 272},
+    {Tel, "Telefono:", 4, 554, 198},
+    {Cel, "Cellulare:", 4, 762, 196},
+    {Questioni, "Questioni in sospeso:", 5, 244, 686},
+    {Iban, "IBAN:", 6, 244, 272},
+    {CodFisc, "Codice fiscale:", 6, 554, 180},
+    {PartitaIva, "Partita IVA:", 6, 772, 158},
+    {Braccia, "Lunghezza braccia e gambe:", 7, 244, 300},
+    {Misure, "Altre misure:", 7, 554, 404},
+    {Sarto, "Sarto assegnato:", 8, 242, 300},
+    {Orari, "Orari preferiti per appuntamenti:", 8, 554, 404},
+    {Modalita, "Modalità di pagamento:", 9, 244, 301},
+    {Stato, "Stato pagamenti:", 9, 554, 404},
+    {Abiti, "Abiti di interesse:", 10, 244, 500},
+    {Note, "Note:", 11, 288, 670},
+};
+
+int captionTop(int row) { return firstRowTop + (row - 1) * rowPitch; }
+int fieldTop(int row) { return captionTop(row) + captionHeight + 1; }
+
+QString picture(const QString &control)
+{
+    return QStringLiteral(":/pictures/Clienti_") + control + QStringLiteral(".svg");
+}
+
+QFont fieldFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(12);
+    f.setBold(true);
+    return f;
+}
+
+QFont captionFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(9);
+    return f;
+}
+
+QFrame *shape(QWidget *parent, const char *name, const QRect &geometry, const QString &fill, int radius)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(geometry);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; border-radius: %3px; }")
+                             .arg(QLatin1String(name), fill)
+                             .arg(radius));
+    return frame;
+}
+
+// The text rules applied while the user types: blanks at both ends go, and in
+// some fields the letters a-z are raised. The caret stays where the user was.
+void applyTypedRule(QLineEdit *field, bool raise)
+{
+    const QString typed = field->text();
+    QString ruled = Text::trimmed(typed);
+    if (raise)
+        ruled = Text::asciiUpper(ruled);
+    if (ruled == typed)
+        return;
+    int leading = 0;
+    while (leading < typed.size() && typed.at(leading).unicode() <= 32)
+        ++leading;
+    const int caret = qBound(0, field->cursorPosition() - leading, int(ruled.size()));
+    field->setText(ruled);
+    field->setCursorPosition(caret);
+}
+
+// Companion input: a named field or label of the companion, when it has one.
+void setCompanionText(QWidget *companion, const char *name, const QString &text)
+{
+    QObject *control = companion->findChild<QObject *>(QLatin1String(name));
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+}
+
+void runCompanion(QDialog *companion)
+{
+    Screen::runCompanion(companion);
+}
+} // namespace
 
 TfrmClienti::TfrmClienti(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmClienti"));
-    setWindowTitle(QStringLiteral(" Cucivo - Clienti e Servizi"));
+    Screen::applyFormats();
+    buildLayout();
+
+    const auto &recordLayout = ClientRecord::layout();
+    QList<QWidget *> chain;
+    for (int k = 0; k < VisibleFieldCount; ++k) {
+        m_fields[k]->setMaxLength(recordLayout.field(k).capacity);
+        CardHighlight::attach(m_fields[k]);
+        chain.append(m_fields[k]);
+    }
+    installEnterChain(chain);
+    installDigitsOnly(m_fields[Cel]);
+    installDigitsOnly(m_fields[PartitaIva]);
+
+    connect(m_fields[Sesso], &QLineEdit::textEdited, this, &TfrmClienti::txtSessoChange);
+    connect(m_fields[Sesso], &QLineEdit::textChanged, this, &TfrmClienti::updateFigure);
+    m_fields[Sesso]->installEventFilter(this);
+    for (Field f : {Prov, CodFisc, Iban})
+        connect(m_fields[f], &QLineEdit::textEdited, this, [this, f] { applyTypedRule(m_fields[f], true); });
+    connect(m_fields[Email], &QLineEdit::textEdited, this, [this] { applyTypedRule(m_fields[Email], false); });
+    updateFigure();
+}
+
+void TfrmClienti::buildLayout()
+{
+    Screen::setGradient(this, QColor(0x42, 0x7A, 0xA8), Qt::white);
+    resize(1016, 713);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("panContainer"));
+    panel->setFixedSize(panelWidth, panelHeight);
+    Screen::setupWorking(this, panel, caption);
+
+    m_panInfo = new QLabel(panel);
+    m_hints = new HoverHints(m_panInfo, startText, this);
+    m_hints->addBackground(this);
+    m_hints->addBackground(panel);
+
+    // Button bar: six white groups spread across the panel.
+    struct Item {
+        const char *name;
+        int width;
+        int height;
+        const char *hint;
+    };
+    const QList<QList<Item>> groups = {
+        {{"cmdNuovo", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda."},
+         {"cmdDuplica", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti."},
+         {"cmdSalva", pictureWidth, pictureHeight, "Salva la scheda corrente in archivio."},
+         {"cmdTrova", pictureWidth, pictureHeight, "Trova una scheda in archivio."}},
+        {{"cmdFile", 148, 32, "Allega file alla scheda corrente."}},
+        {{"cmdStampa", 148, 32, "Stampa la scheda corrente."}},
+        {{"cmdPrimo", pictureWidth, pictureHeight, "Visualizza la prima scheda in archivio."},
+         {"cmdIndietro", pictureWidth, pictureHeight, "Visualizza la scheda precedente in archivio."},
+         {"lblPosizione", 74, 24, nullptr},
+         {"cmdAvanti", pictureWidth, pictureHeight, "Visualizza la scheda successiva in archivio."},
+         {"cmdUltimo", pictureWidth, pictureHeight, "Visualizza l'ultima scheda in archivio."}},
+        {{"cmdExcel", pictureWidth, pictureHeight, "Esporta le schede in archivio in un file di Microsoft Excel."},
+         {"cmdQuestioni", pictureWidth, pictureHeight, "Visualizza il riepilogo dei clienti con questioni in sospeso."}},
+        {{"cmdGuida", pictureWidth, pictureHeight, "Visualizza la pagina della guida sensibile al contesto."},
+         {"cmdEsci", pictureWidth, pictureHeight, "Esci da questa schermata."}},
+    };
+    constexpr int groupPadding = 6;
+    constexpr int itemSpacing = 4;
+    QList<int> groupWidths;
+    int used = 0;
+    for (const auto &group : groups) {
+        int w = 2 * groupPadding + itemSpacing * int(group.size() - 1);
+        for (const Item &item : group)
+            w += item.width;
+        groupWidths.append(w);
+        used += w;
+    }
+    const int gap = (panelWidth - used) / int(groups.size() + 1);
+    int x = (panelWidth - used - gap * int(groups.size() - 1)) / 2;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QByteArray groupName = "shpBarra" + QByteArray::number(g + 1);
+        QFrame *box = shape(panel, groupName.constData(), QRect(x, barTop, groupWidths[g], barHeight), QStringLiteral("#FFFFFF"), 8);
+        m_hints->addBackground(box);
+        int ix = groupPadding;
+        for (const Item &item : groups[g]) {
+            const QRect place(ix, (barHeight - item.height) / 2, item.width, item.height);
+            if (!item.hint) {
+                m_lblPosizione = new QLabel(box);
+                m_lblPosizione->setObjectName(QLatin1String(item.name));
+                m_lblPosizione->setGeometry(place);
+                m_lblPosizione->setAlignment(Qt::AlignCenter);
+                QFont f(QStringLiteral("Verdana"));
+                f.setPointSize(11);
+                f.setBold(true);
+                m_lblPosizione->setFont(f);
+                m_lblPosizione->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
+            } else {
+                auto *button = new PictureButton(box);
+                button->setObjectName(QLatin1String(item.name));
+                button->setGeometry(place);
+                button->setPicture(picture(QLatin1String(item.name)));
+                m_hints->addHint(button, QString::fromUtf8(item.hint));
+            }
+            ix += item.width + itemSpacing;
+        }
+        x += groupWidths[g] + gap;
+    }
+
+    // The pale blue area with the figure panel and the fields panel.
+    QFrame *area = shape(panel, "shpArea", QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"), 0);
+    m_hints->addBackground(area);
+    QFrame *figures = shape(area, "panFigura", QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    m_hints->addBackground(figures);
+    QFrame *fields = shape(area, "panCampi", QRect(fieldsPanelLeft, whitePanelTop - areaTop, fieldsPanelWidth, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    m_hints->addBackground(fields);
+
+    const QRect figureRect(10, 19, 180, 500);
+    m_icoDonna = new QSvgWidget(picture(QStringLiteral("icoDonna")), figures);
+    m_icoDonna->setObjectName(QStringLiteral("icoDonna"));
+    m_icoDonna->setGeometry(figureRect);
+    m_icoUomo = new QSvgWidget(picture(QStringLiteral("icoUomo")), figures);
+    m_icoUomo->setObjectName(QStringLiteral("icoUomo"));
+    m_icoUomo->setGeometry(figureRect);
+    m_hints->addBackground(m_icoDonna);
+    m_hints->addBackground(m_icoUomo);
+
+    const QFont font = fieldFont();
+    const QFont labelFont = captionFont();
+    for (const FieldPlace &place : fieldPlaces) {
+        const QString name = ClientRecord::layout().field(place.field).name;
+        auto *edit = new QLineEdit(fields);
+        edit->setObjectName(QStringLiteral("txt") + name);
+        edit->setFont(font);
+        edit->setTextMargins(2, 0, 2, 0);
+        const int left = place.left - fieldsPanelLeft;
+        auto *label = new QLabel(QString::fromUtf8(place.label), fields);
+        label->setFont(labelFont);
+        label->setStyleSheet(place.field == Questioni ? QStringLiteral("color: #800000;") : QStringLiteral("color: #2F4F4F;"));
+        if (place.field == Note) {
+            // The one label that stands to the left of its field.
+            edit->setGeometry(left, fieldTop(place.row) - 8, place.width, fieldHeight);
+            label->setGeometry(left - 44, fieldTop(place.row) - 8, 42, fieldHeight);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            edit->setGeometry(left, fieldTop(place.row), place.width, fieldHeight);
+            label->setGeometry(left, captionTop(place.row), qMax(place.width, 120), captionHeight);
+        }
+        m_fields[place.field] = edit;
+    }
+    m_fields[Sesso]->setAlignment(Qt::AlignCenter);
+
+    // The small pictures right of their fields, and the services button.
+    struct Beside {
+        const char *name;
+        Field field;
+        const char *hint;
+    };
+    const Beside besides[] = {
+        {"btnEmail", Email, "Invia una e-mail all'indirizzo indicato."},
+        {"icoQuestioni", Questioni, "Informazioni sulle questioni in sospeso."},
+        {"btnIban", Iban, "Controlla l'IBAN."},
+        {"btnCodFisc", CodFisc, "Controlla il codice fiscale."},
+        {"btnPartitaIva", PartitaIva, "Controlla il numero di partita IVA."},
+    };
+    for (const Beside &b : besides) {
+        auto *button = new PictureButton(fields);
+        button->setObjectName(QLatin1String(b.name));
+        const QRect g = m_fields[b.field]->geometry();
+        button->setGeometry(g.right() + 5, g.top(), 22, 22);
+        button->setPicture(picture(QLatin1String(b.name)));
+        m_hints->addHint(button, QString::fromUtf8(b.hint));
+    }
+    auto *servizi = new PictureButton(fields);
+    servizi->setObjectName(QStringLiteral("btnServizi"));
+    servizi->setGeometry(958 - fieldsPanelLeft - 197, fieldTop(10) - 9, 197, 40);
+    servizi->setPicture(picture(QStringLiteral("btnServizi")));
+    m_hints->addHint(servizi, QStringLiteral("Visualizza il riepilogo dei servizi forniti al cliente."));
+
+    // Hidden holders of the attachment fields.
+    for (int k = VisibleFieldCount; k < FieldCount; ++k) {
+        auto *label = new QLabel(fields);
+        label->setObjectName(QStringLiteral("lbl") + ClientRecord::layout().field(k).name);
+        label->hide();
+        m_hidden[k - VisibleFieldCount] = label;
+    }
+
+    // The information strip.
+    QFrame *strip = shape(panel, "shpInfo", QRect(0, stripTop, panelWidth, stripHeight), QStringLiteral("#3030DD"), 0);
+    m_hints->addBackground(strip);
+    m_panInfo->setParent(strip);
+    m_panInfo->setObjectName(QStringLiteral("panInfo"));
+    m_panInfo->setGeometry(12, 0, panelWidth - 24, stripHeight);
+    m_panInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont infoFont(QStringLiteral("Verdana"));
+    infoFont.setPointSize(12);
+    m_panInfo->setFont(infoFont);
+    m_panInfo->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+    m_hints->addBackground(m_panInfo);
+
+    const struct {
+        const char *name;
+        void (TfrmClienti::*slot)();
+    } commands[] = {
+        {"cmdNuovo", &TfrmClienti::cmdNuovoClick},
+        {"cmdDuplica", &TfrmClienti::cmdDuplicaClick},
+        {"cmdSalva", &TfrmClienti::cmdSalvaClick},
+        {"cmdTrova", &TfrmClienti::cmdTrovaClick},
+        {"cmdFile", &TfrmClienti::cmdFileClick},
+        {"cmdStampa", &TfrmClienti::cmdStampaClick},
+        {"cmdPrimo", &TfrmClienti::cmdPrimoClick},
+        {"cmdIndietro", &TfrmClienti::cmdIndietroClick},
+        {"cmdAvanti", &TfrmClienti::cmdAvantiClick},
+        {"cmdUltimo", &TfrmClienti::cmdUltimoClick},
+        {"cmdExcel", &TfrmClienti::cmdExcelClick},
+        {"cmdQuestioni", &TfrmClienti::cmdQuestioniClick},
+        {"cmdGuida", &TfrmClienti::cmdGuidaClick},
+        {"cmdEsci", &TfrmClienti::cmdEsciClick},
+        {"btnEmail", &TfrmClienti::btnEmailClick},
+        {"icoQuestioni", &TfrmClienti::icoQuestioniClick},
+        {"btnCodFisc", &TfrmClienti::btnCodFiscClick},
+        {"btnPartitaIva", &TfrmClienti::btnPartitaIvaClick},
+        {"btnIban", &TfrmClienti::btnIbanClick},
+        {"btnServizi", &TfrmClienti::btnServiziClick},
+    };
+    for (const auto &command : commands) {
+        auto *button = findChild<PictureButton *>(QLatin1String(command.name));
+        Q_ASSERT(button);
+        if (button)
+            connect(button, &PictureButton::clicked, this, command.slot);
+    }
+}
+
+QLineEdit *TfrmClienti::field(ClientRecord::Field f) const
+{
+    return (f >= 0 && f < VisibleFieldCount) ? m_fields[f] : nullptr;
+}
+
+QLabel *TfrmClienti::hiddenLabel(ClientRecord::Field f) const
+{
+    return (f >= VisibleFieldCount && f < FieldCount) ? m_hidden[f - VisibleFieldCount] : nullptr;
+}
+
+void TfrmClienti::loadRecord(const Record &record, qint64 position)
+{
+    for (int k = 0; k < VisibleFieldCount; ++k)
+        m_fields[k]->setText(record.text(k));
+    for (int k = VisibleFieldCount; k < FieldCount; ++k)
+        m_hidden[k - VisibleFieldCount]->setText(record.text(k));
+    m_lblPosizione->setText(QString::number(position));
+}
+
+Record TfrmClienti::currentRecord() const
+{
+    Record record(ClientRecord::layout());
+    for (int k = 0; k < VisibleFieldCount; ++k)
+        record.setText(k, m_fields[k]->text());
+    for (int k = VisibleFieldCount; k < FieldCount; ++k)
+        record.setText(k, m_hidden[k - VisibleFieldCount]->text());
+    return record;
+}
+
+void TfrmClienti::emptyCard()
+{
+    for (QLineEdit *edit : m_fields)
+        edit->clear();
+    for (QLabel *label : m_hidden)
+        label->clear();
+    m_lblPosizione->clear();
+}
+
+qint64 TfrmClienti::shownPosition() const
+{
+    const QString text = Text::trimmed(m_lblPosizione->text());
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 p = text.toLongLong(&ok);
+    return ok && p > 0 ? p : -1;
+}
+
+void TfrmClienti::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window restored from the task bar is the same card, not a new one.
+    if (event->spontaneous())
+        return;
+    emptyCard();
+    m_hints->reset();
+    m_fields[Nome]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmClienti::closeEvent(QCloseEvent *event)
+{
+    if (QWidget *launcher = Screens::avvio())
+        launcher->show();
+    event->accept();
+}
+
+bool TfrmClienti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fields[Sesso] && event->type() == QEvent::FocusOut) {
+        // Switching to another window (a message, a companion) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSessoExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmClienti::txtSessoChange()
+{
+    applyTypedRule(m_fields[Sesso], true);
+}
+
+void TfrmClienti::txtSessoExit()
+{
+    const QString sex = Text::trimmed(m_fields[Sesso]->text());
+    if (!sex.isEmpty() && sex != QLatin1String("F") && sex != QLatin1String("M"))
+        m_fields[Sesso]->setText(QStringLiteral("M"));
+}
+
+void TfrmClienti::updateFigure()
+{
+    const bool woman = Text::trimmed(m_fields[Sesso]->text()) == QLatin1String("F");
+    m_icoDonna->setVisible(woman);
+    m_icoUomo->setVisible(!woman);
+}
+
+void TfrmClienti::cmdNuovoClick()
+{
+    emptyCard();
+    m_fields[Nome]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmClienti::cmdDuplicaClick()
+{
+    if (shownPosition() == 0) {
+        Messages::warning(msgDuplicateNeedsSave, this);
+        return;
+    }
+    for (QLabel *label : m_hidden)
+        label->clear();
+    m_lblPosizione->clear();
+    try {
+        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
+        file.close();
+    } catch (const ArchiveError &) {
+        Messages::error(accessErrorMessage(), this);
+        return;
+    }
+    m_fields[Nome]->setFocus(Qt::OtherFocusReason);
+    Messages::information(msgDuplicated, this);
+}
+
+void TfrmClienti::cmdSalvaClick()
+{
+    const struct {
+        Field field;
+        const QString &message;
+    } required[] = {{Nome, msgNameRequired}, {Sesso, msgSexRequired}, {Cel, msgCelRequired}};
+    for (const auto &r : required) {
+        if (Text::isBlank(m_fields[r.field]->text())) {
+            Messages::warning(r.message, this);
+            m_fields[r.field]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
+    const qint64 position = shownPosition();
+    try {
+        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
+        const Record record = currentRecord();
+        if (position != 0) {
+            if (position < 0)
+                throw ArchiveError(ArchiveError::Write, file.path() + QStringLiteral(": no such position"));
+            file.write(position - 1, record.bytes());
+            file.close();
+            Messages::information(msgChangesSaved, this);
+        } else {
+            const qint64 added = file.append(record.bytes());
+            // The record is on disk from here on: the label must say so, or the
+            // next save would add the client a second time.
+            m_lblPosizione->setText(QString::number(added));
+            file.close();
+            Messages::information(msgInserted, this);
+        }
+    } catch (const ArchiveError &) {
+        Messages::error(accessErrorMessage(), this);
+    }
+}
+
+void TfrmClienti::browse(Move move)
+{
+    const qint64 p = shownPosition();
+    if (move == Move::Previous && p == 1)
+        return;
+    try {
+        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
+        const qint64 n = file.count();
+        if (n == 0) {
+            file.close();
+            if (move == Move::Next)
+                m_lblPosizione->clear();
+            Messages::information(msgEmptyArchive, this);
+            return;
+        }
+        qint64 target = 0; // 0: stay where we are
+        switch (move) {
+        case Move::First:
+            target = 1;
+            break;
+        case Move::Previous:
+            target = p > 1 ? p - 1 : 1;
+            break;
+        case Move::Next:
+            target = p > 0 ? (p < n ? p + 1 : 0) : 1;
+            break;
+        case Move::Last:
+            target = n;
+            break;
+        }
+        if (target == 0) {
+            file.close();
+            return;
+        }
+        const QByteArray bytes = file.read(target - 1);
+        file.close();
+        loadRecord(Record(ClientRecord::layout(), bytes), target);
+    } catch (const ArchiveError &) {
+        Messages::error(accessErrorMessage(), this);
+    }
+}
+
+void TfrmClienti::cmdPrimoClick() { browse(Move::First); }
+void TfrmClienti::cmdIndietroClick() { browse(Move::Previous); }
+void TfrmClienti::cmdAvantiClick() { browse(Move::Next); }
+void TfrmClienti::cmdUltimoClick() { browse(Move::Last); }
+
+void TfrmClienti::cmdTrovaClick()
+{
+#ifdef CLIENTI_HAS_SEARCH
+    auto *search = new TfrmTrovaClienti(this);
+    setCompanionText(search, "lblMemory", memoryKeyword);
+    runCompanion(search);
+#endif
+}
+
+void TfrmClienti::cmdFileClick()
+{
+    auto *attachments = new TfrmAllegaCartella(this);
+    for (int k = VisibleFieldCount; k < FieldCount; ++k) {
+        const QByteArray name = "txt" + ClientRecord::layout().field(k).name.toLatin1();
+        setCompanionText(attachments, name.constData(), Text::trimmed(m_hidden[k - VisibleFieldCount]->text()));
+    }
+    setCompanionText(attachments, "lblMemory", memoryKeyword);
+    runCompanion(attachments);
+}
+
+void TfrmClienti::cmdStampaClick()
+{
+    runCompanion(new TfrmStampaCliente(this));
+}
+
+void TfrmClienti::cmdExcelClick()
+{
+#ifdef CLIENTI_HAS_EXPORT
+    runCompanion(new TfrmExpClienti(this));
+#endif
+}
+
+void TfrmClienti::cmdQuestioniClick()
+{
+#ifdef CLIENTI_HAS_PENDING
+    auto *summary = new TfrmQuestioni(this);
+    setCompanionText(summary, "lblMemory", memoryKeyword);
+    runCompanion(summary);
+#endif
+}
+
+void TfrmClienti::cmdGuidaClick()
+{
+    showHelp(this, helpTitle, helpText());
+}
+
+void TfrmClienti::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmClienti::btnEmailClick()
+{
+    TMisc::Open(QStringLiteral("\"mailto:") + Text::trimmed(m_fields[Email]->text()) + QStringLiteral("\""));
+}
+
+void TfrmClienti::icoQuestioniClick()
+{
+    Messages::information(msgQuestioni, this);
+    m_fields[Questioni]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmClienti::openCheck(QDialog *companion, const char *fieldName, const QString &value)
+{
+    setCompanionText(companion, fieldName, value);
+    runCompanion(companion);
+}
+
+void TfrmClienti::btnCodFiscClick()
+{
+    const QString code = Text::trimmed(m_fields[CodFisc]->text());
+    const bool firmNumber = !code.isEmpty()
+        && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (firmNumber)
+        openCheck(new TfrmPartitaIva(this), "txtPartitaIva", code);
+    else
+        openCheck(new TfrmCodFisc(this), "txtCodFisc", code);
+}
+
+void TfrmClienti::btnPartitaIvaClick()
+{
+    openCheck(new TfrmPartitaIva(this), "txtPartitaIva", Text::trimmed(m_fields[PartitaIva]->text()));
+}
+
+void TfrmClienti::btnIbanClick()
+{
+    openCheck(new TfrmIban(this), "txtIban", Text::trimmed(m_fields[Iban]->text()));
+}
+
+void TfrmClienti::btnServiziClick()
+{
+    if (shownPosition() == 0) {
+        Messages::warning(msgServicesNeedSave, this);
+        return;
+    }
+    if (Text::isBlank(m_fields[Nome]->text())) {
+        Messages::warning(msgServicesNeedName, this);
+        m_fields[Nome]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    runCompanion(new TfrmAllegaExcel(this));
+}
+
+QString TfrmClienti::helpText()
+{
+    const QString paragraphs[] = {
+        QStringLiteral("L'app Clienti e Servizi custodisce l'archivio anagrafico dei clienti della sartoria: dati personali e recapiti, "
+                       "dati fiscali, misure, sarto assegnato, preferenze e questioni in sospeso. I dati dei clienti possono essere "
+                       "importati nelle schede dell'agenda appuntamenti. L'app controlla inoltre la correttezza di codice fiscale, "
+                       "partita IVA e IBAN e consente di inviare e-mail ai clienti."),
+        QStringLiteral("Per inserire una nuova scheda premere il pulsante Nuovo, compilare i campi e premere Salva. Il nome, il sesso "
+                       "e il numero di cellulare del cliente sono obbligatori. Per modificare una scheda già in archivio, richiamarla "
+                       "con i pulsanti di scorrimento o con la ricerca, apportare le modifiche e premere Salva."),
+        QStringLiteral("Ogni scheda contiene i dati anagrafici (cognome e nome, sesso, età, indirizzo, città, provincia e CAP), la taglia "
+                       "e le misure (altezza, peso, corporatura, torace, vita, fianchi, collo, lunghezza di braccia e gambe, altre "
+                       "misure), i recapiti (e-mail, telefono e cellulare), l'IBAN, il codice fiscale e la partita IVA, il sarto "
+                       "assegnato, gli orari preferiti per gli appuntamenti, la modalità e lo stato dei pagamenti, gli abiti di "
+                       "interesse e le note."),
+        QStringLiteral("Quando il campo Questioni in sospeso è compilato, il cliente compare nel riepilogo dei clienti con questioni in "
+                       "sospeso, che si apre con il pulsante con il triangolo giallo. Una volta risolta la questione, svuotare il campo "
+                       "e premere Salva: il cliente non comparirà più nel riepilogo."),
+        QStringLiteral("Il pulsante Duplica serve a registrare rapidamente clienti che hanno molti dati in comune, come i componenti "
+                       "di una stessa famiglia residenti allo stesso indirizzo. Richiamare una scheda già in archivio, premere "
+                       "Duplica, modificare i dati che cambiano (per esempio il nome) e premere Salva: la nuova scheda viene inserita "
+                       "in archivio senza i file allegati, mentre la scheda di partenza resta invariata."),
+        QStringLiteral("Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più filtri "
+                       "contemporaneamente: nome, taglia, partita IVA, codice fiscale, cellulare, sarto, abiti di interesse, stato "
+                       "dei pagamenti, questioni in sospeso e note. Un doppio clic su un cliente trovato ne richiama la scheda."),
+        QStringLiteral("Il pulsante Allega file permette di allegare alla scheda fino a tre file di qualsiasi tipo (per esempio una "
+                       "fotografia o un documento scansionato), ciascuno con la propria descrizione. I file allegati si aprono con il "
+                       "pulsante Apri. Le modifiche agli allegati vengono registrate premendo Applica e chiudi e poi Salva."),
+        QStringLiteral("I pulsanti di controllo accanto ai campi IBAN, Codice fiscale e Partita IVA verificano la correttezza dei "
+                       "dati inseriti; per una partita IVA corretta viene indicato anche l'ufficio provinciale che l'ha rilasciata. "
+                       "Il pulsante accanto al campo E-mail apre il programma di posta con l'indirizzo del cliente già indicato "
+                       "come destinatario."),
+        QStringLiteral("Il pulsante SERVIZI FORNITI apre il riepilogo dei servizi forniti al cliente, disponibile soltanto dopo che "
+                       "la scheda è stata salvata in archivio. Per registrare un nuovo servizio premere Aggiungi voce, compilare i "
+                       "campi e premere Salva."),
+        QStringLiteral("Per modificare un servizio, selezionarlo nell'elenco con un clic e premere Modifica voce. Di ogni servizio "
+                       "vengono registrati la data e l'ora, il tipo di servizio, il sarto che lo ha eseguito e l'importo pagato."),
+        QStringLiteral("Il totale degli importi pagati dal cliente viene calcolato automaticamente. Il pulsante Stampa riepilogo "
+                       "stampa l'elenco dei servizi forniti."),
+        QStringLiteral("Con il pulsante Stampa ogni scheda può essere visualizzata in anteprima, stampata o salvata come file PDF. "
+                       "Il pulsante con il foglio di calcolo esporta l'intero archivio dei clienti in un file di Microsoft Excel."),
+    };
+    QString text;
+    for (const QString &p : paragraphs) {
+        if (!text.isEmpty())
+            text += Text::paragraphBreak;
+        text += p;
+    }
+    return text;
 }
