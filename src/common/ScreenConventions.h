@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -28,7 +29,8 @@ void setupCompanion(QWidget *window, const QSize &clientSize, const QString &cap
 void centreOn(QWidget *window, QWidget *centreOn); // nullptr: the screen
 
 // A working screen: opens maximised; `panel` (994 x 692, 995 x 692 on the launcher)
-// stays centred in the window whatever its size.
+// stays centred in its parent whatever its size. Size the panel before the call:
+// its size then is the one kept.
 void setupWorking(QWidget *window, QWidget *panel, const QString &caption);
 
 // Vertical gradient background of a window or panel, top colour to bottom colour.
@@ -108,3 +110,14 @@ private:
     QString m_startText;
     QHash<QObject *, QString> m_hints;
 };
+
+// The same helpers reachable as Screen::..., as screens tend to spell them.
+namespace Screen {
+using ::attachFrameHighlight;
+using ::installAmountFilter;
+using ::installDigitsOnly;
+using ::installEnterChain;
+using ::installEnterMove;
+using ::HoverHints;
+using ::PictureButton;
+}
