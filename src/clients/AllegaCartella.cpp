@@ -1,10 +1,249 @@
 #include "clients/AllegaCartella.h"
 
 #include "common/ScreenConventions.h"
+#include "common/Text.h"
+#include "platform/FileDialog.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "shell/OpenURL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSvgWidget>
+
+const QString TfrmAllegaCartella::folderName = QStringLiteral("Documenti_Allegati");
+
+const QString TfrmAllegaCartella::overwriteQuestion =
+    QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.")
+    + Text::paragraphBreak.toString() + QStringLiteral("Si vuole sovrascrivere il file esistente?");
+const QString TfrmAllegaCartella::folderFailureMessage =
+    QStringLiteral("Attenzione: il sistema non permette di creare la cartella dei documenti allegati.")
+    + Text::paragraphBreak.toString()
+    + QStringLiteral("Il file non è stato allegato. Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString TfrmAllegaCartella::copyFailureMessage =
+    QStringLiteral("Attenzione: il sistema non permette di copiare il file nella cartella dei documenti allegati.")
+    + Text::paragraphBreak.toString()
+    + QStringLiteral("Il file non è stato allegato. Accertarsi che il file sia leggibile e di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString TfrmAllegaCartella::unusableNameMessage =
+    QStringLiteral("Attenzione: il file scelto non può essere allegato perché il suo nome contiene il carattere \\.")
+    + Text::paragraphBreak.toString() + QStringLiteral("Rinominare il file e sceglierlo di nuovo.");
+const QString TfrmAllegaCartella::invalidStoredNameMessage =
+    QStringLiteral("Attenzione: il file allegato non può essere aperto perché il suo nome non indica un file della cartella dei documenti allegati.")
+    + Text::paragraphBreak.toString() + QStringLiteral("Premere Sfoglia... per allegare di nuovo il file.");
+
+namespace {
+const char *const ownerFileLabels[3] = {"lblFile01", "lblFile02", "lblFile03"};
+const char *const ownerDescLabels[3] = {"lblDesc01", "lblDesc02", "lblDesc03"};
+
+QString numbered(const char *prefix, int index)
+{
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+} // namespace
+
+QString TfrmAllegaCartella::attachmentsFolder()
+{
+    return ProgramFolder::filePath(folderName);
+}
+
+bool TfrmAllegaCartella::isBareAttachmentName(QStringView name)
+{
+    const QString bare = Text::trimmed(name);
+    if (bare.isEmpty() || bare == QStringLiteral(".") || bare == QStringLiteral(".."))
+        return false;
+    // Both separators: a folder copied from a Windows installation may hold either.
+    return !bare.contains(u'/') && !bare.contains(u'\\') && !bare.contains(QChar(0));
+}
 
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAllegaCartella"));
-    Screen::setupCompanion(this, QSize(600, 400), QStringLiteral(" Allega file"));
+    Screen::setupCompanion(this, QSize(634, 534), QStringLiteral(" Allega file"));
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("bkgArea"));
+    area->setGeometry(10, 10, 614, 514);
+    area->setAttribute(Qt::WA_StyledBackground, true);
+    area->setStyleSheet(QStringLiteral("QWidget#bkgArea { background-color: white; border-radius: 6px; }"));
+
+    auto *header = new QSvgWidget(QStringLiteral(":/pictures/AllegaCartella_imgIntestazione.svg"), area);
+    header->setObjectName(QStringLiteral("imgIntestazione"));
+    header->setGeometry(18, 8, 577, 92);
+
+    for (int i = 0; i < 3; ++i)
+        buildSlot(area, i, 104 + i * 119);
+
+    btnAnnulla = makeButton(area, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(18, 466, 150, 36));
+    btnApplica = makeButton(area, QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
+                            QRect(445, 466, 150, 36));
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+}
+
+void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
+{
+    auto *panel = new QWidget(area);
+    panel->setObjectName(numbered("panAllegato", index));
+    panel->setGeometry(18, top, 577, 113);
+    Screen::setGradient(panel, QColor(0xA8, 0xCA, 0xE5), Qt::white);
+
+    const QString ordinal = QString::number(index + 1) + QStringLiteral("°");
+    const QFont labelFont(QStringLiteral("Verdana"), 9);
+
+    auto *nameLabel = new QLabel(QStringLiteral("Nome ") + ordinal + QStringLiteral(" file allegato:"), panel);
+    nameLabel->setFont(labelFont);
+    nameLabel->setGeometry(10, 6, 338, 18);
+
+    Slot &slot = m_slots[index];
+    slot.txtFile = new QLineEdit(panel);
+    slot.txtFile->setObjectName(numbered("txtFile", index));
+    slot.txtFile->setGeometry(10, 24, 338, 22);
+    slot.txtFile->setReadOnly(true);
+    slot.txtFile->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    slot.txtFile->setStyleSheet(QStringLiteral("QLineEdit { color: #808080; }"));
+
+    slot.imgCancella = new PictureButton(panel);
+    slot.imgCancella->setObjectName(numbered("imgCancella", index));
+    slot.imgCancella->setGeometry(352, 24, 22, 22);
+    slot.imgCancella->setPicture(QStringLiteral(":/pictures/AllegaCartella_imgCancella.svg"));
+    slot.imgCancella->setToolTip(QStringLiteral("Elimina il file allegato dalla scheda"));
+
+    slot.btnSfoglia = makeButton(panel, numbered("btnSfoglia", index), QStringLiteral("Sfoglia..."),
+                                 QRect(384, 21, 92, 28));
+    slot.btnApri = makeButton(panel, numbered("btnApri", index), QStringLiteral("Apri"), QRect(482, 21, 80, 28));
+    slot.btnApri->setEnabled(false);
+
+    auto *descLabel = new QLabel(QStringLiteral("Descrizione ") + ordinal + QStringLiteral(" file allegato:"), panel);
+    descLabel->setFont(labelFont);
+    descLabel->setGeometry(10, 58, 552, 18);
+
+    slot.txtDesc = new QLineEdit(panel);
+    slot.txtDesc->setObjectName(numbered("txtDesc", index));
+    slot.txtDesc->setGeometry(10, 76, 552, 26);
+    slot.txtDesc->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    slot.txtDesc->setMaxLength(32767);
+
+    connect(slot.btnSfoglia, &QPushButton::clicked, this, [this, index] { btnSfogliaClick(index); });
+    connect(slot.btnApri, &QPushButton::clicked, this, [this, index] { btnApriClick(index); });
+    connect(slot.imgCancella, &PictureButton::clicked, this, [this, index] { imgCancellaClick(index); });
+    connect(slot.txtFile, &QLineEdit::textChanged, this, [this, index] { txtFileChange(index); });
+}
+
+void TfrmAllegaCartella::txtFileChange(int slot)
+{
+    m_slots[slot].btnApri->setEnabled(!Text::isBlank(m_slots[slot].txtFile->text()));
+}
+
+void TfrmAllegaCartella::imgCancellaClick(int slot)
+{
+    m_slots[slot].txtFile->clear();
+}
+
+// Copied through a temporary file that replaces the destination only once complete,
+// so a failed copy never leaves a damaged or missing file under a name clients use.
+bool TfrmAllegaCartella::copyIntoFolder(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray buffer = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError || out.write(buffer) != buffer.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+void TfrmAllegaCartella::btnSfogliaClick(int slot)
+{
+    const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("Selezionare il file da allegare:"),
+                                                       QString(), QStringLiteral("Tutti i file (*)"));
+    if (chosen.isEmpty())
+        return;
+    const QString name = Text::trimmed(QFileInfo(chosen).fileName());
+    if (!isBareAttachmentName(name)) {
+        Messages::warning(unusableNameMessage, this);
+        return;
+    }
+
+    // Until the file is really in the folder the slot keeps its old name, so the card
+    // never names an attachment that was not made.
+    const QString folder = attachmentsFolder();
+    if (!QDir().mkpath(folder)) {
+        Messages::warning(folderFailureMessage, this);
+        return;
+    }
+    const QString destination = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(destination) && !Messages::confirm(overwriteQuestion, this)) {
+        // The name now stands for the file already in the folder.
+        m_slots[slot].txtFile->setText(name);
+        return;
+    }
+    if (!copyIntoFolder(chosen, destination)) {
+        Messages::warning(copyFailureMessage, this);
+        return;
+    }
+    m_slots[slot].txtFile->setText(name);
+}
+
+void TfrmAllegaCartella::btnApriClick(int slot)
+{
+    const QString name = Text::trimmed(m_slots[slot].txtFile->text());
+    if (name.isEmpty())
+        return;
+    if (!isBareAttachmentName(name)) {
+        Messages::warning(invalidStoredNameMessage, this);
+        return;
+    }
+    TMisc::Open(QLatin1Char('"') + ProgramFolder::nativeFilePath(folderName + QLatin1Char('/') + name)
+                + QLatin1Char('"'));
+}
+
+void TfrmAllegaCartella::btnApplicaClick()
+{
+    if (Text::trimmed(lblMemory->text()) != QStringLiteral("clienti"))
+        return;
+    QWidget *owner = parentWidget();
+    const auto ownerLabel = [owner](const char *name) -> QLabel * {
+        return owner ? owner->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (QLabel *label = ownerLabel(ownerFileLabels[i]))
+            label->setText(Text::trimmed(m_slots[i].txtFile->text()));
+        if (QLabel *label = ownerLabel(ownerDescLabels[i]))
+            label->setText(Text::trimmed(m_slots[i].txtDesc->text()));
+    }
+    done(QDialog::Accepted);
+}
+
+void TfrmAllegaCartella::btnAnnullaClick()
+{
+    done(QDialog::Rejected);
 }

@@ -1,9 +1,57 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+#include <QStringView>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class PictureButton;
+
+// The three attachments of the card on the client card: each slot names a file of
+// the shared folder Documenti_Allegati and carries a description. Created by the card
+// with itself as owner, given the six values and "clienti" in lblMemory; "Applica e
+// chiudi" writes them back into the card's hidden labels.
 class TfrmAllegaCartella : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmAllegaCartella(QWidget *parent = nullptr);
+
+    static const QString folderName; // "Documenti_Allegati"
+    // The attachments folder in the program folder.
+    static QString attachmentsFolder();
+    // A stored name is only ever a bare file name inside the attachments folder: not
+    // empty, no folder separator of any system, not "." or "..".
+    static bool isBareAttachmentName(QStringView name);
+
+    static const QString overwriteQuestion;
+    static const QString folderFailureMessage;
+    static const QString copyFailureMessage;
+    static const QString unusableNameMessage;
+    static const QString invalidStoredNameMessage;
+
+private slots:
+    void btnSfogliaClick(int slot);
+    void btnApriClick(int slot);
+    void imgCancellaClick(int slot);
+    void txtFileChange(int slot);
+    void btnApplicaClick();
+    void btnAnnullaClick();
+
+private:
+    struct Slot {
+        QLineEdit *txtFile = nullptr;
+        PictureButton *imgCancella = nullptr;
+        QPushButton *btnSfoglia = nullptr;
+        QPushButton *btnApri = nullptr;
+        QLineEdit *txtDesc = nullptr;
+    };
+    void buildSlot(QWidget *area, int index, int top);
+    bool copyIntoFolder(const QString &source, const QString &destination);
+
+    Slot m_slots[3];
+    QLabel *lblMemory = nullptr;
+    QPushButton *btnAnnulla = nullptr;
+    QPushButton *btnApplica = nullptr;
 };
