@@ -1,0 +1,62 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QPrintPreviewWidget;
+class QPrinter;
+class ReportTemplate;
+
+// Printing and preview of a prepared report. The print dialog opens on the default
+// printer; where no printer is installed it offers a PDF file in the user's documents
+// folder. In tests nothing is shown: each request is recorded and the report is
+// rendered to a PDF file the test names.
+namespace Printing {
+// The print dialog (printer, pages, copies), then the printing. False when the user
+// cancelled or nothing could be printed.
+bool print(const ReportTemplate &report, QWidget *parent = nullptr);
+// A modal preview window whose toolbar offers only print, zoom, full screen and close.
+void preview(const ReportTemplate &report, QWidget *parent = nullptr);
+
+// Sets up a printer for the report: the template's page, and a PDF file in the
+// documents folder where there is no printer to print on.
+void preparePrinter(QPrinter &printer, const ReportTemplate &report);
+QString pdfFallbackPath(const ReportTemplate &report);
+
+// Test hook.
+enum class Request { Print, Preview };
+struct Job {
+    Request request;
+    QString reportName;
+    QString file;   // the PDF written
+    int pages = 0;  // pages the report laid out
+    bool written = false;
+};
+void setTestMode(bool on);
+void setTestOutput(const QString &pdfPath); // where the next jobs are rendered
+QList<Job> jobs();
+void clearJobs();
+}
+
+// The preview window: the pages as they will print, not editable.
+class PrintPreviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    PrintPreviewWindow(const ReportTemplate &report, QWidget *parent = nullptr);
+    ~PrintPreviewWindow() override;
+
+    QPrintPreviewWidget *view() const { return m_view; }
+    QList<QAction *> toolbarActions() const;
+
+private slots:
+    void printClick();
+    void fullScreenToggled(bool on);
+
+private:
+    const ReportTemplate &m_report;
+    QPrinter *m_printer;
+    QPrintPreviewWidget *m_view;
+    QList<QAction *> m_actions;
+};
