@@ -1,0 +1,243 @@
+#include "platform/FileDialog.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Translations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(Messages::Kind)
+Q_DECLARE_METATYPE(Messages::Answer)
+
+class TestSeams : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs `act` on the message box that Messages::show opens, once it is up.
+    static void whenBoxShown(std::function<void(QMessageBox *)> act)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (box->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    act(box);
+                }
+            }
+        });
+        poll->start();
+    }
+
+private slots:
+    void initTestCase() { installItalianTranslations(*QCoreApplication::instance()); }
+
+    void messagesTestModeLogsAndAnswers()
+    {
+        Messages::setTestMode(true);
+        Messages::information(QStringLiteral("uno"));
+        QCOMPARE(Messages::show(Messages::Kind::Confirmation, QStringLiteral("due")), Messages::Answer::Yes);
+        Messages::queueAnswer(Messages::Answer::Cancel);
+        Messages::queueAnswer(Messages::Answer::No);
+        QCOMPARE(Messages::show(Messages::Kind::Warning, QStringLiteral("tre")), Messages::Answer::Cancel);
+        QVERIFY(!Messages::confirm(QStringLiteral("quattro")));
+        QCOMPARE(Messages::show(Messages::Kind::Error, QStringLiteral("cinque")), Messages::Answer::Ok);
+
+        const QList<Messages::Entry> log = Messages::log();
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[0].kind, Messages::Kind::Information);
+        QCOMPARE(log[0].text, QStringLiteral("uno"));
+        QCOMPARE(log[3].kind, Messages::Kind::Confirmation);
+        QCOMPARE(log[4].kind, Messages::Kind::Error);
+        Messages::clearLog();
+        QVERIFY(Messages::log().isEmpty());
+        Messages::setTestMode(false);
+    }
+
+    void confirmStopsOnlyOnNo_data()
+    {
+        QTest::addColumn<Messages::Answer>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("yes") << Messages::Answer::Yes << true;
+        QTest::newRow("no") << Messages::Answer::No << false;
+        QTest::newRow("closed") << Messages::Answer::Closed << true;
+    }
+    void confirmStopsOnlyOnNo()
+    {
+        QFETCH(Messages::Answer, answer);
+        QFETCH(bool, goesOn);
+        Messages::setTestMode(true);
+        Messages::queueAnswer(answer);
+        QCOMPARE(Messages::confirm(QStringLiteral("Sovrascrivere?")), goesOn);
+        Messages::setTestMode(false);
+    }
+
+    // The real dialogs: buttons and icon per kind, and what each way of closing answers.
+    void realDialogs_data()
+    {
+        QTest::addColumn<Messages::Kind>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("action"); // "esc", "close" or a button to click
+        QTest::addColumn<Messages::Answer>("expected");
+        const int okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+        const int yesNo = QMessageBox::Yes | QMessageBox::No;
+        QTest::newRow("information ok") << Messages::Kind::Information << okCancel << int(QMessageBox::Information)
+                                        << "Ok" << Messages::Answer::Ok;
+        QTest::newRow("warning cancel") << Messages::Kind::Warning << okCancel << int(QMessageBox::Warning)
+                                        << "Cancel" << Messages::Answer::Cancel;
+        QTest::newRow("error ok") << Messages::Kind::Error << okCancel << int(QMessageBox::Critical) << "Ok"
+                                  << Messages::Answer::Ok;
+        QTest::newRow("plain ok") << Messages::Kind::Plain << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << "Ok"
+                                  << Messages::Answer::Ok;
+        QTest::newRow("confirmation yes") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
+                                          << "Yes" << Messages::Answer::Yes;
+        QTest::newRow("confirmation no") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
+                                         << "No" << Messages::Answer::No;
+        QTest::newRow("confirmation esc") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
+                                          << "esc" << Messages::Answer::Closed;
+        QTest::newRow("confirmation closed") << Messages::Kind::Confirmation << yesNo
+                                             << int(QMessageBox::Question) << "close" << Messages::Answer::Closed;
+    }
+    void realDialogs()
+    {
+        QFETCH(Messages::Kind, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(QString, action);
+        QFETCH(Messages::Answer, expected);
+
+        int seenButtons = -1;
+        int seenIcon = -1;
+        QString seenText;
+        Qt::TextFormat seenFormat = Qt::AutoText;
+        whenBoxShown([&](QMessageBox *box) {
+            seenButtons = int(box->standardButtons());
+            seenIcon = int(box->icon());
+            seenText = box->text();
+            seenFormat = box->textFormat();
+            if (action == QLatin1String("esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (action == QLatin1String("close"))
+                box->close();
+            else {
+                const QMessageBox::StandardButton which = action == QLatin1String("Ok") ? QMessageBox::Ok
+                    : action == QLatin1String("Cancel")                                 ? QMessageBox::Cancel
+                    : action == QLatin1String("Yes")                                    ? QMessageBox::Yes
+                                                                                        : QMessageBox::No;
+                box->button(which)->click();
+            }
+        });
+        const QString text = QStringLiteral("Nome <b>vuoto</b>: inserire il dato.");
+        const Messages::Answer answer = Messages::show(kind, text);
+        QCOMPARE(answer, expected);
+        QCOMPARE(seenButtons, buttons);
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenFormat, Qt::PlainText);
+    }
+
+    void italianButtons()
+    {
+        QStringList captions;
+        whenBoxShown([&](QMessageBox *box) {
+            captions << box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&'))
+                     << box->button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!Messages::confirm(QStringLiteral("Si vuole aprire il file di Excel?")));
+        QCOMPARE(captions, (QStringList{QStringLiteral("Sì"), QStringLiteral("No")}));
+    }
+
+    void fileDialogTestMode()
+    {
+        FileDialog::setTestMode(true);
+        FileDialog::setNextResult(QStringLiteral("/tmp/preventivo.pdf"));
+        QCOMPARE(FileDialog::getOpenFileName(nullptr, QStringLiteral(" Allega file")),
+                 QStringLiteral("/tmp/preventivo.pdf"));
+        QVERIFY(FileDialog::getOpenFileName(nullptr, QStringLiteral(" Allega file")).isEmpty()); // cancelled
+        FileDialog::setTestMode(false);
+    }
+
+    void urlFor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("quoted path with blanks")
+            << "\"/home/sarta/Cucivo/Documenti_Allegati/Preventivo abito sposa.pdf\""
+            << "file:///home/sarta/Cucivo/Documenti_Allegati/Preventivo%20abito%20sposa.pdf";
+        QTest::newRow("quoted guide") << "\"/opt/cucivo/Guida.pdf\"" << "file:///opt/cucivo/Guida.pdf";
+        QTest::newRow("https site") << "https://www.cucivo.it" << "https://www.cucivo.it";
+        QTest::newRow("https path") << "https://www.cucivo.it/chi siamo/" << "https://www.cucivo.it/chi%20siamo/";
+        QTest::newRow("mail link")
+            << "\"mailto:assistenza@cucivo.it?subject=Software Cucivo&body=Salve, desidererei avere le seguenti "
+               "informazioni sul software in oggetto:\""
+            << "mailto:assistenza@cucivo.it?subject=Software%20Cucivo&body=Salve%2C%20desidererei%20avere%20le%20"
+               "seguenti%20informazioni%20sul%20software%20in%20oggetto%3A";
+        QTest::newRow("client mail") << "\"mailto:mario.rossi@example.it\"" << "mailto:mario.rossi@example.it";
+        QTest::newRow("client mail unquoted") << "mailto:mario.rossi@example.it" << "mailto:mario.rossi@example.it";
+        QTest::newRow("empty mail") << "\"mailto:\"" << "mailto:";
+        QTest::newRow("whatsapp with plus and blanks")
+            << "https://web.whatsapp.com/send?phone=+39 333 1234567&text=Gentile Cliente, le confermiamo "
+               "l'appuntamento alle ore 10:30 del giorno 26/05/2014"
+            << "https://web.whatsapp.com/send?phone=%2B39%20333%201234567&text=Gentile%20Cliente%2C%20le%20"
+               "confermiamo%20l%27appuntamento%20alle%20ore%2010%3A30%20del%20giorno%2026%2F05%2F2014";
+        QTest::newRow("other scheme refused") << "javascript:alert(1)" << "";
+        QTest::newRow("unquoted relative text refused") << "calc.exe" << "";
+    }
+    void urlFor()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(QString::fromLatin1(Shell::urlFor(text).toEncoded()), encoded);
+    }
+
+    // What the receiving program decodes is exactly what the caller joined.
+    void queryValuesArriveIntact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("body") << "\"mailto:a@b.it?subject=Software Cucivo&body=Salve, sul software: grazie\""
+                              << "body" << "Salve, sul software: grazie";
+        QTest::newRow("value with =") << "mailto:a@b.it?subject=a=b c" << "subject" << "a=b c";
+        QTest::newRow("plus, hash and percent") << "https://web.whatsapp.com/send?phone=+39 #1&text=100% sì"
+                                                << "phone" << "+39 #1";
+        QTest::newRow("accented text") << "https://web.whatsapp.com/send?phone=1&text=100% sì" << "text"
+                                       << "100% sì";
+    }
+    void queryValuesArriveIntact()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QUrl url = Shell::urlFor(text);
+        QVERIFY(url.isValid());
+        QCOMPARE(QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded), value);
+        QVERIFY(!url.toEncoded().contains('+'));
+    }
+
+    void shellTestModeRecordsTexts()
+    {
+        Shell::setTestMode(true);
+        const QString mail = QStringLiteral("\"mailto:a@b.it?subject=Software Cucivo\"");
+        Shell::open(mail);
+        Shell::open(QStringLiteral("https://www.cucivo.it"));
+        QCOMPARE(Shell::opened(), (QStringList{mail, QStringLiteral("https://www.cucivo.it")}));
+        Shell::clearOpened();
+        QVERIFY(Shell::opened().isEmpty());
+        Shell::setTestMode(false);
+    }
+};
+
+QTEST_MAIN(TestSeams)
+#include "tst_seams.moc"
