@@ -18,11 +18,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 const QString TfrmAllegaExcel::titlePrefix = QStringLiteral("Servizi forniti a ");
 const QString TfrmAllegaExcel::reportTitlePrefix = QStringLiteral("Riepilogo servizi forniti a ");
 const QString TfrmAllegaExcel::reportRule = QStringLiteral("--------------------------");
 const QString TfrmAllegaExcel::reportTotalPrefix = QStringLiteral("TOTALE IMPORTI:    ");
+const QString TfrmAllegaExcel::unsavedCardMessage =
+    QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
 const QString TfrmAllegaExcel::modifyOnEmptyListMessage =
     QStringLiteral("Modifica non applicabile: la lista non contiene nessuna voce.");
 const QString TfrmAllegaExcel::modifyWithoutSelectionMessage =
@@ -283,7 +286,22 @@ void TfrmAllegaExcel::FormShow()
     lblTotale->setText(QStringLiteral("0,00"));
 
     lblTitolo->setText(titlePrefix + ownerText("txtNome"));
-    m_fileName = ServiceRecord::fileName(ownerText("lblPosizione"));
+
+    // Only a client saved in the archive has a services file; any other text would
+    // name a file that belongs to nobody (or lies somewhere else).
+    const QString position = ownerText("lblPosizione");
+    bool isNumber = !position.isEmpty();
+    for (QChar c : position)
+        isNumber = isNumber && c >= u'0' && c <= u'9';
+    if (!isNumber || position.toLongLong() <= 0) {
+        // After the show has finished, so a modal run has its loop to leave.
+        QTimer::singleShot(0, this, [this] {
+            Messages::warning(unsavedCardMessage, this);
+            done(QDialog::Rejected);
+        });
+        return;
+    }
+    m_fileName = ServiceRecord::fileName(position);
     lblFile->setText(ProgramFolder::filePath(m_fileName));
 
     lstRecords->clear();

@@ -31,6 +31,7 @@ public:
     static const QString reportTitlePrefix;    // "Riepilogo servizi forniti a "
     static const QString reportRule;           // 26 hyphens
     static const QString reportTotalPrefix;    // "TOTALE IMPORTI:    "
+    static const QString unsavedCardMessage;
     static const QString modifyOnEmptyListMessage;
     static const QString modifyWithoutSelectionMessage;
     static const QString savedChangesMessage;

@@ -1,0 +1,305 @@
+#include "TestSupport.h"
+
+#include "clients/AllegaCartella.h"
+#include "platform/FileDialog.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Kind = Messages::Kind;
+
+namespace {
+const QString attachments = QStringLiteral("Documenti_Allegati");
+const char *const cardLabels[6] = {"lblFile01", "lblDesc01", "lblFile02", "lblDesc02", "lblFile03", "lblDesc03"};
+const char *const screenFields[6] = {"txtFile01", "txtDesc01", "txtFile02", "txtDesc02", "txtFile03", "txtDesc03"};
+
+// A stand-in for the client card: its six hidden attachment labels.
+struct Card {
+    QWidget owner;
+    QLabel *labels[6];
+    explicit Card(const QStringList &values)
+    {
+        for (int i = 0; i < 6; ++i) {
+            labels[i] = new QLabel(values.value(i), &owner);
+            labels[i]->setObjectName(QLatin1String(cardLabels[i]));
+        }
+    }
+    QStringList values() const
+    {
+        QStringList v;
+        for (QLabel *l : labels)
+            v << l->text();
+        return v;
+    }
+};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestAllegaCartella : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<QTemporaryDir> outside; // where the user's own files are chosen from
+    std::unique_ptr<Card> card;
+    TfrmAllegaCartella *screen = nullptr;
+
+    // Opens the screen the way the card does: its six values, trimmed, and "clienti".
+    void open(const QStringList &values = {}, const QString &memory = QStringLiteral("clienti"))
+    {
+        card = std::make_unique<Card>(values);
+        screen = new TfrmAllegaCartella(&card->owner);
+        screen->findChild<QLabel *>(QStringLiteral("lblMemory"))->setText(memory);
+        for (int i = 0; i < 6; ++i)
+            field(screenFields[i])->setText(values.value(i).trimmed());
+        screen->show();
+    }
+    QLineEdit *field(const char *name) { return screen->findChild<QLineEdit *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) { return screen->findChild<QPushButton *>(QLatin1String(name)); }
+    void click(const char *name)
+    {
+        QWidget *w = screen->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    QString userFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = outside->filePath(name);
+        writeBytes(path, bytes);
+        return path;
+    }
+    QString attached(const QString &name) const { return folder->filePath(attachments + QLatin1Char('/') + name); }
+
+private slots:
+    void initTestCase()
+    {
+        Messages::setTestMode(true);
+        FileDialog::setTestMode(true);
+        Shell::setTestMode(true);
+    }
+    void init()
+    {
+        folder = std::make_unique<TempProgramFolder>();
+        outside = std::make_unique<QTemporaryDir>();
+        Messages::clearLog();
+        Shell::clearOpened();
+    }
+    void cleanup()
+    {
+        card.reset();
+        screen = nullptr;
+        outside.reset();
+        folder.reset();
+    }
+
+    void openButtonsFollowTheNames()
+    {
+        open({QString(), QStringLiteral("Documento senza file"), QStringLiteral("foto.jpg")});
+        QVERIFY(!button("btnApri01")->isEnabled());
+        QVERIFY(button("btnApri02")->isEnabled());
+        QVERIFY(!button("btnApri03")->isEnabled());
+        QCOMPARE(field("txtDesc01")->text(), QStringLiteral("Documento senza file"));
+        QVERIFY(field("txtFile01")->isReadOnly());
+        QVERIFY(!field("txtDesc01")->isReadOnly());
+    }
+
+    void browseCopiesIntoTheFolder()
+    {
+        open();
+        static const char raw[] = "\x89PNG\r\n\x1a\n fake picture \x00 with a zero";
+        const QByteArray content(raw, sizeof raw - 1);
+        FileDialog::setNextResult(userFile(QStringLiteral("foto cliente.png"), content));
+        click("btnSfoglia02");
+
+        QCOMPARE(readBytes(attached(QStringLiteral("foto cliente.png"))), content);
+        QCOMPARE(field("txtFile02")->text(), QStringLiteral("foto cliente.png"));
+        QVERIFY(button("btnApri02")->isEnabled());
+        QVERIFY(field("txtFile01")->text().isEmpty());
+        QVERIFY(Messages::log().isEmpty());
+        // The copy leaves nothing else behind in the folder.
+        QCOMPARE(QDir(folder->filePath(attachments)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("foto cliente.png")});
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<Messages::Answer>("answer");
+        QTest::addColumn<QByteArray>("inFolder");
+        QTest::newRow("No keeps the folder's file") << Messages::Answer::No << QByteArray("old");
+        QTest::newRow("Yes replaces it") << Messages::Answer::Yes << QByteArray("new");
+        QTest::newRow("closing the question counts as Yes") << Messages::Answer::Closed << QByteArray("new");
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(Messages::Answer, answer);
+        QFETCH(QByteArray, inFolder);
+        QVERIFY(QDir(folder->path()).mkdir(attachments));
+        QVERIFY(writeBytes(attached(QStringLiteral("contratto.pdf")), "old"));
+        open({QStringLiteral("vecchio.pdf")});
+
+        FileDialog::setNextResult(userFile(QStringLiteral("contratto.pdf"), "new"));
+        Messages::queueAnswer(answer);
+        click("btnSfoglia01");
+
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().kind, Kind::Confirmation);
+        QCOMPARE(Messages::log().first().text,
+                 QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.")
+                     + QStringLiteral("\r\n\r\nSi vuole sovrascrivere il file esistente?"));
+        QCOMPARE(readBytes(attached(QStringLiteral("contratto.pdf"))), inFolder);
+        QCOMPARE(field("txtFile01")->text(), QStringLiteral("contratto.pdf"));
+    }
+
+    void cancellingTheDialogChangesNothing()
+    {
+        open({QStringLiteral("vecchio.pdf")});
+        FileDialog::setNextResult(QString());
+        click("btnSfoglia01");
+        QCOMPARE(field("txtFile01")->text(), QStringLiteral("vecchio.pdf"));
+        QVERIFY(!QFileInfo::exists(folder->filePath(attachments)));
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    void failedAttachmentKeepsTheOldName_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("folder cannot be made") << "folder" << TfrmAllegaCartella::folderFailureMessage;
+        QTest::newRow("chosen file unreadable") << "source" << TfrmAllegaCartella::copyFailureMessage;
+        QTest::newRow("destination cannot be replaced") << "destination" << TfrmAllegaCartella::copyFailureMessage;
+        QTest::newRow("name with a backslash") << "backslash" << TfrmAllegaCartella::unusableNameMessage;
+    }
+    void failedAttachmentKeepsTheOldName()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, warning);
+        QString chosen = userFile(QStringLiteral("ricevuta.pdf"), "content");
+        if (failure == QLatin1String("folder")) {
+            QVERIFY(writeBytes(folder->filePath(attachments), "a file where the folder should be"));
+        } else if (failure == QLatin1String("source")) {
+            QVERIFY(QFile::remove(chosen));
+        } else if (failure == QLatin1String("destination")) {
+            QVERIFY(QDir(folder->path()).mkpath(attachments + QStringLiteral("/ricevuta.pdf")));
+        } else {
+            chosen = userFile(QStringLiteral("a\\ricevuta.pdf"), "content");
+        }
+        open({QStringLiteral("vecchio.pdf"), QStringLiteral("Ricevuta")});
+
+        FileDialog::setNextResult(chosen);
+        click("btnSfoglia01");
+
+        const auto log = Messages::log();
+        QCOMPARE(log.last().kind, Kind::Warning);
+        QCOMPARE(log.last().text, warning);
+        QCOMPARE(field("txtFile01")->text(), QStringLiteral("vecchio.pdf"));
+        QVERIFY(!QFileInfo(attached(QStringLiteral("ricevuta.pdf"))).isFile());
+
+        click("btnApplica");
+        QCOMPARE(card->labels[0]->text(), QStringLiteral("vecchio.pdf"));
+    }
+
+    void openHandsTheQuotedPathToTheShell()
+    {
+        open();
+        field("txtFile01")->setText(QStringLiteral("  foto cliente.png "));
+        click("btnApri01");
+        QCOMPARE(Shell::opened(),
+                 QStringList{QLatin1Char('"') + folder->path() + QStringLiteral("/Documenti_Allegati/foto cliente.png\"")});
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    void openRefusesNamesOutsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("parent") << "../x";
+        QTest::newRow("windows parent") << "..\\Clienti.pro";
+        QTest::newRow("subfolder") << "sotto/x.pdf";
+        QTest::newRow("absolute") << "/etc/passwd";
+        QTest::newRow("dot dot") << "..";
+    }
+    void openRefusesNamesOutsideTheFolder()
+    {
+        QFETCH(QString, stored);
+        open({stored});
+        QVERIFY(button("btnApri01")->isEnabled());
+        click("btnApri01");
+        QVERIFY(Shell::opened().isEmpty());
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().kind, Kind::Warning);
+        QCOMPARE(Messages::log().first().text, TfrmAllegaCartella::invalidStoredNameMessage);
+    }
+
+    void deletePictureEmptiesOnlyTheName()
+    {
+        QVERIFY(QDir(folder->path()).mkdir(attachments));
+        QVERIFY(writeBytes(attached(QStringLiteral("foto.jpg")), "picture"));
+        open({QString(), QString(), QString(), QString(), QStringLiteral("foto.jpg"), QStringLiteral("Foto prova")});
+        click("imgCancella03");
+        QVERIFY(field("txtFile03")->text().isEmpty());
+        QVERIFY(!button("btnApri03")->isEnabled());
+        QCOMPARE(field("txtDesc03")->text(), QStringLiteral("Foto prova"));
+        QCOMPARE(readBytes(attached(QStringLiteral("foto.jpg"))), QByteArray("picture"));
+    }
+
+    void applyWritesTheCardLabels()
+    {
+        open({QStringLiteral("a.pdf"), QStringLiteral("Primo")});
+        field("txtDesc01")->setText(QStringLiteral("  Carta d'identità  "));
+        field("txtDesc02")->setText(QString(300, u'x')); // no limit here; the card's save cuts it
+        FileDialog::setNextResult(userFile(QStringLiteral("b.jpg"), "b"));
+        click("btnSfoglia03");
+        click("btnApplica");
+
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(screen->result(), int(QDialog::Accepted));
+        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Carta d'identità"), QString(),
+                                               QString(300, u'x'), QStringLiteral("b.jpg"), QString()}));
+    }
+
+    void applyDeliversOnlyToTheClientCard()
+    {
+        open({QStringLiteral("a.pdf")}, QStringLiteral("scadenze"));
+        field("txtDesc01")->setText(QStringLiteral("Nuova"));
+        click("btnApplica");
+        QVERIFY(screen->isVisible());
+        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QString(), QString(), QString(), QString(), QString()}));
+    }
+
+    void cancelLeavesTheCardButKeepsTheCopy()
+    {
+        open({QStringLiteral("a.pdf"), QStringLiteral("Primo")});
+        FileDialog::setNextResult(userFile(QStringLiteral("b.jpg"), "b"));
+        click("btnSfoglia01");
+        field("txtDesc01")->setText(QStringLiteral("Cambiata"));
+        click("btnAnnulla");
+
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(screen->result(), int(QDialog::Rejected));
+        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Primo"), QString(), QString(),
+                                               QString(), QString()}));
+        QCOMPARE(readBytes(attached(QStringLiteral("b.jpg"))), QByteArray("b"));
+    }
+};
+
+QTEST_MAIN(TestAllegaCartella)
+#include "tst_allegacartella.moc"
