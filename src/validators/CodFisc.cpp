@@ -1,10 +1,56 @@
 #include "validators/CodFisc.h"
 
-#include "common/ScreenConventions.h"
+#include "common/Text.h"
+#include "platform/Messages.h"
+#include "validators/CheckScreen.h"
+#include "validators/TaxChecks.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 TfrmCodFisc::TfrmCodFisc(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCodFisc"));
-    Screen::setupCompanion(this, QSize(478, 254), QStringLiteral(" Controllo codice fiscale"));
+    const CheckScreen::Controls c = CheckScreen::build(
+        this, {QSize(478, 254), caption, QStringLiteral(":/pictures/CodFisc_imgTitolo.svg"), hint,
+               QStringLiteral("txtCodFisc"), TaxChecks::codiceFiscaleLength, false});
+    txtCodFisc = c.field;
+    btnControlla = c.btnControlla;
+    btnChiudi = c.btnChiudi;
+
+    connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmCodFisc::txtCodFiscChange);
+    connect(btnControlla, &QPushButton::clicked, this, &TfrmCodFisc::btnControllaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmCodFisc::btnChiudiClick);
+}
+
+void TfrmCodFisc::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    txtCodFisc->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCodFisc::txtCodFiscChange()
+{
+    CheckScreen::raiseAndTrim(txtCodFisc);
+}
+
+void TfrmCodFisc::btnControllaClick()
+{
+    const QString code = Text::asciiUpper(txtCodFisc->text());
+    if (code.size() != TaxChecks::codiceFiscaleLength) {
+        Messages::warning(msgLength, this);
+        txtCodFisc->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (TaxChecks::isValidCodiceFiscale(code))
+        Messages::information(msgValid, this);
+    else
+        Messages::warning(msgWrong, this);
+    close();
+}
+
+void TfrmCodFisc::btnChiudiClick()
+{
+    close();
 }

@@ -1,10 +1,56 @@
 #include "validators/Iban.h"
 
-#include "common/ScreenConventions.h"
+#include "common/Text.h"
+#include "platform/Messages.h"
+#include "validators/CheckScreen.h"
+#include "validators/TaxChecks.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 TfrmIban::TfrmIban(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIban"));
-    Screen::setupCompanion(this, QSize(608, 270), QStringLiteral(" Controllo IBAN"));
+    const CheckScreen::Controls c = CheckScreen::build(
+        this, {QSize(608, 270), caption, QStringLiteral(":/pictures/Iban_imgTitolo.svg"), hint, QStringLiteral("txtIban"),
+               TaxChecks::ibanLength, false});
+    txtIban = c.field;
+    btnControlla = c.btnControlla;
+    btnChiudi = c.btnChiudi;
+
+    connect(txtIban, &QLineEdit::textEdited, this, &TfrmIban::txtIbanChange);
+    connect(btnControlla, &QPushButton::clicked, this, &TfrmIban::btnControllaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmIban::btnChiudiClick);
+}
+
+void TfrmIban::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    txtIban->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmIban::txtIbanChange()
+{
+    CheckScreen::raiseAndTrim(txtIban);
+}
+
+void TfrmIban::btnControllaClick()
+{
+    const QString iban = Text::trimmed(txtIban->text());
+    if (iban.size() != TaxChecks::ibanLength) {
+        Messages::warning(msgLength, this);
+        txtIban->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (TaxChecks::ibanRemainder(iban) == 1)
+        Messages::information(msgValid, this);
+    else
+        Messages::warning(msgWrong, this);
+    close();
+}
+
+void TfrmIban::btnChiudiClick()
+{
+    close();
 }

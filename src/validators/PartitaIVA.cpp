@@ -1,10 +1,53 @@
 #include "validators/PartitaIVA.h"
 
-#include "common/ScreenConventions.h"
+#include "common/Text.h"
+#include "platform/Messages.h"
+#include "validators/CheckScreen.h"
+#include "validators/TaxChecks.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 TfrmPartitaIva::TfrmPartitaIva(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPartitaIVA"));
-    Screen::setupCompanion(this, QSize(480, 254), QStringLiteral(" Controllo partita IVA"));
+    const CheckScreen::Controls c = CheckScreen::build(
+        this, {QSize(480, 254), caption, QStringLiteral(":/pictures/PartitaIva_imgTitolo.svg"), hint,
+               QStringLiteral("txtPartitaIva"), TaxChecks::partitaIvaLength, true});
+    txtPartitaIva = c.field;
+    btnControlla = c.btnControlla;
+    btnChiudi = c.btnChiudi;
+
+    connect(btnControlla, &QPushButton::clicked, this, &TfrmPartitaIva::btnControllaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
+}
+
+void TfrmPartitaIva::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    txtPartitaIva->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPartitaIva::btnControllaClick()
+{
+    // Not trimmed: blanks count, and make the number wrong.
+    const QString number = Text::asciiUpper(txtPartitaIva->text());
+    if (number.size() != TaxChecks::partitaIvaLength) {
+        Messages::warning(msgLength, this);
+        txtPartitaIva->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (TaxChecks::isValidPartitaIva(number)) {
+        const QString office = TaxChecks::partitaIvaOffice(TaxChecks::partitaIvaOfficeCode(number));
+        Messages::information(msgValid + Text::paragraphBreak.toString() + msgOffice + office + u'.', this);
+    } else {
+        Messages::warning(msgWrong + Text::paragraphBreak.toString() + msgNoOffice, this);
+    }
+    close();
+}
+
+void TfrmPartitaIva::btnChiudiClick()
+{
+    close();
 }

@@ -1,9 +1,38 @@
 #pragma once
 #include <QDialog>
 
+class QLineEdit;
+class QPushButton;
+
+// Checks the check digit of a partita IVA and names the VAT office that issued a
+// valid one; writes nothing back.
 class TfrmPartitaIva : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmPartitaIva(QWidget *parent = nullptr);
+
+    static inline const QString caption = QStringLiteral(" Controllo partita IVA");
+    static inline const QString hint =
+        QStringLiteral("Immettere il numero di partita IVA e premere il pulsante di controllo.");
+    static inline const QString msgLength =
+        QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.");
+    static inline const QString msgValid = QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.");
+    static inline const QString msgOffice = QStringLiteral("E' stato rilasciato dall'Ufficio IVA del Comune di ");
+    static inline const QString msgWrong =
+        QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!");
+    static inline const QString msgNoOffice =
+        QStringLiteral("Non è quindi possibile fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.");
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private slots:
+    void btnControllaClick();
+    void btnChiudiClick();
+
+private:
+    QLineEdit *txtPartitaIva;
+    QPushButton *btnControlla;
+    QPushButton *btnChiudi;
 };
