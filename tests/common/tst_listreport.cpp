@@ -140,7 +140,10 @@ private slots:
         for (int i = 0; i < lines.size(); ++i) {
             const ReportPdf::Line &line = printed[1 + i];
             QCOMPARE(ReportPdf::monospaced(line, textLeft, monoCharMm), rightTrimmed(lines[i]));
-            QVERIFY2(std::abs(line.left() - textLeft) < 1, qPrintable(QString::number(line.left())));
+            qsizetype indent = 0; // leading blanks keep their columns
+            while (indent < lines[i].size() && lines[i].at(indent) == QLatin1Char(' '))
+                ++indent;
+            QVERIFY2(std::abs(line.left() - (textLeft + indent * monoCharMm)) < 1, qPrintable(QString::number(line.left())));
             QVERIFY2(std::abs(line.top - (listTop + i * lineMm)) < 1, qPrintable(QString::number(line.top)));
         }
 
