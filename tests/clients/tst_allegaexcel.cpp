@@ -231,8 +231,8 @@ private slots:
         QVERIFY(!control("panContainer")->isVisible());
         QCOMPARE(field("txtImporto")->text(), QStringLiteral("0,00"));
 
-        fillEntry({QStringLiteral(" 08/03/2024 "), QStringLiteral("11:15"), QStringLiteral("  Orlo è corto"),
-                   QStringLiteral("Giuseppe"), QStringLiteral("12,50")});
+        fillEntry({QStringLiteral("08/03/2024"), QStringLiteral("11:15"), QStringLiteral("  Orlo è corto"),
+                   QStringLiteral(" Giuseppe  "), QStringLiteral("12,50")});
         click("btnSalva");
         QCOMPARE(messagesOf(Kind::Information).size(), 1);
         QCOMPARE(messagesOf(Kind::Information).first().text,
@@ -445,8 +445,8 @@ private slots:
         card->txtNome->setText(QStringLiteral(" Bianchi Anna  ")); // read again when printing
         QCOMPARE(screen->reportTitle(), QStringLiteral("Riepilogo servizi forniti a Bianchi Anna"));
         QCOMPARE(screen->reportLines(),
-                 lines + QStringList{QStringLiteral("--------------------------"),
-                                     QStringLiteral("TOTALE IMPORTI:    € 10,30")});
+                 lines + QStringList({QStringLiteral("--------------------------"),
+                                      QStringLiteral("TOTALE IMPORTI:    € 10,30")}));
 
         Printing::clearJobs();
         Printing::setTestOutput(folder->filePath(QStringLiteral("servizi.pdf")));
