@@ -412,7 +412,12 @@ private slots:
                                                 withAmount(QStringLiteral("2,00"), QStringLiteral("Orlo gonna")),
                                                 withAmount(QStringLiteral("3,00"), QStringLiteral("Giacca blu"))}));
         open();
-        field("txtTrova")->setText(QStringLiteral("GIACCA"));
+        activate();
+        QCOMPARE(QApplication::focusWidget(), field("txtTrova"));
+        QTest::keyClicks(field("txtTrova"), QStringLiteral("GIACCA"));
+        QTest::keyClick(field("txtTrova"), Qt::Key_Return); // moves on, searches nothing
+        QCOMPARE(QApplication::focusWidget(), control("btnTrova"));
+        QVERIFY(list()->selectedItems().isEmpty());
         click("btnTrova");
         QCOMPARE(list()->currentRow(), 0);
         click("btnTrova");
