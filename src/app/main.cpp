@@ -1,11 +1,24 @@
+#include "access/Password.h"
+#include "common/ScreenConventions.h"
+#include "platform/Translations.h"
+#include "shell/Screens.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral(" Cucivo"));
-    w.show();
-    return app.exec();
+    Q_UNUSED(argc);
+    // The program takes nothing from its command line: Qt sees the program name only.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Cucivo"));
+    installItalianTranslations(app);
+    Screen::applyFormats();
+
+    Screens::createAll();
+    Screens::password()->show();
+    const int result = app.exec();
+    Screens::destroyAll();
+    return result;
 }

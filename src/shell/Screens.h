@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QStringList>
 
 class TfrmPassword;
 class TfrmAvvio;
@@ -19,4 +21,8 @@ TfrmCambiaPassword *cambiaPassword();
 TfrmClienti *clienti();
 TfrmAgenda *agenda();
 TfrmArchivio_Scadenze *archivioScadenze();
+
+// Every start-up screen, in creation order, and their class names in that order.
+QList<QWidget *> all();
+QStringList creationOrder();
 }

@@ -1,0 +1,11 @@
+#include "agenda/ExpGiornaliere.h"
+
+#include "common/ScreenConventions.h"
+
+TfrmExpGiornaliere::TfrmExpGiornaliere(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExpGiornaliere"));
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}

@@ -1,0 +1,11 @@
+#include "agenda/ExpMensili.h"
+
+#include "common/ScreenConventions.h"
+
+TfrmExpMensili::TfrmExpMensili(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExpMensili"));
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}

@@ -1,0 +1,26 @@
+#include "appointments/Archivio_Scadenze.h"
+
+#include "common/ScreenConventions.h"
+#include "shell/Avvio.h"
+#include "shell/Screens.h"
+
+#include <QCloseEvent>
+
+TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmArchivio_Scadenze"));
+    Screen::applyFormats();
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setFixedSize(994, 692);
+    Screen::setupWorking(this, panContainer, caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}
+
+void TfrmArchivio_Scadenze::closeEvent(QCloseEvent *e)
+{
+    // Closing a working area leads back to the launcher, never out of the program.
+    Screens::avvio()->showMaximized();
+    e->accept();
+}

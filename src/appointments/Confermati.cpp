@@ -1,0 +1,11 @@
+#include "appointments/Confermati.h"
+
+#include "common/ScreenConventions.h"
+
+TfrmConfermati::TfrmConfermati(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmConfermati"));
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}

@@ -1,0 +1,11 @@
+#include "appointments/TrovaScadenze.h"
+
+#include "common/ScreenConventions.h"
+
+TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTrovaScadenze"));
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}

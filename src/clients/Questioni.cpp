@@ -1,0 +1,11 @@
+#include "clients/Questioni.h"
+
+#include "common/ScreenConventions.h"
+
+TfrmQuestioni::TfrmQuestioni(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmQuestioni"));
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}

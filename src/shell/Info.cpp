@@ -1,0 +1,61 @@
+#include "shell/Info.h"
+
+#include "common/ScreenConventions.h"
+#include "shell/LinkLabel.h"
+#include "shell/Maker.h"
+#include "shell/OpenURL.h"
+#include "shell/Picture.h"
+
+#include <QPushButton>
+
+TfrmInfo::TfrmInfo(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInfo"));
+    Screen::setupCompanion(this, QSize(473, 579), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+
+    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(20, 14, 433, 110);
+
+    auto *imgInformazioni = new Picture(QStringLiteral(":/pictures/Info_imgInformazioni.svg"), this);
+    imgInformazioni->setObjectName(QStringLiteral("imgInformazioni"));
+    imgInformazioni->setGeometry(20, 134, 433, 300);
+
+    imgEmail = new PictureButton(this);
+    imgEmail->setObjectName(QStringLiteral("imgEmail"));
+    imgEmail->setGeometry(40, 452, 40, 40);
+    imgEmail->setPicture(QStringLiteral(":/pictures/Info_imgEmail.svg"));
+
+    lblEmail = new LinkLabel(Maker::supportEmail, this);
+    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    QFont linkFont(QStringLiteral("Tahoma"), 13);
+    linkFont.setUnderline(true);
+    lblEmail->setFont(linkFont);
+    lblEmail->setGeometry(90, 458, 340, 28);
+    lblEmail->attachIcon(imgEmail);
+
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setGeometry(353, 530, 100, 32);
+    cmdChiudi->setAutoDefault(false);
+
+    connect(imgEmail, &PictureButton::clicked, this, &TfrmInfo::lblEmailClick);
+    connect(lblEmail, &LinkLabel::clicked, this, &TfrmInfo::lblEmailClick);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TfrmInfo::mailCommand()
+{
+    return QLatin1Char('"') + QStringLiteral("mailto:") + Maker::supportEmail + QStringLiteral("?subject=")
+        + QStringLiteral("Software Cucivo") + QStringLiteral("&body=")
+        + QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:")
+        + QLatin1Char('"');
+}
+
+void TfrmInfo::lblEmailClick()
+{
+    lblEmail->showNormal();
+    TMisc::Open(mailCommand());
+}
