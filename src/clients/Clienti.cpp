@@ -3,7 +3,10 @@
 #include "archive/ArchiveFile.h"
 #include "clients/AllegaCartella.h"
 #include "clients/AllegaExcel.h"
+#include "clients/ExpClienti.h"
+#include "clients/Questioni.h"
 #include "clients/StampaCliente.h"
+#include "clients/TrovaClienti.h"
 #include "common/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
@@ -14,19 +17,6 @@
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
-
-#if __has_include("clients/TrovaClienti.h")
-#include "clients/TrovaClienti.h"
-#define CLIENTI_HAS_SEARCH 1
-#endif
-#if __has_include("clients/Questioni.h")
-#include "clients/Questioni.h"
-#define CLIENTI_HAS_PENDING 1
-#endif
-#if __has_include("clients/ExpClienti.h")
-#include "clients/ExpClienti.h"
-#define CLIENTI_HAS_EXPORT 1
-#endif
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -631,11 +621,9 @@ void TfrmClienti::cmdUltimoClick() { browse(Move::Last); }
 
 void TfrmClienti::cmdTrovaClick()
 {
-#ifdef CLIENTI_HAS_SEARCH
     auto *search = new TfrmTrovaClienti(this);
     setCompanionText(search, "lblMemory", memoryKeyword);
     runCompanion(search);
-#endif
 }
 
 void TfrmClienti::cmdFileClick()
@@ -656,18 +644,14 @@ void TfrmClienti::cmdStampaClick()
 
 void TfrmClienti::cmdExcelClick()
 {
-#ifdef CLIENTI_HAS_EXPORT
     runCompanion(new TfrmExpClienti(this));
-#endif
 }
 
 void TfrmClienti::cmdQuestioniClick()
 {
-#ifdef CLIENTI_HAS_PENDING
     auto *summary = new TfrmQuestioni(this);
     setCompanionText(summary, "lblMemory", memoryKeyword);
     runCompanion(summary);
-#endif
 }
 
 void TfrmClienti::cmdGuidaClick()

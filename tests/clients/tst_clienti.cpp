@@ -601,6 +601,46 @@ private slots:
         QCOMPARE(iban, QStringLiteral("IT60X0542811101000000123456"));
     }
 
+    void companionsOpen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("search") << "cmdTrova" << "TfrmTrovaClienti";
+        QTest::newRow("pending issues") << "cmdQuestioni" << "TfrmQuestioni";
+        QTest::newRow("export") << "cmdExcel" << "TfrmExpClienti";
+        QTest::newRow("print") << "cmdStampa" << "TfrmStampaCliente";
+        QTest::newRow("services") << "btnServizi" << "TfrmAllegaExcel";
+        QTest::newRow("partita IVA") << "btnPartitaIva" << "TfrmPartitaIva";
+    }
+
+    void companionsOpen()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        txt("Nome")->setText(QStringLiteral("Rossi"));
+        lbl("Posizione")->setText(QStringLiteral("1"));
+        QCOMPARE(runWithModal([&] { click(button.toLatin1().constData()); }, [](QDialog *) {}), screen);
+        QCOMPARE(Messages::log().size(), 0);
+        // The companion is gone once closed; the card keeps what it showed.
+        QVERIFY(card->findChildren<QDialog *>().isEmpty());
+        QCOMPARE(txt("Nome")->text(), QStringLiteral("Rossi"));
+    }
+
+    void attachmentsGetTheHiddenValues()
+    {
+        lbl("File01")->setText(QStringLiteral("  foto.jpg "));
+        lbl("Desc03")->setText(QStringLiteral("Carta d'identità"));
+        QStringList given;
+        QCOMPARE(runWithModal([this] { click("cmdFile"); }, [&](QDialog *d) {
+                     for (const char *name : {"txtFile01", "txtDesc01", "txtDesc03", "lblMemory"}) {
+                         QObject *o = d->findChild<QObject *>(QLatin1String(name));
+                         given << (o ? o->property("text").toString() : QStringLiteral("<missing>"));
+                     }
+                 }),
+                 QStringLiteral("TfrmAllegaCartella"));
+        QCOMPARE(given, (QStringList{QStringLiteral("foto.jpg"), QString(), QStringLiteral("Carta d'identità"), QStringLiteral("clienti")}));
+    }
+
     void hoverHints()
     {
         auto *info = card->findChild<QLabel *>(QStringLiteral("panInfo"));
