@@ -30,7 +30,7 @@ QString html()
     QString body;
     body += QStringLiteral("<div align='center' style='margin-top: 160px;'>"
                            "<img src='cucivo://logo' width='540'/>"
-                           "<h1 style='color:#1F3A5F; font-size:28pt; margin-top:60px;'>"
+                           "<h1 style='color:#1F3A5F; font-size:22pt; margin-top:60px;'>"
                            "Guida all'utilizzo del software</h1>"
                            "<p style='color:#4682B4; font-size:14pt;'>Versione %1</p>"
                            "<p style='color:#708090; font-size:11pt; margin-top:300px;'>%2</p></div>")

@@ -5,6 +5,8 @@
 #include "shell/Screens.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
     : QWidget(parent)
@@ -14,6 +16,9 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
     panContainer = new QWidget(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(994, 692);
+    // Without a window manager nothing maximises the window: start it at full size.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     Screen::setupWorking(this, panContainer, caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }

@@ -13,6 +13,8 @@
 #include "shell/Splash.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 
 namespace {
@@ -36,6 +38,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent)
     auto *panContainer = new QWidget(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(995, 692);
+    // Without a window manager nothing maximises the window: start it at full size.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     Screen::setupWorking(this, panContainer, caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 

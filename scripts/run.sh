@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and stages the program folder, then starts Cucivo
+# on its login screen. Without a display it runs on a private virtual one, saves a
+# screenshot of the login window, stops and tells where the picture is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+scripts/install-packages.sh
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target stage
+
+stage_dir="$(cmake -N -L build 2>/dev/null | sed -n 's/^CUCIVO_STAGE_DIR:PATH=//p')"
+stage_dir="${stage_dir:-$root/stage}"
+program="$stage_dir/cucivo"
+echo "Program folder: $stage_dir"
+
+if [ -n "${DISPLAY:-}" ]; then
+  cd "$stage_dir"
+  exec "$program"
+fi
+
+# No display: a virtual one, with a display number the X server picks itself.
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
+display=":$(head -n1 "$work/display")"
+echo "Virtual display $display"
+
+(cd "$stage_dir" && DISPLAY="$display" QT_QPA_PLATFORM=xcb exec "$program") >"$work/cucivo.log" 2>&1 &
+app_pid=$!
+
+# The root window is black until the login window is drawn on it.
+shots="$root/build/screenshots"
+mkdir -p "$shots"
+up=""
+for _ in $(seq 1 60); do
+  kill -0 "$app_pid" 2>/dev/null || { cat "$work/cucivo.log" >&2; echo "Cucivo ended before its window appeared" >&2; exit 1; }
+  if import -display "$display" -window root "$work/root.png" 2>/dev/null \
+     && [ "$(convert "$work/root.png" -format '%[fx:maxima>0]' info:)" = "1" ]; then
+    up=yes
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$up" ] || { cat "$work/cucivo.log" >&2; echo "The login window did not appear" >&2; exit 1; }
+sleep 1 # let the first paint settle
+import -display "$display" -window root "$work/root.png"
+convert "$work/root.png" -trim +repage "$shots/login.png"
+echo "Screenshot of the login window: $shots/login.png"
