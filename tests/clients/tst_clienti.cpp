@@ -32,8 +32,8 @@ struct Client {
     QString nome;
     QString sesso = QStringLiteral("M");
     QString cel = QStringLiteral("3331234567");
-    QString file01;
-    QString desc01;
+    QString file01 = {};
+    QString desc01 = {};
 };
 
 QByteArray recordBytes(const Client &c)
