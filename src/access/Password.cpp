@@ -131,7 +131,7 @@ void TfrmPassword::cmdOKClick()
     }
     // Nothing of the password stays behind on the hidden screen.
     txtPassword->clear();
-    Screens::avvio()->showMaximized();
+    Screen::showWorking(Screens::avvio());
     hide();
 }
 

@@ -16,9 +16,6 @@ TfrmAgenda::TfrmAgenda(QWidget *parent)
     panContainer = new QWidget(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(994, 692);
-    // Without a window manager nothing maximises the window: start it at full size.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     Screen::setupWorking(this, panContainer, caption);
     Screen::setGradient(this, QColor(0x42, 0x7A, 0xA8), Qt::white);
 }
@@ -26,6 +23,6 @@ TfrmAgenda::TfrmAgenda(QWidget *parent)
 void TfrmAgenda::closeEvent(QCloseEvent *e)
 {
     // Closing a working area leads back to the launcher, never out of the program.
-    Screens::avvio()->showMaximized();
+    Screen::showWorking(Screens::avvio());
     e->accept();
 }

@@ -16,9 +16,6 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
     panContainer = new QWidget(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(994, 692);
-    // Without a window manager nothing maximises the window: start it at full size.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     Screen::setupWorking(this, panContainer, caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }
@@ -26,6 +23,6 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
 void TfrmArchivio_Scadenze::closeEvent(QCloseEvent *e)
 {
     // Closing a working area leads back to the launcher, never out of the program.
-    Screens::avvio()->showMaximized();
+    Screen::showWorking(Screens::avvio());
     e->accept();
 }

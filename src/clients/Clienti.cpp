@@ -474,8 +474,7 @@ void TfrmClienti::showEvent(QShowEvent *event)
 
 void TfrmClienti::closeEvent(QCloseEvent *event)
 {
-    if (QWidget *launcher = Screens::avvio())
-        launcher->show();
+    Screen::showWorking(Screens::avvio());
     event->accept();
 }
 

@@ -380,6 +380,9 @@ void setupWorking(QWidget *window, QWidget *panel, const QString &caption)
     if (!window)
         return;
     window->setWindowTitle(caption);
+    // Without a window manager nothing maximises the window: start it at full size.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
     if (!panel)
         return;
@@ -388,6 +391,15 @@ void setupWorking(QWidget *window, QWidget *panel, const QString &caption)
     if (panel->minimumSize() != panel->maximumSize())
         panel->setFixedSize(panel->size());
     new PanelCentring(panel);
+}
+
+void showWorking(QWidget *window)
+{
+    if (!window)
+        return;
+    window->showMaximized();
+    window->raise();
+    window->activateWindow();
 }
 
 void setGradient(QWidget *widget, const QColor &top, const QColor &bottom)

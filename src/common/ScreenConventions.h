@@ -32,6 +32,8 @@ void centreOn(QWidget *window, QWidget *centreOn); // nullptr: the screen
 // stays centred in its parent whatever its size. Size the panel before the call:
 // its size then is the one kept.
 void setupWorking(QWidget *window, QWidget *panel, const QString &caption);
+// Shows a working screen maximised and gives it the keyboard.
+void showWorking(QWidget *window);
 
 // Vertical gradient background of a window or panel, top colour to bottom colour.
 void setGradient(QWidget *widget, const QColor &top, const QColor &bottom);

@@ -38,9 +38,6 @@ TfrmAvvio::TfrmAvvio(QWidget *parent)
     auto *panContainer = new QWidget(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setFixedSize(995, 692);
-    // Without a window manager nothing maximises the window: start it at full size.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     Screen::setupWorking(this, panContainer, caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
@@ -104,13 +101,13 @@ PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QS
 
 void TfrmAvvio::imgApp01Click()
 {
-    Screens::clienti()->showMaximized();
+    Screen::showWorking(Screens::clienti());
     hide();
 }
 
 void TfrmAvvio::imgApp02Click()
 {
-    Screens::agenda()->showMaximized();
+    Screen::showWorking(Screens::agenda());
     hide();
 }
 
