@@ -230,9 +230,8 @@ void TfrmAllegaCartella::btnApplicaClick()
 {
     if (Text::trimmed(lblMemory->text()) != QStringLiteral("clienti"))
         return;
-    QWidget *owner = parentWidget();
-    const auto ownerLabel = [owner](const char *name) -> QLabel * {
-        return owner ? owner->findChild<QLabel *>(QLatin1String(name)) : nullptr;
+    const auto ownerLabel = [this](const char *name) {
+        return Screen::callerControl<QLabel>(this, QLatin1String(name));
     };
     for (int i = 0; i < 3; ++i) {
         if (QLabel *label = ownerLabel(ownerFileLabels[i]))

@@ -238,16 +238,8 @@ QString TfrmAllegaExcel::serviceLine(const Record &service)
 // The card's controls, never this screen's own namesakes (it too has an lblPosizione).
 QString TfrmAllegaExcel::ownerText(const char *name) const
 {
-    QWidget *owner = parentWidget();
-    if (!owner)
-        return QString();
-    const auto candidates = owner->findChildren<QWidget *>(QLatin1String(name));
-    for (QWidget *candidate : candidates) {
-        if (candidate == this || isAncestorOf(candidate))
-            continue;
-        return Text::trimmed(candidate->property("text").toString());
-    }
-    return QString();
+    const QWidget *control = Screen::callerControl(this, QLatin1String(name));
+    return control ? Text::trimmed(control->property("text").toString()) : QString();
 }
 
 void TfrmAllegaExcel::showEvent(QShowEvent *event)

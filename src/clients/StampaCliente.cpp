@@ -98,9 +98,8 @@ void TfrmStampaCliente::showEvent(QShowEvent *event)
 void TfrmStampaCliente::fillDocument()
 {
     m_repDocumento.setOrientation(QPageLayout::Portrait);
-    QWidget *card = parentWidget();
     for (const Report::CardRow &row : cardRows()) {
-        const QLineEdit *field = card ? card->findChild<QLineEdit *>(row.valueName) : nullptr;
+        const QLineEdit *field = Screen::callerControl<QLineEdit>(this, row.valueName);
         m_repDocumento.setText(row.valueName, field ? Text::trimmed(field->text()) : QString());
     }
     m_repDocumento.setText(QStringLiteral("txtCalce"), DateRules::printStamp());
