@@ -141,7 +141,7 @@ void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
 
     slot.txtDesc = new QLineEdit(panel);
     slot.txtDesc->setObjectName(numbered("txtDesc", index));
-    slot.txtDesc->setGeometry(10, 76, 552, 26);
+    slot.txtDesc->setGeometry(10, 78, 552, 22);
     slot.txtDesc->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
     slot.txtDesc->setMaxLength(32767);
 
