@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,13 @@ void TfrmAllegaExcel::showEvent(QShowEvent *event)
 
 bool TfrmAllegaExcel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtImporto && event->type() == QEvent::KeyPress) {
+        // The amount field lets no key without a character through, Tab included:
+        // it is left with Enter or the mouse.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return true;
+    }
     if (watched == txtImporto && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window taking over (a message, the print dialog) is not leaving the field.

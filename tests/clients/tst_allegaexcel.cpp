@@ -376,6 +376,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field("txtData"));
         QCOMPARE(amount->text(), QStringLiteral("12,50"));
 
+        // Keys without a character are discarded too: Tab does not leave the field.
+        amount->setFocus();
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(amount, key);
+            QCOMPARE(QApplication::focusWidget(), amount);
+        }
+
         amount->setFocus();
         amount->setText(QStringLiteral("1,2,3"));
         field("txtOra")->setFocus();
