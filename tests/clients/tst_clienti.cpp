@@ -367,6 +367,9 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("message");
         QTest::newRow("first, new") << "cmdPrimo" << "" << "" << true;
+        QTest::newRow("previous, new") << "cmdIndietro" << "" << "" << true;
+        QTest::newRow("next, new") << "cmdAvanti" << "" << "" << true;
+        QTest::newRow("last, new") << "cmdUltimo" << "" << "" << true;
         QTest::newRow("first, stale position") << "cmdPrimo" << "5" << "5" << true;
         QTest::newRow("previous, stale position") << "cmdIndietro" << "5" << "5" << true;
         QTest::newRow("previous on 1 does nothing") << "cmdIndietro" << "1" << "1" << false;
@@ -650,6 +653,119 @@ private slots:
         QTRY_COMPARE(info->text(), QStringLiteral("Invia una e-mail all'indirizzo indicato."));
         QTest::mouseMove(card->findChild<QWidget *>(QStringLiteral("panContainer")), QPoint(2, 60));
         QTRY_COMPARE(info->text(), QString());
+    }
+
+    void newCardEmptiesEverything()
+    {
+        Client rossi{QStringLiteral("ROSSI MARIO")};
+        rossi.file01 = QStringLiteral("foto.jpg");
+        rossi.desc01 = QStringLiteral("Foto");
+        folder->writeFile(ClientRecord::fileName(), recordBytes(rossi));
+        click("cmdPrimo");
+        txt("Note")->setText(QStringLiteral("non salvato"));
+        txt("Note")->setFocus();
+        click("cmdNuovo");
+        for (int k = 0; k < ClientRecord::VisibleFieldCount; ++k)
+            QCOMPARE(card->field(ClientRecord::Field(k))->text(), QString());
+        for (int k = ClientRecord::VisibleFieldCount; k < ClientRecord::FieldCount; ++k)
+            QCOMPARE(card->hiddenLabel(ClientRecord::Field(k))->text(), QString());
+        QCOMPARE(position(), QString());
+        QVERIFY(txt("Nome")->hasFocus());
+        QCOMPARE(Messages::log().size(), 0);
+        QCOMPARE(folder->readFile(ClientRecord::fileName()), recordBytes(rossi));
+    }
+
+    void fieldPlaces_data()
+    {
+        // Left edge and width on the content panel; fields of a row share their top.
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        const struct {
+            const char *name;
+            int row, left, width;
+        } places[] = {
+            {"Nome", 1, 244, 300}, {"Sesso", 1, 554, 70}, {"Eta", 1, 634, 118}, {"Taglia", 1, 762, 196},
+            {"Indirizzo", 2, 244, 300}, {"Citta", 2, 554, 198}, {"Prov", 2, 762, 70}, {"Cap", 2, 842, 116},
+            {"Altezza", 3, 244, 90}, {"Peso", 3, 344, 90}, {"Corporatura", 3, 444, 100}, {"Torace", 3, 554, 94},
+            {"Vita", 3, 658, 94}, {"Fianchi", 3, 762, 92}, {"Collo", 3, 864, 94},
+            {"Email", 4, 244, 272}, {"Tel", 4, 554, 198}, {"Cel", 4, 762, 196},
+            {"Questioni", 5, 244, 686},
+            {"Iban", 6, 244, 272}, {"CodFisc", 6, 554, 180}, {"PartitaIva", 6, 772, 158},
+            {"Braccia", 7, 244, 300}, {"Misure", 7, 554, 404},
+            {"Sarto", 8, 242, 300}, {"Orari", 8, 554, 404},
+            {"Modalita", 9, 244, 301}, {"Stato", 9, 554, 404},
+            {"Abiti", 10, 244, 500},
+            {"Note", 11, 288, 670},
+        };
+        for (const auto &p : places)
+            QTest::newRow(p.name) << QString::fromLatin1(p.name) << p.row << p.left << p.width;
+    }
+
+    void fieldPlaces()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, row);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        auto *panel = card->findChild<QWidget *>(QStringLiteral("panContainer"));
+        auto topOf = [panel](QWidget *w) { return w->mapTo(panel, QPoint(0, 0)).y(); };
+        QLineEdit *edit = txt(field.toLatin1().constData());
+        QCOMPARE(edit->mapTo(panel, QPoint(0, 0)).x(), left);
+        QCOMPARE(edit->width(), width);
+        QCOMPARE(edit->height(), 22);
+        QCOMPARE(edit->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(edit->font().pointSize(), 12);
+        QVERIFY(edit->font().bold());
+        // Rows run top to bottom in the order of the table.
+        const char *firstOfRow[] = {"Nome", "Indirizzo", "Altezza", "Email", "Questioni", "Iban",
+                                    "Braccia", "Sarto", "Modalita", "Abiti", "Note"};
+        const int top = topOf(edit);
+        QCOMPARE(top, topOf(txt(firstOfRow[row - 1])));
+        if (row > 1)
+            QVERIFY(top > topOf(txt(firstOfRow[row - 2])) + 22);
+        QVERIFY(panel->rect().contains(QRect(edit->mapTo(panel, QPoint(0, 0)), edit->size())));
+    }
+
+    void everyPictureShowsItsHint_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("cmdNuovo") << "cmdNuovo" << "Prepara la schermata per la registrazione di una nuova scheda.";
+        QTest::newRow("cmdDuplica") << "cmdDuplica" << "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.";
+        QTest::newRow("cmdSalva") << "cmdSalva" << "Salva la scheda corrente in archivio.";
+        QTest::newRow("cmdTrova") << "cmdTrova" << "Trova una scheda in archivio.";
+        QTest::newRow("cmdFile") << "cmdFile" << "Allega file alla scheda corrente.";
+        QTest::newRow("cmdStampa") << "cmdStampa" << "Stampa la scheda corrente.";
+        QTest::newRow("cmdPrimo") << "cmdPrimo" << "Visualizza la prima scheda in archivio.";
+        QTest::newRow("cmdIndietro") << "cmdIndietro" << "Visualizza la scheda precedente in archivio.";
+        QTest::newRow("cmdAvanti") << "cmdAvanti" << "Visualizza la scheda successiva in archivio.";
+        QTest::newRow("cmdUltimo") << "cmdUltimo" << "Visualizza l'ultima scheda in archivio.";
+        QTest::newRow("cmdExcel") << "cmdExcel" << "Esporta le schede in archivio in un file di Microsoft Excel.";
+        QTest::newRow("cmdQuestioni") << "cmdQuestioni" << "Visualizza il riepilogo dei clienti con questioni in sospeso.";
+        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
+        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questa schermata.";
+        QTest::newRow("btnEmail") << "btnEmail" << "Invia una e-mail all'indirizzo indicato.";
+        QTest::newRow("icoQuestioni") << "icoQuestioni" << "Informazioni sulle questioni in sospeso.";
+        QTest::newRow("btnIban") << "btnIban" << "Controlla l'IBAN.";
+        QTest::newRow("btnCodFisc") << "btnCodFisc" << "Controlla il codice fiscale.";
+        QTest::newRow("btnPartitaIva") << "btnPartitaIva" << "Controlla il numero di partita IVA.";
+        QTest::newRow("btnServizi") << "btnServizi" << "Visualizza il riepilogo dei servizi forniti al cliente.";
+    }
+
+    void everyPictureShowsItsHint()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, hint);
+        auto *info = card->findChild<QLabel *>(QStringLiteral("panInfo"));
+        auto *button = card->findChild<PictureButton *>(picture);
+        QVERIFY(button);
+        // Sent straight to the picture: part of the card lies beyond the offscreen screen.
+        const QPointF centre = QRectF(button->rect()).center();
+        QMouseEvent move(QEvent::MouseMove, centre, button->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QCOMPARE(info->text(), hint);
     }
 
     void closingHidesTheCard()
