@@ -5,8 +5,6 @@
 #include "shell/Screens.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 TfrmAgenda::TfrmAgenda(QWidget *parent)
     : QWidget(parent)

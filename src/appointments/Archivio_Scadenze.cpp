@@ -5,8 +5,6 @@
 #include "shell/Screens.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
     : QWidget(parent)

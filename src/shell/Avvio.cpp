@@ -13,8 +13,6 @@
 #include "shell/Splash.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCoreApplication>
 
 namespace {
