@@ -2,10 +2,10 @@
 
 #include "access/Password.h"
 #include "access/PasswordStore.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "shell/Picture.h"
+#include "widgets/Picture.h"
 #include "shell/Screens.h"
 
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 
 #include "access/CambiaPassword.h"
 #include "access/PasswordStore.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "shell/Avvio.h"
-#include "shell/Picture.h"
+#include "widgets/Picture.h"
 #include "shell/Screens.h"
 
 #include <QCoreApplication>

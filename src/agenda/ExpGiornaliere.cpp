@@ -1,6 +1,6 @@
 #include "agenda/ExpGiornaliere.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmExpGiornaliere::TfrmExpGiornaliere(QWidget *parent)
     : QDialog(parent)

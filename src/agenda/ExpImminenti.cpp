@@ -1,6 +1,6 @@
 #include "agenda/ExpImminenti.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmExpImminenti::TfrmExpImminenti(QWidget *parent)
     : QDialog(parent)

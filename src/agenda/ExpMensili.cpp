@@ -1,6 +1,6 @@
 #include "agenda/ExpMensili.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmExpMensili::TfrmExpMensili(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "agenda/WhatsApp_Message.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmWhatsApp_Message::TfrmWhatsApp_Message(QWidget *parent)
     : QDialog(parent)

@@ -1,5 +1,5 @@
 #include "access/Password.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "platform/Translations.h"
 #include "shell/Screens.h"
 

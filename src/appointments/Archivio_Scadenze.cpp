@@ -1,6 +1,6 @@
 #include "appointments/Archivio_Scadenze.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "shell/Avvio.h"
 #include "shell/Screens.h"
 

@@ -1,6 +1,6 @@
 #include "appointments/Assolti.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmAssolti::TfrmAssolti(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "appointments/Calendario.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmCalendario::TfrmCalendario(QWidget *parent)
     : QDialog(parent)

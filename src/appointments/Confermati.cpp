@@ -1,6 +1,6 @@
 #include "appointments/Confermati.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmConfermati::TfrmConfermati(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "appointments/ExpScadenzario.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "appointments/Scaduti.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmScaduti::TfrmScaduti(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "appointments/StampaScadenza.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "appointments/Startup.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmStartup::TfrmStartup(QWidget *parent)
     : QDialog(parent)

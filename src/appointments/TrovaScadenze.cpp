@@ -1,6 +1,6 @@
 #include "appointments/TrovaScadenze.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     : QDialog(parent)

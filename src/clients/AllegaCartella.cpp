@@ -1,11 +1,11 @@
 #include "clients/AllegaCartella.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
-#include "shell/OpenURL.h"
+#include "widgets/OpenURL.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "common/FindNext.h"
 #include "common/ListLines.h"
 #include "common/ListReport.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"

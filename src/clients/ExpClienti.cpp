@@ -1,6 +1,6 @@
 #include "clients/ExpClienti.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmExpClienti::TfrmExpClienti(QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
 #include "clients/Questioni.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmQuestioni::TfrmQuestioni(QWidget *parent)
     : QDialog(parent)

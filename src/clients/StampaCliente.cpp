@@ -1,7 +1,7 @@
 #include "clients/StampaCliente.h"
 
 #include "common/DateRules.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Printing.h"
 

@@ -1,6 +1,6 @@
 #include "clients/TrovaClienti.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
     : QDialog(parent)

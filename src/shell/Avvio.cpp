@@ -2,13 +2,13 @@
 
 #include "agenda/Agenda.h"
 #include "clients/Clienti.h"
-#include "common/ScreenConventions.h"
-#include "shell/Guida.h"
+#include "widgets/ScreenConventions.h"
+#include "widgets/Guida.h"
 #include "shell/HelpTexts.h"
 #include "shell/Info.h"
 #include "shell/Maker.h"
-#include "shell/OpenURL.h"
-#include "shell/Picture.h"
+#include "widgets/OpenURL.h"
+#include "widgets/Picture.h"
 #include "shell/Screens.h"
 #include "shell/Splash.h"
 

@@ -1,10 +1,10 @@
 #include "shell/Info.h"
 
-#include "common/ScreenConventions.h"
-#include "shell/LinkLabel.h"
+#include "widgets/ScreenConventions.h"
+#include "widgets/LinkLabel.h"
 #include "shell/Maker.h"
-#include "shell/OpenURL.h"
-#include "shell/Picture.h"
+#include "widgets/OpenURL.h"
+#include "widgets/Picture.h"
 
 #include <QPushButton>
 

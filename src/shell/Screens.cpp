@@ -24,7 +24,7 @@
 #include "clients/StampaCliente.h"
 #include "clients/TrovaClienti.h"
 #include "shell/Avvio.h"
-#include "shell/Guida.h"
+#include "widgets/Guida.h"
 #include "shell/Info.h"
 #include "shell/Splash.h"
 #include "validators/CodFisc.h"

@@ -1,8 +1,8 @@
 #include "validators/CheckScreen.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "common/Text.h"
-#include "shell/Picture.h"
+#include "widgets/Picture.h"
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"

@@ -1,4 +1,4 @@
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 #include <QApplication>
 #include <QDialog>

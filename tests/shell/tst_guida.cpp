@@ -1,9 +1,9 @@
-#include "shell/Guida.h"
+#include "widgets/Guida.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "platform/Shell.h"
 #include "shell/Info.h"
-#include "shell/LinkLabel.h"
+#include "widgets/LinkLabel.h"
 #include "shell/Splash.h"
 
 #include "ShellTestSupport.h"

@@ -1,4 +1,4 @@
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "platform/Messages.h"
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"

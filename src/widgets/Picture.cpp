@@ -1,4 +1,4 @@
-#include "shell/Picture.h"
+#include "widgets/Picture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,6 +1,6 @@
-#include "shell/LinkLabel.h"
+#include "widgets/LinkLabel.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 
 #include <QMouseEvent>
 

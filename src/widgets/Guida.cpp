@@ -1,10 +1,10 @@
-#include "shell/Guida.h"
+#include "widgets/Guida.h"
 
-#include "common/ScreenConventions.h"
+#include "widgets/ScreenConventions.h"
 #include "platform/ProgramFolder.h"
-#include "shell/LinkLabel.h"
-#include "shell/OpenURL.h"
-#include "shell/Picture.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/OpenURL.h"
+#include "widgets/Picture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

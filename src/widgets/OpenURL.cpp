@@ -1,4 +1,4 @@
-#include "shell/OpenURL.h"
+#include "widgets/OpenURL.h"
 
 #include "platform/Shell.h"
 

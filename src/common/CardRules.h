@@ -1,0 +1,79 @@
+#pragma once
+#include "archive/Record.h"
+
+#include <QString>
+
+#include <optional>
+
+// The archive rules both cards (client and appointment) share: the position a card
+// is bound to, where each browsing button leads, and save as overwrite or append.
+// A card keeps its position here and mirrors it in its position label.
+
+// 0: a new card, bound to no record; n > 0: bound to record n (1-based).
+class CardPosition
+{
+public:
+    qint64 value() const { return m_value; }
+    bool isNew() const { return m_value == 0; }
+    void bind(qint64 position) { m_value = position > 0 ? position : 0; }
+    void unbind() { m_value = 0; }
+    // The label's text: empty for a new card, the number otherwise.
+    QString labelText() const;
+
+private:
+    qint64 m_value = 0;
+};
+
+enum class BrowseMove { First, Previous, Next, Last };
+
+struct BrowseDecision {
+    enum class Action {
+        Nothing,      // stay, no message
+        Load,         // load `target`
+        EmptyArchive, // "L'archivio non contiene nessuna scheda."
+    };
+    Action action = Action::Nothing;
+    qint64 target = 0;        // with Load
+    bool unbind = false;      // with EmptyArchive: the card becomes a new one (Next only)
+};
+
+// Previous on record 1 does nothing and never opens the archive.
+bool browseNeedsArchive(BrowseMove move, qint64 shown);
+// Where a browsing button leads from `shown` (0 for a new card) in an archive of `count` records.
+BrowseDecision browseDecision(BrowseMove move, qint64 shown, qint64 count);
+
+struct BrowseResult {
+    BrowseDecision decision;
+    std::optional<Record> record; // with Load
+};
+// Opens the archive (creating it empty), counts, reads the target, closes. Throws
+// ArchiveError; the file is closed on every path.
+BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
+                           qint64 shown);
+
+// Overwrites record `shown` (> 0) or appends (0). Returns the position the card is
+// bound to afterwards. Throws ArchiveError; `onBound` runs as soon as the record is on
+// disk, before the file is closed, so a failing close never makes the caller append
+// the same record twice on the next save.
+template<typename OnBound>
+qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown, OnBound &&onBound);
+qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown);
+
+#include "archive/ArchiveFile.h"
+
+template<typename OnBound>
+qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown, OnBound &&onBound)
+{
+    ArchiveFile file(fileName, record.layout().size());
+    qint64 position = shown;
+    if (shown > 0) {
+        if (shown > file.count())
+            throw ArchiveError(ArchiveError::Write, file.path() + QStringLiteral(": no such position"));
+        file.write(shown - 1, record.bytes());
+    } else {
+        position = file.append(record.bytes());
+    }
+    onBound(position);
+    file.close();
+    return position;
+}

@@ -1,0 +1,46 @@
+#include "platform/Navigation.h"
+
+namespace {
+std::function<void(Navigation::Screen)> showHandler;
+Navigation::ClientSearchOpener clientSearchOpener;
+Navigation::CheckOpener checkOpener;
+QList<Navigation::Screen> shown;
+}
+
+namespace Navigation {
+void show(Screen screen)
+{
+    shown.append(screen);
+    if (showHandler)
+        showHandler(screen);
+}
+
+void setShowHandler(std::function<void(Screen)> handler) { showHandler = std::move(handler); }
+
+void openClientSearch(QWidget *caller, const QString &mode, const ClientChosen &chosen)
+{
+    if (clientSearchOpener)
+        clientSearchOpener(caller, mode, chosen);
+}
+
+void setClientSearchOpener(ClientSearchOpener opener) { clientSearchOpener = std::move(opener); }
+
+void openCheck(QWidget *caller, Check check, const QString &value)
+{
+    if (checkOpener)
+        checkOpener(caller, check, value);
+}
+
+void setCheckOpener(CheckOpener opener) { checkOpener = std::move(opener); }
+
+QList<Screen> shownLog() { return shown; }
+void clearLog() { shown.clear(); }
+
+void reset()
+{
+    showHandler = nullptr;
+    clientSearchOpener = nullptr;
+    checkOpener = nullptr;
+    shown.clear();
+}
+}

@@ -1,0 +1,112 @@
+#include "widgets/LinesList.h"
+
+#include "common/FindNext.h"
+#include "common/ListLines.h"
+
+#include <QFontMetrics>
+
+void LinesModel::setLines(QStringList lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+void LinesModel::setFont(const QFont &font)
+{
+    m_font = font;
+    m_itemHeight = QFontMetrics(font).height() + 2;
+}
+
+void LinesModel::setItemWidth(int width) { m_itemWidth = width; }
+
+int LinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+QVariant LinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_lines.at(index.row());
+    case Qt::FontRole:
+        return m_font;
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    case Qt::SizeHintRole:
+        return QSize(m_itemWidth, m_itemHeight);
+    default:
+        return {};
+    }
+}
+
+LinesList::LinesList(QWidget *parent, int pointSize)
+    : QListView(parent)
+    , m_model(new LinesModel(this))
+{
+    setObjectName(QStringLiteral("lstRecords"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(pointSize);
+    font.setStyleHint(QFont::Monospace);
+    m_model->setFont(font);
+    setFont(font);
+    setModel(m_model);
+    // Every item has the same size: the view then never measures 100,000 lines.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit lineActivated(index.row());
+    });
+    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit lineClicked(index.row());
+    });
+}
+
+void LinesList::setLines(QStringList lines)
+{
+    if (m_sorted)
+        sortLines(lines);
+    m_model->setLines(std::move(lines));
+}
+
+int LinesList::currentRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void LinesList::setCurrentRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+QString LinesList::currentLine() const
+{
+    const int row = currentRow();
+    return row < 0 ? QString() : lines().at(row);
+}
+
+bool LinesList::findNext(const QString &findText)
+{
+    const FindNextResult result = ::findNext(lines(), currentRow(), findText, m_lastFindKey);
+    if (result.emptyList)
+        return false;
+    setCurrentRow(result.selection);
+    m_lastFindKey = result.lastKey;
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QFont>
+#include <QListView>
+#include <QStringList>
+
+// The summary lists' model: the lines as one string list, set in one go after a walk.
+class LinesModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setLines(QStringList lines);
+    const QStringList &lines() const { return m_lines; }
+    void setFont(const QFont &font);
+    void setItemWidth(int width);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QStringList m_lines;
+    QFont m_font;
+    int m_itemWidth = 1600;
+    int m_itemHeight = 0;
+};
+
+// A list screen's lstRecords: one line of fixed-width columns per record in Courier
+// New, black, items 1600 wide with both scroll bars, one line selectable at a time.
+// A sorted list sorts the lines once when they are set (ASCII letters folded, equal
+// lines in file order); the find-next of the list screens works over the same lines.
+class LinesList : public QListView
+{
+    Q_OBJECT
+public:
+    explicit LinesList(QWidget *parent = nullptr, int pointSize = 12);
+
+    void setSorted(bool sorted) { m_sorted = sorted; }
+    bool isSorted() const { return m_sorted; }
+    void setLines(QStringList lines); // replaces the list; no selection
+    void clearLines() { setLines({}); }
+    const QStringList &lines() const { return m_model->lines(); }
+    int count() const { return int(m_model->lines().size()); }
+
+    int currentRow() const;          // the selected line, -1 for none
+    void setCurrentRow(int row);     // -1 clears the selection
+    QString currentLine() const;     // empty for none
+
+    // "Trova": the empty-list message, the selection moved, the last key kept.
+    // Returns false when the list was empty (the caller shows the message).
+    bool findNext(const QString &findText);
+    void resetFindKey() { m_lastFindKey.clear(); }
+    QString lastFindKey() const { return m_lastFindKey; }
+
+signals:
+    void lineActivated(int row);     // double-click
+    void lineClicked(int row);       // single click on a line
+
+private:
+    LinesModel *m_model;
+    bool m_sorted = false;
+    QString m_lastFindKey;
+};
