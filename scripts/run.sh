@@ -2,11 +2,25 @@
 # Installs what is missing, builds and stages the program folder, then starts Cucivo
 # on its login screen. Without a display it runs on a private virtual one, saves a
 # screenshot of the login window, stops and tells where the picture is.
+#
+# Run it as yourself: only the package installation asks for sudo (and only when a
+# package is missing). The program never runs as root on a desktop: started through
+# sudo, the script installs as root and does the rest as the user who called sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-scripts/install-packages.sh
+if [ "${1:-}" != "--no-install" ]; then
+  scripts/install-packages.sh
+fi
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
+  # Hand the build, the program folder and the program back to the user; their files
+  # must not become root's.
+  chown -R "$SUDO_USER" "$root/build" "$root/stage" 2>/dev/null || true
+  exec sudo -u "$SUDO_USER" -H env ${DISPLAY:+DISPLAY="$DISPLAY"} ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} \
+    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"} \
+    "$root/scripts/run.sh" --no-install
+fi
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target stage
 
@@ -15,7 +29,7 @@ stage_dir="${stage_dir:-$root/stage}"
 program="$stage_dir/cucivo"
 echo "Program folder: $stage_dir"
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   cd "$stage_dir"
   exec "$program"
 fi

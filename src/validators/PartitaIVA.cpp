@@ -39,8 +39,10 @@ void TfrmPartitaIva::btnControllaClick()
         return;
     }
     if (TaxChecks::isValidPartitaIva(number)) {
-        const QString office = TaxChecks::partitaIvaOffice(TaxChecks::partitaIvaOfficeCode(number));
-        Messages::information(msgValid + Text::paragraphBreak.toString() + msgOffice + office + u'.', this);
+        const QString code = TaxChecks::partitaIvaOfficeCode(number);
+        const QString office = TaxChecks::partitaIvaOffice(code);
+        const QString officeSentence = office.isEmpty() ? msgOfficeUnknown.arg(code) : msgOffice + office + u'.';
+        Messages::information(msgValid + Text::paragraphBreak.toString() + officeSentence, this);
     } else {
         Messages::warning(msgWrong + Text::paragraphBreak.toString() + msgNoOffice, this);
     }

@@ -165,7 +165,8 @@ void TestCheckScreens::check_data()
     QTest::newRow("CF empty") << Check::CodFisc << "" << Kind::Warning << cfLength << false;
 
     const QString pivaLength = TfrmPartitaIva::msgLength;
-    QTest::newRow("PIVA eleven zeros") << Check::PartitaIva << "00000000000" << Kind::Information << pivaValid + "." << true;
+    QTest::newRow("PIVA eleven zeros: office not in the table") << Check::PartitaIva << "00000000000" << Kind::Information
+        << TfrmPartitaIva::msgValid + QStringLiteral("\r\n\r\n") + QStringLiteral("L'Ufficio IVA che lo ha rilasciato (codice 000) non è presente nella tabella del programma.") << true;
     QTest::newRow("PIVA Roma 1") << Check::PartitaIva << "00000000588" << Kind::Information << pivaValid + "Roma 1." << true;
     QTest::newRow("PIVA Forli") << Check::PartitaIva << "00000000406" << Kind::Information
                                 << pivaValid + QStringLiteral("Forl\u00EC.") << true;
