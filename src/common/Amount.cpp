@@ -111,13 +111,13 @@ double roundToCents(double value)
         const bool nZero = y.find_first_not_of('0') == std::string::npos;
         if (!restAtLeastHalf && !restZero) {
             if (nZero)
-                y = "0";
+                y.assign(1, '0');
             else
                 decrement(y);
         } else if (!restAtLeastHalf && restZero) {
             // exact integer: -n + 0.5 truncates to -(n - 1)
             if (nZero)
-                y = "0";
+                y.assign(1, '0');
             else
                 decrement(y);
         }
