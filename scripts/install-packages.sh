@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those missing.
+# Installs the Debian packages the project needs, only those missing, and generates
+# the regional settings the tests run under, only those missing.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
@@ -9,16 +10,37 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick poppler-utils
   sox lame
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Italian, as in every shop; German and American to run the number and date rules
+# under other separators too.
+test_locales=(it_IT.UTF-8 de_DE.UTF-8 en_US.UTF-8)
+installed_locales=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')
+to_generate=()
+for l in "${test_locales[@]}"; do
+  key=$(echo "$l" | tr 'A-Z' 'a-z' | tr -d '-')
+  grep -qx "$key" <<<"$installed_locales" || to_generate+=("$l")
+done
+if [ ${#to_generate[@]} -gt 0 ]; then
+  echo "Generating locales: ${to_generate[*]}"
+  for l in "${to_generate[@]}"; do
+    if grep -q "^# *${l} UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      $SUDO sed -i "s/^# *${l} UTF-8\$/${l} UTF-8/" /etc/locale.gen
+    elif ! grep -q "^${l} UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen
+fi

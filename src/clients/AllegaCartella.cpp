@@ -1,6 +1,8 @@
 #include "clients/AllegaCartella.h"
 
+#include "archive/ClientRecord.h"
 #include "widgets/ScreenConventions.h"
+#include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -44,6 +46,15 @@ const char *const ownerDescLabels[3] = {"lblDesc01", "lblDesc02", "lblDesc03"};
 QString numbered(const char *prefix, int index)
 {
     return QLatin1String(prefix) + QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+// The name exactly as the card stores it and gives it back (best fit, cut to the
+// field): the copy in the folder carries this name, so "Apri" always finds it.
+QString storedAttachmentName(QStringView fileName)
+{
+    Record record(ClientRecord::layout());
+    record.setText(ClientRecord::File01, fileName);
+    return record.text(ClientRecord::File01);
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
@@ -144,6 +155,8 @@ void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
     slot.txtDesc->setGeometry(10, 78, 552, 22);
     slot.txtDesc->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
     slot.txtDesc->setMaxLength(32767);
+    StoredTextInput::install(slot.txtFile);
+    StoredTextInput::install(slot.txtDesc);
 
     connect(slot.btnSfoglia, &QPushButton::clicked, this, [this, index] { btnSfogliaClick(index); });
     connect(slot.btnApri, &QPushButton::clicked, this, [this, index] { btnApriClick(index); });
@@ -187,7 +200,8 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
                                                        QString(), QStringLiteral("Tutti i file (*)"));
     if (chosen.isEmpty())
         return;
-    const QString name = Text::trimmed(QFileInfo(chosen).fileName());
+    // Checked after the best fit, which can turn look-alikes such as "／" into "/".
+    const QString name = storedAttachmentName(QFileInfo(chosen).fileName());
     if (!isBareAttachmentName(name)) {
         Messages::warning(unusableNameMessage, this);
         return;

@@ -8,6 +8,7 @@
 #include "common/ListLines.h"
 #include "common/ListReport.h"
 #include "widgets/ScreenConventions.h"
+#include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
@@ -214,6 +215,8 @@ void TfrmAllegaExcel::buildEntryPanel()
     Screen::installEnterChain(chain);
     Screen::installAmountFilter(txtImporto, txtData);
     txtImporto->installEventFilter(this);
+    for (QWidget *field : chain) // after the amount filter, which keeps judging its field
+        StoredTextInput::install(static_cast<QLineEdit *>(field));
 
     btnSalva = makeButton(panCosti, "btnSalva", QStringLiteral("Salva"), QRect(537, 556, 150, 40));
     cmdClose = makeButton(panCosti, "cmdClose", QStringLiteral("Chiudi"), QRect(697, 556, 150, 40));

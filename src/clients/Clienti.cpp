@@ -8,6 +8,7 @@
 #include "clients/StampaCliente.h"
 #include "clients/TrovaClienti.h"
 #include "widgets/ScreenConventions.h"
+#include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "shell/Avvio.h"
@@ -198,6 +199,8 @@ TfrmClienti::TfrmClienti(QWidget *parent)
     installEnterChain(chain);
     installDigitsOnly(m_fields[Cel]);
     installDigitsOnly(m_fields[PartitaIva]);
+    for (QLineEdit *edit : m_fields) // after the digit filters, which keep judging their fields
+        StoredTextInput::install(edit);
 
     connect(m_fields[Sesso], &QLineEdit::textEdited, this, &TfrmClienti::txtSessoChange);
     connect(m_fields[Sesso], &QLineEdit::textChanged, this, &TfrmClienti::updateFigure);

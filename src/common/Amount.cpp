@@ -2,14 +2,18 @@
 
 #include "common/Text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
+// Every conversion here goes through <charconv>: the C library's strtod and printf
+// follow the regional settings the application applies at start-up, and under an
+// Italian desktop they would read "12.50" as 12 and write "0,12" as "0.12".
+
 // The accepted number form: blanks, sign, digits with at most one comma, an
-// optional exponent, blanks. At least one digit before the exponent.
+// optional exponent, blanks. At least one digit before the exponent. The result is
+// the same number in the form std::from_chars reads (point decimals, no "+").
 bool toCNumber(QStringView text, std::string *out)
 {
     qsizetype i = 0, n = text.size();
@@ -17,8 +21,11 @@ bool toCNumber(QStringView text, std::string *out)
     while (blank(i))
         ++i;
     std::string s;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        s += char(text[i++].unicode());
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            s += '-';
+        ++i;
+    }
     int digits = 0;
     bool comma = false;
     while (i < n) {
@@ -84,9 +91,10 @@ double roundToCents(double value)
     if (value == 0)
         return 0;
     const bool negative = value < 0;
+    // 1100 decimals hold the exact expansion of every double (at most 1074 of them).
     char buf[1500];
-    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(value)); // exact for every double
-    std::string all(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 1100);
+    std::string all(buf, written.ptr);
     const auto dot = all.find('.');
     std::string whole = all.substr(0, dot);
     std::string frac = all.substr(dot + 1);
@@ -103,19 +111,53 @@ double roundToCents(double value)
         const bool nZero = y.find_first_not_of('0') == std::string::npos;
         if (!restAtLeastHalf && !restZero) {
             if (nZero)
-                y = "0";
+                y.assign(1, '0');
             else
                 decrement(y);
         } else if (!restAtLeastHalf && restZero) {
             // exact integer: -n + 0.5 truncates to -(n - 1)
             if (nZero)
-                y = "0";
+                y.assign(1, '0');
             else
                 decrement(y);
         }
     }
     const std::string text = (negative ? "-" : "") + y + "e-2";
-    return std::strtod(text.c_str(), nullptr);
+    double cents = 0;
+    std::from_chars(text.data(), text.data() + text.size(), cents); // a whole number of cents: always in range
+    return cents;
+}
+
+// The power of ten of the leading digit of a number in toCNumber's form, used only to
+// tell an overflow from an underflow when from_chars finds the value out of range.
+long long decimalOrder(const std::string &number)
+{
+    long long order = 0;
+    bool seenDigit = false, afterPoint = false;
+    qsizetype k = 0;
+    for (; k < qsizetype(number.size()) && number[k] != 'e'; ++k) {
+        const char c = number[k];
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '1' && c <= '9' && !seenDigit) {
+            seenDigit = true;
+            if (afterPoint)
+                --order; // "0.1" is 1e-1
+        } else if (c >= '0' && c <= '9') {
+            if (!seenDigit && afterPoint)
+                --order;
+            else if (seenDigit && !afterPoint)
+                ++order;
+        }
+    }
+    long long exponent = 0;
+    if (k < qsizetype(number.size())) {
+        const char *first = number.data() + k + 1;
+        const char *last = number.data() + number.size();
+        if (std::from_chars(first, last, exponent).ec == std::errc::result_out_of_range)
+            exponent = *first == '-' ? -1000000 : 1000000; // far beyond any double either way
+    }
+    return order + exponent;
 }
 } // namespace
 
@@ -124,9 +166,16 @@ bool Amount::parse(QStringView text, double *value)
     std::string c;
     if (!toCNumber(text, &c))
         return false;
-    const double v = std::strtod(c.c_str(), nullptr);
-    if (!std::isfinite(v))
+    double v = 0;
+    const auto result = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero; too large is no amount.
+        if (decimalOrder(c) >= 0)
+            return false;
+        v = c[0] == '-' ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || result.ptr != c.data() + c.size() || !std::isfinite(v)) {
         return false;
+    }
     *value = v;
     return true;
 }
@@ -135,8 +184,8 @@ QString Amount::format(double value)
 {
     // Shortest form with at most 15 significant digits, comma decimals.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, written.ptr - buf).toUpper(); // "e" and "inf" as %G wrote them
     const qsizetype e = s.indexOf(u'E');
     if (e >= 0) {
         // "1.5E+20" is written "1,5E20", "1E-05" as "1E-5", as the regional formatter does.

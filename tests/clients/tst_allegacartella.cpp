@@ -170,6 +170,53 @@ private slots:
         QCOMPARE(field("txtFile01")->text(), QStringLiteral("contratto.pdf"));
     }
 
+    // The folder holds the file under the name the card stores (best fit, cut to the
+    // field), so "Apri" finds it after the card is saved and loaded again.
+    void browseCopiesUnderTheStoredName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("han") << QStringLiteral("ricevuta_李€.txt") << QStringLiteral("ricevuta_?€.txt");
+        QTest::newRow("best fit") << QStringLiteral("Łódź ü 😀.pdf") << QStringLiteral("Lódz ü ?.pdf");
+        QTest::newRow("cut to the field") << QString(246, u'a') + QStringLiteral("é.txt")
+                                          << QString(246, u'a') + QStringLiteral("é.tx");
+    }
+    void browseCopiesUnderTheStoredName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        open();
+        FileDialog::setNextResult(userFile(chosen, "receipt"));
+        click("btnSfoglia01");
+        QVERIFY(Messages::log().isEmpty());
+        QCOMPARE(field("txtFile01")->text(), stored);
+        QCOMPARE(QDir(folder->filePath(attachments)).entryList(QDir::Files), QStringList{stored});
+        QCOMPARE(readBytes(attached(stored)), QByteArray("receipt"));
+
+        click("btnApplica");
+        QCOMPARE(card->labels[0]->text(), stored);
+        open({stored});
+        click("btnApri01");
+        QCOMPARE(Shell::opened(), QStringList{QLatin1Char('"') + attached(stored) + QLatin1Char('"')});
+        QCOMPARE(readBytes(Shell::urlFor(Shell::opened().first()).toLocalFile()), QByteArray("receipt"));
+    }
+
+    // Two names that differ only outside the code page meet in one stored name: the
+    // question for an existing file is asked.
+    void storedNameCollisionAsksBeforeReplacing()
+    {
+        QVERIFY(QDir(folder->path()).mkdir(attachments));
+        QVERIFY(writeBytes(attached(QStringLiteral("ricevuta_?€.txt")), "first client"));
+        open();
+        FileDialog::setNextResult(userFile(QStringLiteral("ricevuta_例€.txt"), "second client"));
+        Messages::queueAnswer(Messages::Answer::No);
+        click("btnSfoglia01");
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().text, TfrmAllegaCartella::overwriteQuestion);
+        QCOMPARE(readBytes(attached(QStringLiteral("ricevuta_?€.txt"))), QByteArray("first client"));
+        QCOMPARE(field("txtFile01")->text(), QStringLiteral("ricevuta_?€.txt"));
+    }
+
     void cancellingTheDialogChangesNothing()
     {
         open({QStringLiteral("vecchio.pdf")});
@@ -188,6 +235,8 @@ private slots:
         QTest::newRow("chosen file unreadable") << "source" << TfrmAllegaCartella::copyFailureMessage;
         QTest::newRow("destination cannot be replaced") << "destination" << TfrmAllegaCartella::copyFailureMessage;
         QTest::newRow("name with a backslash") << "backslash" << TfrmAllegaCartella::unusableNameMessage;
+        // The best fit turns the full-width solidus into "/": no way into a subfolder.
+        QTest::newRow("look-alike slash") << "slash" << TfrmAllegaCartella::unusableNameMessage;
     }
     void failedAttachmentKeepsTheOldName()
     {
@@ -200,6 +249,9 @@ private slots:
             QVERIFY(QFile::remove(chosen));
         } else if (failure == QLatin1String("destination")) {
             QVERIFY(QDir(folder->path()).mkpath(attachments + QStringLiteral("/ricevuta.pdf")));
+        } else if (failure == QLatin1String("slash")) {
+            QVERIFY(QDir(folder->path()).mkpath(attachments + QStringLiteral("/a")));
+            chosen = userFile(QStringLiteral("a\uFF0Fricevuta.pdf"), "content");
         } else {
             chosen = userFile(QStringLiteral("a\\ricevuta.pdf"), "content");
         }
@@ -213,6 +265,7 @@ private slots:
         QCOMPARE(log.last().text, warning);
         QCOMPARE(field("txtFile01")->text(), QStringLiteral("vecchio.pdf"));
         QVERIFY(!QFileInfo(attached(QStringLiteral("ricevuta.pdf"))).isFile());
+        QVERIFY(!QFileInfo(attached(QStringLiteral("a/ricevuta.pdf"))).exists());
 
         click("btnApplica");
         QCOMPARE(card->labels[0]->text(), QStringLiteral("vecchio.pdf"));

@@ -389,6 +389,55 @@ private slots:
         QCOMPARE(amount->text(), QStringLiteral("0,00"));
     }
 
+    // Under the Italian regional settings the tests run in, as the shops do.
+    void typedAmountIsSavedAndTotalled_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("total"); // with a service of 10,10 already in the file
+        QTest::newRow("12,50") << "12,50" << "12,50" << "€ 22,60";
+        QTest::newRow("45") << "45" << "45,00" << "€ 55,10";
+        QTest::newRow("1500,00") << "1500,00" << "1500,00" << "€ 1510,10";
+        QTest::newRow("0,20") << "0,20" << "0,20" << "€ 10,30";
+    }
+    void typedAmountIsSavedAndTotalled()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, total);
+        folder->writeFile(servicesFile, serviceBytes(withAmount(QStringLiteral("10,10"), QStringLiteral("Giacca"))));
+        open();
+        activate();
+        click("btnAggiungi");
+        fillEntry(withAmount(QString()));
+        QLineEdit *amount = field("txtImporto");
+        amount->setFocus();
+        QTest::keyClicks(amount, typed);
+        field("txtSarto")->setFocus();
+        QCOMPARE(amount->text(), shown);
+        // Entering the field and leaving it without typing keeps the value.
+        amount->setFocus();
+        field("txtSarto")->setFocus();
+        QCOMPARE(amount->text(), shown);
+        click("btnSalva");
+        const QByteArray saved = folder->readFile(servicesFile).mid(117);
+        QCOMPARE(storedField(saved, 101), char(shown.size()) + shown.toLatin1());
+
+        // Opened again, modified and left without typing: the record and the total stay.
+        card.reset();
+        open();
+        activate();
+        QCOMPARE(control<QLabel>("lblTotale")->text(), total);
+        list()->setCurrentRow(1);
+        click("btnModifica");
+        amount = field("txtImporto");
+        amount->setFocus();
+        field("txtData")->setFocus();
+        QCOMPARE(amount->text(), shown);
+        click("btnSalva");
+        QCOMPARE(folder->readFile(servicesFile).mid(117), saved);
+    }
+
     void enterChain()
     {
         open();

@@ -4,11 +4,13 @@
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
 #include "widgets/ScreenConventions.h"
+#include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -148,6 +150,7 @@ private slots:
     {
         Messages::setTestMode(true);
         Shell::setTestMode(true);
+        FileDialog::setTestMode(true);
     }
 
     void init()
@@ -464,6 +467,76 @@ private slots:
         QTest::keyClicks(iban, QStringLiteral("6a"));
         QCOMPARE(iban->text(), QStringLiteral("IT6AX"));
         QCOMPARE(iban->cursorPosition(), 4);
+    }
+
+    // Text the archive cannot hold shows, as it is pasted, the way it will be stored;
+    // saved and loaded again it is exactly what the card showed.
+    void pastedTextIsWhatIsSavedAndReloaded()
+    {
+        const struct {
+            const char *field;
+            QString pasted, shown;
+        } cases[] = {
+            {"Nome", QStringLiteral("Ζήνων 李 😀 Müller"), QStringLiteral("????? ? ? Müller")},
+            {"Citta", QStringLiteral("Αθήνα"), QStringLiteral("?????")},
+            {"Email", QStringLiteral("zenone@例え.jp"), QStringLiteral("zenone@??.jp")},
+            {"Indirizzo", QStringLiteral("ul. Łąkowa 5, Gdańsk"), QStringLiteral("ul. Lakowa 5, Gdansk")},
+            {"Note", QStringLiteral("Taglia “speciale” – ½"), QStringLiteral("Taglia “speciale” – ½")},
+        };
+        for (const auto &c : cases) {
+            txt(c.field)->setFocus();
+            QApplication::clipboard()->setText(c.pasted);
+            txt(c.field)->paste();
+            QCOMPARE(txt(c.field)->text(), c.shown);
+        }
+        typeInto(txt("Sesso"), QStringLiteral("m"));
+        typeInto(txt("Cel"), QStringLiteral("3471112233"));
+        click("cmdSalva");
+        QCOMPARE(messageTexts(Kind::Information), QStringList{msgInserted});
+
+        click("cmdNuovo");
+        QCOMPARE(txt("Nome")->text(), QString());
+        click("cmdPrimo");
+        QCOMPARE(position(), QStringLiteral("1"));
+        for (const auto &c : cases)
+            QCOMPARE(txt(c.field)->text(), c.shown);
+        const Record stored = recordAt(folder->readFile(ClientRecord::fileName()), 1);
+        QCOMPARE(stored.text(ClientRecord::Nome), QStringLiteral("????? ? ? Müller"));
+    }
+
+    // Through the card and its attachments screen: a file whose name the code page
+    // cannot hold is attached, the card saved and loaded again, and "Apri" opens it.
+    void attachmentWithForeignNameOpensAfterReload()
+    {
+        QTemporaryDir outside;
+        const QString chosen = outside.filePath(QStringLiteral("ricevuta_李€.txt"));
+        {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("ricevuta") == 8);
+        }
+        fillRequired(QStringLiteral("Rossi Anna"));
+        const auto press = [](QDialog *d, const char *name) {
+            QTest::mouseClick(d->findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
+        };
+        FileDialog::setNextResult(chosen);
+        runWithModal([this] { click("cmdFile"); }, [&](QDialog *d) {
+            press(d, "btnSfoglia01");
+            d->findChild<QLineEdit *>(QStringLiteral("txtDesc01"))->setText(QStringLiteral("Ricevuta 李"));
+            press(d, "btnApplica");
+        });
+        click("cmdSalva");
+        QCOMPARE(messageTexts(Kind::Information), QStringList{msgInserted});
+
+        click("cmdNuovo");
+        click("cmdPrimo");
+        QCOMPARE(lbl("File01")->text(), QStringLiteral("ricevuta_?€.txt"));
+        QCOMPARE(lbl("Desc01")->text(), QStringLiteral("Ricevuta ?"));
+        runWithModal([this] { click("cmdFile"); }, [&](QDialog *d) { press(d, "btnApri01"); });
+        QCOMPARE(Shell::opened().size(), 1);
+        QFile opened(Shell::urlFor(Shell::opened().first()).toLocalFile());
+        QVERIFY2(opened.open(QIODevice::ReadOnly), qPrintable(opened.fileName()));
+        QCOMPARE(opened.readAll(), QByteArray("ricevuta"));
+        QCOMPARE(QFileInfo(opened).fileName(), QStringLiteral("ricevuta_?€.txt"));
     }
 
     void enterChainWrapsRound()

@@ -2,12 +2,16 @@
 #include "common/DateRules.h"
 #include "platform/Clock.h"
 
+#include <QLocale>
 #include <QTest>
+
+#include <clocale>
 
 class AmountDatesTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init() { DateRules::setRegionalOverride(QStringLiteral("/"), QStringLiteral("hh:mm:ss")); }
     void cleanup()
     {
@@ -16,12 +20,28 @@ private slots:
     }
     void normalise_data();
     void normalise();
+    void leavingAgainKeepsTheAmount_data() { normalise_data(); }
+    void leavingAgainKeepsTheAmount();
+    void negativeAmounts();
+    void parseAndFormat();
+    void regionalRules();
     void parseDateText_data();
     void parseDateText();
     void dateTexts();
     void comparisons();
     void sortKey();
 };
+
+// This program is also run under other regional settings (see tests/CMakeLists.txt);
+// a locale that is not installed would silently leave the C library in "C" and hide
+// exactly the faults these runs are for.
+void AmountDatesTest::initTestCase()
+{
+    const QByteArray wanted = qgetenv("LC_ALL");
+    if (!wanted.isEmpty() && wanted != "C" && wanted != "POSIX")
+        QVERIFY2(QByteArray(std::setlocale(LC_ALL, nullptr)) == wanted,
+                 qPrintable("regional settings " + wanted + " are not installed (scripts/install-packages.sh)"));
+}
 
 void AmountDatesTest::normalise_data()
 {
@@ -34,9 +54,8 @@ void AmountDatesTest::normalise_data()
         {"12,345", "12,35"}, {"2,675", "2,67"}, {"1,005", "1,00"}, {"0,005", "0,01"}, {"99,995", "100,00"},
         {" 3,1 ", "3,10"}, {"+4", "4,00"}, {"1E2", "100,00"}, {"2,5e-1", "0,25"}, {"1E", "0,00"},
         {"10,10", "10,10"}, {"0,1", "0,10"}, {"1500,00", "1500,00"},
-        {"123456789012345", "123456789012345,00"},
-        // negatives cannot be typed; the rounding rule is applied to them as it stands
-        {"-2,675", "-2,66"}, {"-0,004", "0,00"}, {"-1,5", "-1,49"},
+        {"123456789012345", "123456789012345,00"}, {"45", "45,00"}, {"0,20", "0,20"},
+        {"12,50", "12,50"}, {"15,00", "15,00"}, {"1E400", "0,00"}, {"1E-400", "0,00"},
     };
     for (const auto &r : rows)
         QTest::newRow(r[0][0] ? r[0] : "empty") << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
@@ -47,6 +66,70 @@ void AmountDatesTest::normalise()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(Amount::normalise(in), out);
+}
+
+// Entering an amount field and leaving it without typing normalises it once more.
+void AmountDatesTest::leavingAgainKeepsTheAmount()
+{
+    QFETCH(QString, out);
+    QCOMPARE(Amount::normalise(out), out);
+}
+
+// Negatives cannot be typed; where one arrives otherwise the rounding rule applies as
+// it stands (value × 100 + ½, truncated towards zero), so it moves on every pass.
+void AmountDatesTest::negativeAmounts()
+{
+    QCOMPARE(Amount::normalise(u"-2,675"), QStringLiteral("-2,66"));
+    QCOMPARE(Amount::normalise(u"-0,004"), QStringLiteral("0,00"));
+    QCOMPARE(Amount::normalise(u"-1,5"), QStringLiteral("-1,49"));
+    QCOMPARE(Amount::normalise(u"-1,49"), QStringLiteral("-1,48"));
+}
+
+void AmountDatesTest::parseAndFormat()
+{
+    double v = -1;
+    QVERIFY(Amount::parse(u"1E-400", &v)); // too small for a double: zero
+    QCOMPARE(v, 0.0);
+    QVERIFY(!Amount::parse(u"1E400", &v));
+    QVERIFY(!Amount::parse(u"99999999999999999999E99999999999999999999", &v));
+    QVERIFY(Amount::parse(u" -0,25e1 ", &v));
+    QCOMPARE(v, -2.5);
+    QVERIFY(Amount::parse(u"10,1", &v));
+    QCOMPARE(v, 10.1);
+    QCOMPARE(Amount::format(12.5), QStringLiteral("12,5"));
+    QCOMPARE(Amount::format(10.1 + 0.2), QStringLiteral("10,3"));
+    QCOMPARE(Amount::format(1500), QStringLiteral("1500"));
+    QCOMPARE(Amount::format(1.5e20), QStringLiteral("1,5E20"));
+    QCOMPARE(Amount::format(1e-5), QStringLiteral("1E-5"));
+    QCOMPARE(Amount::format(-0.0), QStringLiteral("0"));
+}
+
+// Without an override the separator and the long time format come from the system's
+// regional settings; under the Italian ones the texts stay "dd/mm/yyyy" and hh:mm:ss.
+void AmountDatesTest::regionalRules()
+{
+    DateRules::setRegionalOverride(QString(), QString());
+    Clock::setFixed(QDateTime(QDate(2026, 1, 5), QTime(9, 4, 7)));
+    struct Expected {
+        const char *locale, *separator, *time;
+    };
+    const Expected table[] = {
+        {"it_IT", "/", "09:04:07"}, {"de_DE", ".", "09:04:07"}, {"en_US", "/", "9:04:07 AM"}, {"C", "/", "09:04:07"},
+    };
+    const QString name = QLocale::system().name();
+    const Expected *e = nullptr;
+    for (const Expected &row : table)
+        if (name == QLatin1String(row.locale))
+            e = &row;
+    QVERIFY2(e, qPrintable("no expected texts for the regional settings " + name));
+    const QString sep = QString::fromLatin1(e->separator);
+    QCOMPARE(DateRules::dateSeparator(), sep);
+    const QString march7 = QStringLiteral("07") + sep + QStringLiteral("03") + sep + QStringLiteral("2024");
+    QCOMPARE(DateRules::dateText(QDate(2024, 3, 7)), march7);
+    QCOMPARE(DateRules::parseDateText(march7), QDate(2024, 3, 7));
+    QCOMPARE(DateRules::printStamp(),
+             QStringLiteral("Stampa eseguita in data 05") + sep + QStringLiteral("01") + sep + QStringLiteral("2026 alle ore ")
+                 + QLatin1String(e->time));
 }
 
 void AmountDatesTest::parseDateText_data()

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+class QLineEdit;
+
+// A field whose text is stored in an archive shows what will be stored: every
+// character that enters it (typed, pasted, dropped, from an input method) passes
+// through the archive's best fit at once, so "ü" stays, "ł" becomes "l" and "李"
+// becomes "?" while the user looks, not after the save said it was saved.
+namespace StoredTextInput {
+// Installs the best fit on the field. A validator already on the field keeps
+// deciding which texts are allowed; call this after setting it.
+void install(QLineEdit *field);
+// The text as the archive will give it back (before trimming and the capacity cut).
+QString fitted(QStringView text);
+}
