@@ -1,5 +1,6 @@
 #include "clients/AllegaCartella.h"
 
+#include "common/AttachmentName.h"
 #include "common/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/FileDialog.h"
@@ -63,11 +64,7 @@ QString TfrmAllegaCartella::attachmentsFolder()
 
 bool TfrmAllegaCartella::isBareAttachmentName(QStringView name)
 {
-    const QString bare = Text::trimmed(name);
-    if (bare.isEmpty() || bare == QStringLiteral(".") || bare == QStringLiteral(".."))
-        return false;
-    // Both separators: a folder copied from a Windows installation may hold either.
-    return !bare.contains(u'/') && !bare.contains(u'\\') && !bare.contains(QChar(0));
+    return AttachmentName::isBare(name);
 }
 
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
