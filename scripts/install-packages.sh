@@ -9,6 +9,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps imagemagick poppler-utils
   sox lame
+  libreoffice-calc-nogui
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
