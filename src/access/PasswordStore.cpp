@@ -166,12 +166,12 @@ bool argon2Costs(QByteArrayView hash, quint64 *memoryKiB, quint64 *passes)
             }
         return out;
     }();
-    // "", "argon2id", "v=19", "m=..,t=..,p=..", salt, hash
-    if (parts.size() != 6)
+    // "", "argon2id", "v=19" (absent in the oldest form), "m=..,t=..,p=..", salt, hash
+    if (parts.size() != 5 && parts.size() != 6)
         return false;
     bool haveM = false, haveT = false;
     qsizetype from = 0;
-    const QByteArrayView params = parts[3];
+    const QByteArrayView params = parts[parts.size() - 3];
     for (qsizetype i = 0; i <= params.size(); ++i) {
         if (i < params.size() && params[i] != ',')
             continue;
