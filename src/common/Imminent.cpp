@@ -102,12 +102,26 @@ QString Imminent::agendaLine(const Record &appointment)
 
 bool Imminent::isOfDay(const Record &appointment, const QDate &chosen)
 {
-    return DateRules::isSameDay(appointment.text(Data), chosen);
+    return isOfDay(appointment, DateRules::dateText(chosen));
 }
 
 bool Imminent::isOfMonth(const Record &appointment, const QDate &chosen)
 {
-    return DateRules::isSameMonth(appointment.text(Data), chosen);
+    return isOfMonth(appointment, DateRules::dateText(chosen));
+}
+
+bool Imminent::isOfDay(const Record &appointment, QStringView chosenDayText)
+{
+    return appointment.text(Data) == chosenDayText;
+}
+
+bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
+{
+    const QString d = appointment.text(Data);
+    if (d.size() < 10 || chosenDayText.size() < 10)
+        return false;
+    const QStringView day(d);
+    return day.mid(3, 2) == chosenDayText.mid(3, 2) && day.mid(6, 4) == chosenDayText.mid(6, 4);
 }
 
 Imminent::Walk Imminent::imminentLines(const QDate &today)

@@ -42,6 +42,9 @@ QString agendaLine(const Record &appointment);
 // day's, or its month and year (characters 4-5 and 7-10) equal to the chosen day's.
 bool isOfDay(const Record &appointment, const QDate &chosen);
 bool isOfMonth(const Record &appointment, const QDate &chosen);
+// The same with the chosen day's date text, built once for a whole walk.
+bool isOfDay(const Record &appointment, QStringView chosenDayText);
+bool isOfMonth(const Record &appointment, QStringView chosenDayText);
 
 // The agenda's one walk of the appointment archive (a missing file is created empty):
 // the lines of the imminent appointments in file order. Unreadable records are
