@@ -20,6 +20,8 @@ class TestImminent : public QObject
 private slots:
     void verdict_data();
     void verdict();
+    void storedBlanksCountAsTheLoadedText_data();
+    void storedBlanksCountAsTheLoadedText();
     void noticeDays_data();
     void noticeDays();
     void sortKeyAndLine_data();
@@ -69,6 +71,37 @@ void TestImminent::verdict()
     a.minuti = QStringLiteral("59");
     QCOMPARE(Imminent::judge(a.record(), today), expected);
     QCOMPARE(Imminent::isImminent(a.record(), today), expected == Verdict::Imminent);
+}
+
+// Records written by other programs may hold blanks or control characters around a
+// field's text; the rules see the text as loaded, without them.
+void TestImminent::storedBlanksCountAsTheLoadedText_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<Verdict>("expected");
+    using namespace AppointmentRecord;
+    QTest::newRow("flag No with a blank, cut") << int(Ottemperata) << QByteArray(" N") << Verdict::NotImminent;
+    QTest::newRow("date with a blank") << int(Data) << QByteArray(" 1/05/2014") << Verdict::Imminent;
+    QTest::newRow("date with a tab, in the future") << int(Data) << QByteArray("\t1/06/2014") << Verdict::NotImminent;
+    QTest::newRow("date with one digit day") << int(Data) << QByteArray("1/05/2014") << Verdict::Imminent;
+    QTest::newRow("notice with a blank") << int(Avviso) << QByteArray(" 0") << Verdict::Imminent;
+    QTest::newRow("notice with a sign") << int(Avviso) << QByteArray("+0") << Verdict::Imminent;
+}
+
+void TestImminent::storedBlanksCountAsTheLoadedText()
+{
+    QFETCH(int, field);
+    QFETCH(QByteArray, stored);
+    QFETCH(Verdict, expected);
+    Appointment a;
+    a.data = QStringLiteral("20/05/2014");
+    QByteArray bytes = a.record().bytes();
+    const auto &f = AppointmentRecord::layout().field(field);
+    bytes[f.offset] = char(stored.size());
+    bytes.replace(f.offset + 1, stored.size(), stored);
+    const Record record(AppointmentRecord::layout(), bytes);
+    QCOMPARE(Imminent::judge(record, today), expected);
 }
 
 void TestImminent::noticeDays_data()
