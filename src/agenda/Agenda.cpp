@@ -1,8 +1,7 @@
 #include "agenda/Agenda.h"
 
 #include "widgets/ScreenConventions.h"
-#include "shell/Avvio.h"
-#include "shell/Screens.h"
+#include "platform/Navigation.h"
 
 #include <QCloseEvent>
 
@@ -21,6 +20,6 @@ TfrmAgenda::TfrmAgenda(QWidget *parent)
 void TfrmAgenda::closeEvent(QCloseEvent *e)
 {
     // Closing a working area leads back to the launcher, never out of the program.
-    Screen::showWorking(Screens::avvio());
+    Navigation::show(Navigation::Screen::Launcher);
     e->accept();
 }

@@ -10,13 +10,9 @@
 #include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "shell/Avvio.h"
+#include "platform/Navigation.h"
 #include "widgets/Guida.h"
 #include "widgets/OpenURL.h"
-#include "shell/Screens.h"
-#include "validators/CodFisc.h"
-#include "validators/Iban.h"
-#include "validators/PartitaIVA.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -474,7 +470,7 @@ void TfrmClienti::showEvent(QShowEvent *event)
 
 void TfrmClienti::closeEvent(QCloseEvent *event)
 {
-    Screen::showWorking(Screens::avvio());
+    Navigation::show(Navigation::Screen::Launcher);
     event->accept();
 }
 
@@ -674,31 +670,22 @@ void TfrmClienti::icoQuestioniClick()
     m_fields[Questioni]->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmClienti::openCheck(QDialog *companion, const char *fieldName, const QString &value)
-{
-    setCompanionText(companion, fieldName, value);
-    runCompanion(companion);
-}
-
 void TfrmClienti::btnCodFiscClick()
 {
     const QString code = Text::trimmed(m_fields[CodFisc]->text());
     const bool firmNumber = !code.isEmpty()
         && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    if (firmNumber)
-        openCheck(new TfrmPartitaIva(this), "txtPartitaIva", code);
-    else
-        openCheck(new TfrmCodFisc(this), "txtCodFisc", code);
+    Navigation::openCheck(this, firmNumber ? Navigation::Check::PartitaIva : Navigation::Check::CodiceFiscale, code);
 }
 
 void TfrmClienti::btnPartitaIvaClick()
 {
-    openCheck(new TfrmPartitaIva(this), "txtPartitaIva", Text::trimmed(m_fields[PartitaIva]->text()));
+    Navigation::openCheck(this, Navigation::Check::PartitaIva, Text::trimmed(m_fields[PartitaIva]->text()));
 }
 
 void TfrmClienti::btnIbanClick()
 {
-    openCheck(new TfrmIban(this), "txtIban", Text::trimmed(m_fields[Iban]->text()));
+    Navigation::openCheck(this, Navigation::Check::Iban, Text::trimmed(m_fields[Iban]->text()));
 }
 
 void TfrmClienti::btnServiziClick()

@@ -67,7 +67,6 @@ private:
     void browse(Move move);
     void emptyCard();
     qint64 shownPosition() const; // 0 when the card is new
-    void openCheck(QDialog *companion, const char *fieldName, const QString &value);
 
     QLineEdit *m_fields[ClientRecord::VisibleFieldCount] = {};
     QLabel *m_hidden[ClientRecord::FieldCount - ClientRecord::VisibleFieldCount] = {};

@@ -9,3 +9,10 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
     Screen::setupCompanion(this, QSize(862, 560), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }
+
+TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen)
+    : TfrmTrovaClienti(caller)
+{
+    m_mode = mode;
+    m_chosen = std::move(chosen);
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Navigation.h"
+
 #include <QDialog>
 
 class TfrmTrovaClienti : public QDialog
@@ -8,4 +10,10 @@ public:
     static inline const QString caption = QStringLiteral(" Trova clienti in archivio");
 
     explicit TfrmTrovaClienti(QWidget *parent = nullptr);
+    // Opened by a card in a mode ("clienti", "scadenze"): the chosen client goes to `chosen`.
+    TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen);
+
+private:
+    QString m_mode;
+    Navigation::ClientChosen m_chosen;
 };

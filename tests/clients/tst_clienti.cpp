@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Wiring.h"
+
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
@@ -148,6 +150,7 @@ private slots:
     {
         Messages::setTestMode(true);
         Shell::setTestMode(true);
+        Wiring::installOpeners();
     }
 
     void init()
