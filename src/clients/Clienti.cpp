@@ -1,6 +1,7 @@
 #include "clients/Clienti.h"
 
 #include "archive/ArchiveFile.h"
+#include "common/CardRules.h"
 #include "clients/AllegaCartella.h"
 #include "clients/AllegaExcel.h"
 #include "clients/ExpClienti.h"
@@ -425,7 +426,13 @@ void TfrmClienti::loadRecord(const Record &record, qint64 position)
         m_fields[k]->setText(record.text(k));
     for (int k = VisibleFieldCount; k < FieldCount; ++k)
         m_hidden[k - VisibleFieldCount]->setText(record.text(k));
-    m_lblPosizione->setText(QString::number(position));
+    setPosition(position);
+}
+
+void TfrmClienti::setPosition(qint64 position)
+{
+    m_position.bind(position);
+    m_lblPosizione->setText(m_position.labelText());
 }
 
 Record TfrmClienti::currentRecord() const
@@ -444,17 +451,7 @@ void TfrmClienti::emptyCard()
         edit->clear();
     for (QLabel *label : m_hidden)
         label->clear();
-    m_lblPosizione->clear();
-}
-
-qint64 TfrmClienti::shownPosition() const
-{
-    const QString text = Text::trimmed(m_lblPosizione->text());
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 p = text.toLongLong(&ok);
-    return ok && p > 0 ? p : -1;
+    setPosition(0);
 }
 
 void TfrmClienti::showEvent(QShowEvent *event)
@@ -512,13 +509,13 @@ void TfrmClienti::cmdNuovoClick()
 
 void TfrmClienti::cmdDuplicaClick()
 {
-    if (shownPosition() == 0) {
+    if (m_position.isNew()) {
         Messages::warning(msgDuplicateNeedsSave, this);
         return;
     }
     for (QLabel *label : m_hidden)
         label->clear();
-    m_lblPosizione->clear();
+    setPosition(0);
     try {
         ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
         file.close();
@@ -544,75 +541,44 @@ void TfrmClienti::cmdSalvaClick()
         }
     }
 
-    const qint64 position = shownPosition();
     try {
-        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-        const Record record = currentRecord();
-        if (position != 0) {
-            if (position < 0)
-                throw ArchiveError(ArchiveError::Write, file.path() + QStringLiteral(": no such position"));
-            file.write(position - 1, record.bytes());
-            file.close();
-            Messages::information(msgChangesSaved, this);
-        } else {
-            const qint64 added = file.append(record.bytes());
-            // The record is on disk from here on: the label must say so, or the
-            // next save would add the client a second time.
-            m_lblPosizione->setText(QString::number(added));
-            file.close();
-            Messages::information(msgInserted, this);
-        }
+        // The record is on disk once bound: the position must say so at once, or the
+        // next save would add the client a second time.
+        const bool inserted = m_position.isNew();
+        saveCardRecord(ClientRecord::fileName(), currentRecord(), m_position.value(),
+                       [this](qint64 bound) { setPosition(bound); });
+        Messages::information(inserted ? msgInserted : msgChangesSaved, this);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }
 }
 
-void TfrmClienti::browse(Move move)
+void TfrmClienti::browse(BrowseMove move)
 {
-    const qint64 p = shownPosition();
-    if (move == Move::Previous && p == 1)
-        return;
     try {
-        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-        const qint64 n = file.count();
-        if (n == 0) {
-            file.close();
-            if (move == Move::Next)
-                m_lblPosizione->clear();
+        const BrowseResult result = browseArchive(ClientRecord::fileName(), ClientRecord::layout(), move,
+                                                  m_position.value());
+        switch (result.decision.action) {
+        case BrowseDecision::Action::Nothing:
+            break;
+        case BrowseDecision::Action::Load:
+            loadRecord(*result.record, result.decision.target);
+            break;
+        case BrowseDecision::Action::EmptyArchive:
+            if (result.decision.unbind)
+                setPosition(0);
             Messages::information(msgEmptyArchive, this);
-            return;
-        }
-        qint64 target = 0; // 0: stay where we are
-        switch (move) {
-        case Move::First:
-            target = 1;
-            break;
-        case Move::Previous:
-            target = p > 1 ? p - 1 : 1;
-            break;
-        case Move::Next:
-            target = p > 0 ? (p < n ? p + 1 : 0) : 1;
-            break;
-        case Move::Last:
-            target = n;
             break;
         }
-        if (target == 0) {
-            file.close();
-            return;
-        }
-        const QByteArray bytes = file.read(target - 1);
-        file.close();
-        loadRecord(Record(ClientRecord::layout(), bytes), target);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }
 }
 
-void TfrmClienti::cmdPrimoClick() { browse(Move::First); }
-void TfrmClienti::cmdIndietroClick() { browse(Move::Previous); }
-void TfrmClienti::cmdAvantiClick() { browse(Move::Next); }
-void TfrmClienti::cmdUltimoClick() { browse(Move::Last); }
+void TfrmClienti::cmdPrimoClick() { browse(BrowseMove::First); }
+void TfrmClienti::cmdIndietroClick() { browse(BrowseMove::Previous); }
+void TfrmClienti::cmdAvantiClick() { browse(BrowseMove::Next); }
+void TfrmClienti::cmdUltimoClick() { browse(BrowseMove::Last); }
 
 void TfrmClienti::cmdTrovaClick()
 {
@@ -690,7 +656,7 @@ void TfrmClienti::btnIbanClick()
 
 void TfrmClienti::btnServiziClick()
 {
-    if (shownPosition() == 0) {
+    if (m_position.isNew()) {
         Messages::warning(msgServicesNeedSave, this);
         return;
     }
