@@ -589,18 +589,25 @@ void TfrmClienti::cmdTrovaClick()
 
 void TfrmClienti::cmdFileClick()
 {
-    auto *attachments = new TfrmAllegaCartella(this);
-    for (int k = VisibleFieldCount; k < FieldCount; ++k) {
-        const QByteArray name = "txt" + ClientRecord::layout().field(k).name.toLatin1();
-        setCompanionText(attachments, name.constData(), Text::trimmed(m_hidden[k - VisibleFieldCount]->text()));
+    AttachmentValues values;
+    for (int i = 0; i < 3; ++i) {
+        values.files[i] = Text::trimmed(hiddenLabel(Field(File01 + i))->text());
+        values.descriptions[i] = Text::trimmed(hiddenLabel(Field(Desc01 + i))->text());
     }
-    setCompanionText(attachments, "lblMemory", memoryKeyword);
-    runCompanion(attachments);
+    runCompanion(new TfrmAllegaCartella(this, values, [this](const AttachmentValues &applied) {
+        for (int i = 0; i < 3; ++i) {
+            hiddenLabel(Field(File01 + i))->setText(applied.files[i]);
+            hiddenLabel(Field(Desc01 + i))->setText(applied.descriptions[i]);
+        }
+    }));
 }
 
 void TfrmClienti::cmdStampaClick()
 {
-    runCompanion(new TfrmStampaCliente(this));
+    QStringList texts;
+    for (const QLineEdit *field : m_fields)
+        texts << field->text();
+    runCompanion(new TfrmStampaCliente(this, texts));
 }
 
 void TfrmClienti::cmdExcelClick()
@@ -665,7 +672,7 @@ void TfrmClienti::btnServiziClick()
         m_fields[Nome]->setFocus(Qt::OtherFocusReason);
         return;
     }
-    runCompanion(new TfrmAllegaExcel(this));
+    runCompanion(new TfrmAllegaExcel(this, {[this] { return m_fields[Nome]->text(); }, m_position.value()}));
 }
 
 QString TfrmClienti::helpText()
