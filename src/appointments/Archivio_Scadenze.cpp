@@ -1,8 +1,7 @@
 #include "appointments/Archivio_Scadenze.h"
 
 #include "widgets/ScreenConventions.h"
-#include "shell/Avvio.h"
-#include "shell/Screens.h"
+#include "platform/Navigation.h"
 
 #include <QCloseEvent>
 
@@ -21,6 +20,6 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
 void TfrmArchivio_Scadenze::closeEvent(QCloseEvent *e)
 {
     // Closing a working area leads back to the launcher, never out of the program.
-    Screen::showWorking(Screens::avvio());
+    Navigation::show(Navigation::Screen::Launcher);
     e->accept();
 }
