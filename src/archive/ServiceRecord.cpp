@@ -1,6 +1,6 @@
 #include "archive/ServiceRecord.h"
 
-#include "common/Text.h"
+#include "archive/Trim.h"
 
 const RecordLayout &ServiceRecord::layout()
 {
