@@ -1,6 +1,6 @@
 #include "archive/ArchiveFile.h"
 
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QThread>
 #include <QElapsedTimer>

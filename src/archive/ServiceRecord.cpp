@@ -1,6 +1,7 @@
 #include "archive/ServiceRecord.h"
 
 #include "archive/ArchiveFile.h"
+#include "archive/Trim.h"
 
 const RecordLayout &ServiceRecord::layout()
 {

@@ -1,7 +1,7 @@
 #include "archive/TextField.h"
 
 #include "archive/Windows1252.h"
-#include "common/Text.h"
+#include "archive/Trim.h"
 
 #include <cstring>
 

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSvgWidget>
 
 const QString TfrmAllegaCartella::folderName = QStringLiteral("Documenti_Allegati");
 
@@ -88,7 +87,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
     area->setAttribute(Qt::WA_StyledBackground, true);
     area->setStyleSheet(QStringLiteral("QWidget#bkgArea { background-color: white; border-radius: 6px; }"));
 
-    auto *header = new QSvgWidget(QStringLiteral(":/pictures/AllegaCartella_imgIntestazione.svg"), area);
+    auto *header = new Picture(QStringLiteral(":/pictures/AllegaCartella_imgIntestazione.svg"), area);
     header->setObjectName(QStringLiteral("imgIntestazione"));
     header->setGeometry(18, 8, 577, 92);
 

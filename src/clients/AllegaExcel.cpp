@@ -6,7 +6,7 @@
 #include "common/DateRules.h"
 #include "common/FindNext.h"
 #include "common/ListLines.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"

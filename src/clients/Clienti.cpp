@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QSvgWidget>
 
 #include <algorithm>
 
@@ -298,10 +297,10 @@ void TfrmClienti::buildLayout()
     m_hints->addBackground(fields);
 
     const QRect figureRect(10, 19, 180, 500);
-    m_icoDonna = new QSvgWidget(picture(QStringLiteral("icoDonna")), figures);
+    m_icoDonna = new Picture(picture(QStringLiteral("icoDonna")), figures);
     m_icoDonna->setObjectName(QStringLiteral("icoDonna"));
     m_icoDonna->setGeometry(figureRect);
-    m_icoUomo = new QSvgWidget(picture(QStringLiteral("icoUomo")), figures);
+    m_icoUomo = new Picture(picture(QStringLiteral("icoUomo")), figures);
     m_icoUomo->setObjectName(QStringLiteral("icoUomo"));
     m_icoUomo->setGeometry(figureRect);
     m_hints->addBackground(m_icoDonna);

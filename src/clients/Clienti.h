@@ -8,7 +8,7 @@
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QSvgWidget;
+class Picture;
 class HoverHints;
 
 // The client card: one record of Clienti.pro at a time in thirty fields and the six
@@ -72,7 +72,7 @@ private:
     CardPosition m_position;
     QLabel *m_lblPosizione = nullptr;
     QLabel *m_panInfo = nullptr;
-    QSvgWidget *m_icoDonna = nullptr;
-    QSvgWidget *m_icoUomo = nullptr;
+    Picture *m_icoDonna = nullptr;
+    Picture *m_icoUomo = nullptr;
     HoverHints *m_hints = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "clients/StampaCliente.h"
 
 #include "common/DateRules.h"
+#include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Printing.h"
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSvgWidget>
 
 namespace {
 // The thirty visible fields of the client record, in record order, with their printed labels.
@@ -65,7 +65,7 @@ TfrmStampaCliente::TfrmStampaCliente(QWidget *parent)
     panBianco->setGeometry(10, 10, 343, 218);
     panBianco->setStyleSheet(QStringLiteral("QFrame#panBianco { background: white; border: 1px solid #708090; "
                                             "border-radius: 6px; }"));
-    auto *imgInfo = new QSvgWidget(QStringLiteral(":/pictures/StampaCliente_imgInfo.svg"), panBianco);
+    auto *imgInfo = new Picture(QStringLiteral(":/pictures/StampaCliente_imgInfo.svg"), panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 327, 202);
 

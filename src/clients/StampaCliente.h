@@ -1,5 +1,5 @@
 #pragma once
-#include "common/Report.h"
+#include "widgets/Report.h"
 
 #include <QDialog>
 #include <QStringList>

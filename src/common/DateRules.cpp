@@ -1,7 +1,7 @@
 #include "common/DateRules.h"
 
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 
 #include "archive/Windows1252.h"
 #include "common/Text.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QCollator>

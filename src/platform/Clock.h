@@ -1,10 +1,4 @@
 #pragma once
-#include <QDateTime>
-
-// The system clock, or a fixed moment that tests set.
-namespace Clock {
-QDateTime now();
-QDate today();
-void setFixed(const QDateTime &moment); // tests only
-void reset();
-}
+// The clock sits with the date rules that read it, in common/; screens and seams keep
+// reaching it by its seam name.
+#include "common/Clock.h"

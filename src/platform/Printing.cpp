@@ -1,6 +1,5 @@
 #include "platform/Printing.h"
 
-#include "common/Report.h"
 #include "platform/Messages.h"
 
 #include <QAction>
@@ -23,7 +22,7 @@ QList<Printing::Job> recorded;
 // The printing layer's own message, for a printer or file that refuses the job.
 const QString printFailedText = QStringLiteral("Impossibile completare la stampa del documento.");
 
-Printing::Job renderForTest(Printing::Request request, const ReportTemplate &report)
+Printing::Job renderForTest(Printing::Request request, const PrintDocument &report)
 {
     Printing::Job job{request, report.name(), testOutput, report.pageCount(), false};
     if (!testOutput.isEmpty()) {
@@ -62,7 +61,7 @@ QList<int> pagesToPrint(const QPrinter &printer, int pageCount)
 }
 }
 
-QString Printing::pdfFallbackPath(const ReportTemplate &report)
+QString Printing::pdfFallbackPath(const PrintDocument &report)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -75,7 +74,7 @@ QString Printing::pdfFallbackPath(const ReportTemplate &report)
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
-void Printing::preparePrinter(QPrinter &printer, const ReportTemplate &report)
+void Printing::preparePrinter(QPrinter &printer, const PrintDocument &report)
 {
     printer.setDocName(report.name());
     printer.setFullPage(false);
@@ -87,7 +86,7 @@ void Printing::preparePrinter(QPrinter &printer, const ReportTemplate &report)
     }
 }
 
-bool Printing::print(const ReportTemplate &report, QWidget *parent)
+bool Printing::print(const PrintDocument &report, QWidget *parent)
 {
     if (testMode)
         return renderForTest(Request::Print, report).written;
@@ -109,7 +108,7 @@ bool Printing::print(const ReportTemplate &report, QWidget *parent)
     return true;
 }
 
-void Printing::preview(const ReportTemplate &report, QWidget *parent)
+void Printing::preview(const PrintDocument &report, QWidget *parent)
 {
     if (testMode) {
         renderForTest(Request::Preview, report);
@@ -142,7 +141,7 @@ void Printing::clearJobs()
 
 // ---------------------------------------------------------------------------------
 
-PrintPreviewWindow::PrintPreviewWindow(const ReportTemplate &report, QWidget *parent)
+PrintPreviewWindow::PrintPreviewWindow(const PrintDocument &report, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
     , m_printer(new QPrinter(QPrinter::HighResolution))

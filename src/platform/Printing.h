@@ -1,12 +1,26 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 
 class QAction;
+class QPagedPaintDevice;
 class QPrintPreviewWidget;
 class QPrinter;
-class ReportTemplate;
+
+// What the printing seam prints: a document laid out in pages (the report layer's
+// templates are one). The seam knows nothing else of it.
+class PrintDocument
+{
+public:
+    virtual ~PrintDocument() = default;
+    virtual QString name() const = 0;
+    virtual QPageLayout pageLayout() const = 0;
+    virtual int pageCount() const = 0;
+    // Draws the 0-based `pages` in order (empty: all); false when the device could not be painted on.
+    virtual bool render(QPagedPaintDevice *device, const QList<int> &pages = {}) const = 0;
+};
 
 // Printing and preview of a prepared report. The print dialog opens on the default
 // printer; where no printer is installed it offers a PDF file in the user's documents
@@ -15,14 +29,14 @@ class ReportTemplate;
 namespace Printing {
 // The print dialog (printer, pages, copies), then the printing. False when the user
 // cancelled or nothing could be printed.
-bool print(const ReportTemplate &report, QWidget *parent = nullptr);
+bool print(const PrintDocument &report, QWidget *parent = nullptr);
 // A modal preview window whose toolbar offers only print, zoom, full screen and close.
-void preview(const ReportTemplate &report, QWidget *parent = nullptr);
+void preview(const PrintDocument &report, QWidget *parent = nullptr);
 
 // Sets up a printer for the report: the template's page, and a PDF file in the
 // documents folder where there is no printer to print on.
-void preparePrinter(QPrinter &printer, const ReportTemplate &report);
-QString pdfFallbackPath(const ReportTemplate &report);
+void preparePrinter(QPrinter &printer, const PrintDocument &report);
+QString pdfFallbackPath(const PrintDocument &report);
 
 // Test hook.
 enum class Request { Print, Preview };
@@ -44,7 +58,7 @@ class PrintPreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    PrintPreviewWindow(const ReportTemplate &report, QWidget *parent = nullptr);
+    PrintPreviewWindow(const PrintDocument &report, QWidget *parent = nullptr);
     ~PrintPreviewWindow() override;
 
     QPrintPreviewWidget *view() const { return m_view; }
@@ -55,7 +69,7 @@ private slots:
     void fullScreenToggled(bool on);
 
 private:
-    const ReportTemplate &m_report;
+    const PrintDocument &m_report;
     QPrinter *m_printer;
     QPrintPreviewWidget *m_view;
     QList<QAction *> m_actions;

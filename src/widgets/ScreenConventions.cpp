@@ -17,7 +17,6 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QTextEdit>
 
 namespace {
@@ -472,92 +471,6 @@ void installEnterMove(QWidget *field, QWidget *target)
 void installDigitsOnly(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, false); }
 
 void installAmountFilter(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, true); }
-
-PictureButton::PictureButton(QWidget *parent) : QLabel(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus); // a click leaves the focus in the field that has it
-    setAlignment(Qt::AlignCenter);
-}
-
-void PictureButton::setPicture(const QString &resource)
-{
-    m_resource = resource;
-    render();
-}
-
-void PictureButton::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    render();
-}
-
-void PictureButton::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton) {
-        e->accept();
-        emit pressed();
-        return;
-    }
-    QLabel::mousePressEvent(e);
-}
-
-void PictureButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton) {
-        e->accept();
-        emit released();
-        if (rect().contains(e->position().toPoint()))
-            emit clicked();
-        return;
-    }
-    QLabel::mouseReleaseEvent(e);
-}
-
-void PictureButton::resizeEvent(QResizeEvent *e)
-{
-    QLabel::resizeEvent(e);
-    render();
-}
-
-void PictureButton::render()
-{
-    if (m_resource.isEmpty() && m_caption.isEmpty()) {
-        setPixmap(QPixmap());
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    QRect pictureArea = rect();
-    if (!m_caption.isEmpty())
-        pictureArea.setWidth(std::min(width(), height())); // picture at the left, words beside it
-    if (!m_resource.isEmpty()) {
-        QSvgRenderer svg(m_resource);
-        if (svg.isValid()) {
-            QSize drawn = svg.defaultSize();
-            drawn.scale(pictureArea.size(), Qt::KeepAspectRatio);
-            QRect target(QPoint(0, 0), drawn);
-            target.moveCenter(pictureArea.center());
-            svg.render(&painter, target);
-        }
-    }
-    if (!m_caption.isEmpty()) {
-        QRect textArea = rect();
-        if (!m_resource.isEmpty())
-            textArea.setLeft(pictureArea.right() + 6);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(textArea, Qt::AlignVCenter | (m_resource.isEmpty() ? Qt::AlignHCenter : Qt::AlignLeft)
-                                       | Qt::TextWordWrap, m_caption);
-    }
-    painter.end();
-    setPixmap(pixmap);
-}
 
 HoverHints::HoverHints(QLabel *panInfo, const QString &startText, QObject *parent)
     : QObject(parent), m_panInfo(panInfo), m_startText(startText)

@@ -1,4 +1,6 @@
 #pragma once
+#include "widgets/Picture.h"
+
 #include <QColor>
 #include <QHash>
 #include <QLabel>
@@ -64,34 +66,6 @@ void installEnterMove(QWidget *field, QWidget *target);
 // Key filters, run before the field sees a key. Enter moves to `enterTarget` when given.
 void installDigitsOnly(QLineEdit *field, QWidget *enterTarget = nullptr);
 void installAmountFilter(QLineEdit *field, QWidget *enterTarget = nullptr); // digits and ","
-
-// A picture that acts as a button: hand cursor, never takes the focus from the
-// field that has it, emits clicked() on a left click.
-class PictureButton : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit PictureButton(QWidget *parent = nullptr);
-    // An SVG from the resources (":/pictures/..."), scaled to the button's size.
-    void setPicture(const QString &resource);
-    // Optional caption drawn beside or on the picture.
-    void setCaption(const QString &caption);
-
-signals:
-    void clicked();
-    void pressed();
-    void released();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
-private:
-    void render();
-    QString m_resource;
-    QString m_caption;
-};
 
 // Hover hints in a screen's information strip panInfo: the starting text until the
 // mouse first moves; a picture's hint while over it; empty over the background.

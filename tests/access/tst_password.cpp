@@ -6,7 +6,7 @@
 #include "app/Screens.h"
 #include "app/Wiring.h"
 
-#include "../shell/ShellTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
@@ -23,12 +23,6 @@ bool hasFocus(QWidget *field)
     return field->window()->focusWidget() == field;
 }
 
-// Types any text, accented letters included, key by key.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-}
 }
 
 class TestPassword : public QObject
@@ -172,7 +166,7 @@ void TestPassword::comparison()
     QFETCH(QString, typed);
     QFETCH(bool, match);
     storePassword(stored);
-    typeText(field(), typed);
+    typeInto(field(), typed);
     QTest::keyClick(field(), Qt::Key_Return);
     if (match) {
         QVERIFY(Messages::log().isEmpty());

@@ -12,8 +12,8 @@
 #include "widgets/Guida.h"
 #include "widgets/LinesList.h"
 
-#include "../common/ReportPdf.h"
-#include "../shell/ShellTestSupport.h"
+#include "ReportPdf.h"
+#include "ScreenTestSupport.h"
 #include "AppointmentFixture.h"
 #include "TestSupport.h"
 
@@ -257,11 +257,15 @@ void TestAgenda::calendarKeepsTheDayAndTheExportsReadIt()
             }
         };
     };
-    onNextModal(readGrid(dayClients));
-    click("btnGiorno");
+    {
+        const AnswerNextModal answer(readGrid(dayClients));
+        click("btnGiorno");
+    }
     QCOMPARE(dayClients, QStringList{"Fatto il 26"});
-    onNextModal(readGrid(monthClients));
-    click("btnMese");
+    {
+        const AnswerNextModal answer(readGrid(monthClients));
+        click("btnMese");
+    }
     QCOMPARE(monthClients, (QStringList{"Il 3", "Fatto il 26", "Il 27"}));
 }
 
@@ -306,12 +310,14 @@ void TestAgenda::reminderReachesTheShellExactly()
     QCOMPARE(list()->currentRow(), 1);
 
     // "Annulla" sends nothing.
-    onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>("btnChiudi")->click(); });
-    click("btnWhatsApp");
+    {
+        const AnswerNextModal answer([](QWidget *modal) { modal->findChild<QPushButton *>("btnChiudi")->click(); });
+        click("btnWhatsApp");
+    }
     QVERIFY(Shell::opened().isEmpty());
 
     QStringList fields;
-    onNextModal([&fields](QWidget *modal) {
+    const AnswerNextModal answer4([&fields](QWidget *modal) {
         auto *reminder = qobject_cast<TfrmWhatsApp_Message *>(modal);
         if (!reminder) {
             modal->close();
@@ -391,7 +397,7 @@ void TestAgenda::helpTopic()
 {
     showAgenda();
     QString title, text;
-    onNextModal([&](QWidget *modal) {
+    const AnswerNextModal answer5([&](QWidget *modal) {
         if (auto *help = qobject_cast<TfrmGuida *>(modal)) {
             title = help->lblTitolo->text();
             text = help->txtGuida->toPlainText();

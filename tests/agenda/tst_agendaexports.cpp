@@ -7,7 +7,7 @@
 #include "platform/Shell.h"
 #include "widgets/Guida.h"
 
-#include "../shell/ShellTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "AppointmentFixture.h"
 #include "TestSupport.h"
 
@@ -211,7 +211,7 @@ void TestAgendaExports::screenLayoutAndHelp()
     QCOMPARE(screen.grid()->size(), QSize(821, 409));
 
     QString title, text;
-    onNextModal([&](QWidget *modal) {
+    const AnswerNextModal answer1([&](QWidget *modal) {
         if (auto *help = qobject_cast<TfrmGuida *>(modal)) {
             title = help->lblTitolo->text();
             text = help->txtGuida->toPlainText();

@@ -20,7 +20,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void thirtyScreensInStartUpOrder();
-    void captions();
     void noneVisibleAtStart();
     void longLivedScreens();
     void fixedSizes_data();
@@ -46,68 +45,64 @@ void TestScreens::cleanupTestCase()
 
 void TestScreens::thirtyScreensInStartUpOrder()
 {
-    const QStringList expected{
-        "TfrmPassword",       "TfrmAvvio",         "TfrmCambiaPassword",   "TfrmGuida",
-        "TfrmInfo",           "TfrmSplash",        "TfrmClienti",          "TfrmCodFisc",
-        "TfrmPartitaIva",     "TfrmIban",          "TfrmAllegaCartella",   "TfrmAllegaExcel",
-        "TfrmQuestioni",      "TfrmTrovaClienti",  "TfrmExpClienti",       "TfrmStampaCliente",
-        "TfrmAgenda",         "TfrmExpImminenti",  "TfrmExpGiornaliere",   "TfrmExpMensili",
-        "TfrmArchivio_Scadenze", "TfrmWhatsApp_Message", "TfrmCalendario", "TfrmExpScadenzario",
-        "TfrmConfermati",     "TfrmScaduti",       "TfrmAssolti",          "TfrmTrovaScadenze",
-        "TfrmStampaScadenza", "TfrmStartup",
+    // The described start-up list: class and caption, in creation order. A null caption
+    // is the product name followed by a title of the screen's own.
+    const struct {
+        const char *className;
+        const char *caption;
+    } described[] = {
+        {"TfrmPassword", nullptr},
+        {"TfrmAvvio", " Cucivo"},
+        {"TfrmCambiaPassword", " Cambia password"},
+        {"TfrmGuida", " Guida all'utilizzo del software"},
+        {"TfrmInfo", " Informazioni su Cucivo"},
+        {"TfrmSplash", nullptr},
+        {"TfrmClienti", " Cucivo - Clienti e Servizi"},
+        {"TfrmCodFisc", " Controllo codice fiscale"},
+        {"TfrmPartitaIva", " Controllo partita IVA"},
+        {"TfrmIban", " Controllo IBAN"},
+        {"TfrmAllegaCartella", " Allega file"},
+        {"TfrmAllegaExcel", " Riepilogo servizi forniti"},
+        {"TfrmQuestioni", " Riepilogo clienti con questioni in sospeso"},
+        {"TfrmTrovaClienti", " Trova clienti in archivio"},
+        {"TfrmExpClienti", " Esporta archivio clienti in Microsoft Excel"},
+        {"TfrmStampaCliente", " Stampa scheda"},
+        {"TfrmAgenda", " Cucivo - Agenda Appuntamenti"},
+        {"TfrmExpImminenti", " Appuntamenti imminenti"},
+        {"TfrmExpGiornaliere", " Appuntamenti del giorno"},
+        {"TfrmExpMensili", " Appuntamenti del mese"},
+        {"TfrmArchivio_Scadenze", " Cucivo - Schedario Appuntamenti"},
+        {"TfrmWhatsApp_Message", " Invio messaggio di WhatsApp"},
+        {"TfrmCalendario", " Importazione data"},
+        {"TfrmExpScadenzario", " Esportazione archivio appuntamenti"},
+        {"TfrmConfermati", " Riepilogo impegni da assolvere"},
+        {"TfrmScaduti", " Riepilogo impegni scaduti e non assolti"},
+        {"TfrmAssolti", " Riepilogo impegni assolti"},
+        {"TfrmTrovaScadenze", " Trova appuntamenti in archivio"},
+        {"TfrmStampaScadenza", " Stampa scheda"},
+        {"TfrmStartup", " Anteprima di stampa"},
     };
-    QCOMPARE(Screens::creationOrder(), expected);
-    // Creating again changes nothing: each screen exists once.
-    Screens::createAll();
-    QCOMPARE(Screens::all().size(), 30);
-}
+    QStringList expectedOrder;
+    for (const auto &screen : described)
+        expectedOrder << QString::fromLatin1(screen.className);
+    QCOMPARE(Screens::creationOrder(), expectedOrder);
 
-void TestScreens::captions()
-{
-    const QStringList expected{
-        QString(), // login: product name and a title of its own
-        " Cucivo",
-        " Cambia password",
-        " Guida all'utilizzo del software",
-        " Informazioni su Cucivo",
-        QString(), // splash: product name and the maker
-        " Cucivo - Clienti e Servizi",
-        " Controllo codice fiscale",
-        " Controllo partita IVA",
-        " Controllo IBAN",
-        " Allega file",
-        " Riepilogo servizi forniti",
-        " Riepilogo clienti con questioni in sospeso",
-        " Trova clienti in archivio",
-        " Esporta archivio clienti in Microsoft Excel",
-        " Stampa scheda",
-        " Cucivo - Agenda Appuntamenti",
-        " Appuntamenti imminenti",
-        " Appuntamenti del giorno",
-        " Appuntamenti del mese",
-        " Cucivo - Schedario Appuntamenti",
-        " Invio messaggio di WhatsApp",
-        " Importazione data",
-        " Esportazione archivio appuntamenti",
-        " Riepilogo impegni da assolvere",
-        " Riepilogo impegni scaduti e non assolti",
-        " Riepilogo impegni assolti",
-        " Trova appuntamenti in archivio",
-        " Stampa scheda",
-        " Anteprima di stampa",
-    };
     const QList<QWidget *> screens = Screens::all();
-    QCOMPARE(screens.size(), expected.size());
+    QCOMPARE(screens.size(), 30);
     for (int i = 0; i < screens.size(); ++i) {
         const QString caption = screens[i]->windowTitle();
-        if (expected[i].isNull()) {
+        if (!described[i].caption) {
             QVERIFY2(caption.startsWith(" Cucivo - ") && caption.size() > 10, qPrintable(caption));
             QVERIFY2(caption.at(10) != u' ', qPrintable(caption));
         } else {
-            QCOMPARE(caption, expected[i]);
+            QCOMPARE(caption, QString::fromUtf8(described[i].caption));
         }
     }
-    QVERIFY(Screens::all().at(5)->windowTitle().contains("Cucivo Software"));
+    QVERIFY(screens.at(5)->windowTitle().contains("Cucivo Software"));
+
+    // Creating again changes nothing: each screen exists once.
+    Screens::createAll();
+    QCOMPARE(Screens::all().size(), 30);
 }
 
 void TestScreens::noneVisibleAtStart()

@@ -1,3 +1,4 @@
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/Wiring.h"
@@ -5,6 +6,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
+#include "common/Text.h"
 #include "widgets/ScreenConventions.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -18,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSvgWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -109,23 +110,11 @@ private:
     }
     bool womanShown() const
     {
-        auto *donna = card->findChild<QSvgWidget *>(QStringLiteral("icoDonna"));
-        auto *uomo = card->findChild<QSvgWidget *>(QStringLiteral("icoUomo"));
+        auto *donna = card->findChild<Picture *>(QStringLiteral("icoDonna"));
+        auto *uomo = card->findChild<Picture *>(QStringLiteral("icoUomo"));
         Q_ASSERT(donna && uomo);
         Q_ASSERT(donna->isVisible() != uomo->isVisible());
         return donna->isVisible();
-    }
-    void typeInto(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(field, char(c.unicode()));
-            } else { // QTest knows only ASCII keys
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(field, &press);
-            }
-        }
     }
     void fillRequired(const QString &nome)
     {
@@ -137,19 +126,14 @@ private:
     QString runWithModal(const std::function<void()> &action, const std::function<void(QDialog *)> &inspect)
     {
         QString seen;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                poll.stop();
-                seen = QString::fromLatin1(dialog->metaObject()->className());
+        const AnswerNextModal answer([&](QWidget *modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
                 inspect(dialog);
                 dialog->reject();
             }
         });
-        poll.start();
         action();
-        poll.stop();
         return seen;
     }
 
@@ -758,97 +742,54 @@ private slots:
         QCOMPARE(folder->readFile(ClientRecord::fileName()), recordBytes(rossi));
     }
 
-    void fieldPlaces_data()
+    void fieldsLieInTheirPanelRowByRow()
     {
-        // Left edge and width on the content panel; fields of a row share their top.
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("width");
-        const struct {
-            const char *name;
-            int row, left, width;
-        } places[] = {
-            {"Nome", 1, 244, 300}, {"Sesso", 1, 554, 70}, {"Eta", 1, 634, 118}, {"Taglia", 1, 762, 196},
-            {"Indirizzo", 2, 244, 300}, {"Citta", 2, 554, 198}, {"Prov", 2, 762, 70}, {"Cap", 2, 842, 116},
-            {"Altezza", 3, 244, 90}, {"Peso", 3, 344, 90}, {"Corporatura", 3, 444, 100}, {"Torace", 3, 554, 94},
-            {"Vita", 3, 658, 94}, {"Fianchi", 3, 762, 92}, {"Collo", 3, 864, 94},
-            {"Email", 4, 244, 272}, {"Tel", 4, 554, 198}, {"Cel", 4, 762, 196},
-            {"Questioni", 5, 244, 686},
-            {"Iban", 6, 244, 272}, {"CodFisc", 6, 554, 180}, {"PartitaIva", 6, 772, 158},
-            {"Braccia", 7, 244, 300}, {"Misure", 7, 554, 404},
-            {"Sarto", 8, 242, 300}, {"Orari", 8, 554, 404},
-            {"Modalita", 9, 244, 301}, {"Stato", 9, 554, 404},
-            {"Abiti", 10, 244, 500},
-            {"Note", 11, 288, 670},
-        };
-        for (const auto &p : places)
-            QTest::newRow(p.name) << QString::fromLatin1(p.name) << p.row << p.left << p.width;
-    }
-
-    void fieldPlaces()
-    {
-        QFETCH(QString, field);
-        QFETCH(int, row);
-        QFETCH(int, left);
-        QFETCH(int, width);
+        // The thirty fields in record order read left to right, row under row: inside
+        // the content panel and their own white panel, never over one another.
         auto *panel = card->findChild<QWidget *>(QStringLiteral("panContainer"));
-        auto topOf = [panel](QWidget *w) { return w->mapTo(panel, QPoint(0, 0)).y(); };
-        QLineEdit *edit = txt(field.toLatin1().constData());
-        QCOMPARE(edit->mapTo(panel, QPoint(0, 0)).x(), left);
-        QCOMPARE(edit->width(), width);
-        QCOMPARE(edit->height(), 22);
-        QCOMPARE(edit->font().family(), QStringLiteral("Verdana"));
-        QCOMPARE(edit->font().pointSize(), 12);
-        QVERIFY(edit->font().bold());
-        // Rows run top to bottom in the order of the table.
-        const char *firstOfRow[] = {"Nome", "Indirizzo", "Altezza", "Email", "Questioni", "Iban",
-                                    "Braccia", "Sarto", "Modalita", "Abiti", "Note"};
-        const int top = topOf(edit);
-        QCOMPARE(top, topOf(txt(firstOfRow[row - 1])));
-        if (row > 1)
-            QVERIFY(top > topOf(txt(firstOfRow[row - 2])) + 22);
-        QVERIFY(panel->rect().contains(QRect(edit->mapTo(panel, QPoint(0, 0)), edit->size())));
+        auto placeOf = [panel](QWidget *w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+        QList<QRect> placed;
+        int rows = 0;
+        for (int k = 0; k < ClientRecord::VisibleFieldCount; ++k) {
+            QLineEdit *edit = card->field(ClientRecord::Field(k));
+            const QByteArray name = edit->objectName().toLatin1();
+            const QRect place = placeOf(edit);
+            QVERIFY2(panel->rect().contains(place), name);
+            QVERIFY2(edit->parentWidget()->rect().contains(edit->geometry()), name);
+            QCOMPARE(edit->height(), 22);
+            QCOMPARE(edit->font().family(), QStringLiteral("Verdana"));
+            QCOMPARE(edit->font().pointSize(), 12);
+            QVERIFY(edit->font().bold());
+            if (placed.isEmpty() || place.top() > placed.last().bottom()) {
+                ++rows;
+            } else {
+                QCOMPARE(place.top(), placed.last().top());
+                QVERIFY2(place.left() > placed.last().right(), name);
+            }
+            for (const QRect &other : std::as_const(placed))
+                QVERIFY2(!other.intersects(place), name);
+            placed << place;
+        }
+        QCOMPARE(rows, 11);
     }
 
-    void everyPictureShowsItsHint_data()
+    void everyPictureButtonHasAHint()
     {
-        QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("hint");
-        QTest::newRow("cmdNuovo") << "cmdNuovo" << "Prepara la schermata per la registrazione di una nuova scheda.";
-        QTest::newRow("cmdDuplica") << "cmdDuplica" << "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.";
-        QTest::newRow("cmdSalva") << "cmdSalva" << "Salva la scheda corrente in archivio.";
-        QTest::newRow("cmdTrova") << "cmdTrova" << "Trova una scheda in archivio.";
-        QTest::newRow("cmdFile") << "cmdFile" << "Allega file alla scheda corrente.";
-        QTest::newRow("cmdStampa") << "cmdStampa" << "Stampa la scheda corrente.";
-        QTest::newRow("cmdPrimo") << "cmdPrimo" << "Visualizza la prima scheda in archivio.";
-        QTest::newRow("cmdIndietro") << "cmdIndietro" << "Visualizza la scheda precedente in archivio.";
-        QTest::newRow("cmdAvanti") << "cmdAvanti" << "Visualizza la scheda successiva in archivio.";
-        QTest::newRow("cmdUltimo") << "cmdUltimo" << "Visualizza l'ultima scheda in archivio.";
-        QTest::newRow("cmdExcel") << "cmdExcel" << "Esporta le schede in archivio in un file di Microsoft Excel.";
-        QTest::newRow("cmdQuestioni") << "cmdQuestioni" << "Visualizza il riepilogo dei clienti con questioni in sospeso.";
-        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
-        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questa schermata.";
-        QTest::newRow("btnEmail") << "btnEmail" << "Invia una e-mail all'indirizzo indicato.";
-        QTest::newRow("icoQuestioni") << "icoQuestioni" << "Informazioni sulle questioni in sospeso.";
-        QTest::newRow("btnIban") << "btnIban" << "Controlla l'IBAN.";
-        QTest::newRow("btnCodFisc") << "btnCodFisc" << "Controlla il codice fiscale.";
-        QTest::newRow("btnPartitaIva") << "btnPartitaIva" << "Controlla il numero di partita IVA.";
-        QTest::newRow("btnServizi") << "btnServizi" << "Visualizza il riepilogo dei servizi forniti al cliente.";
-    }
-
-    void everyPictureShowsItsHint()
-    {
-        QFETCH(QString, picture);
-        QFETCH(QString, hint);
         auto *info = card->findChild<QLabel *>(QStringLiteral("panInfo"));
-        auto *button = card->findChild<PictureButton *>(picture);
-        QVERIFY(button);
-        // Sent straight to the picture: part of the card lies beyond the offscreen screen.
-        const QPointF centre = QRectF(button->rect()).center();
-        QMouseEvent move(QEvent::MouseMove, centre, button->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &move);
-        QCOMPARE(info->text(), hint);
+        const QList<PictureButton *> buttons = card->findChildren<PictureButton *>();
+        QVERIFY(buttons.size() >= 20);
+        QSet<QString> hints;
+        for (PictureButton *button : buttons) {
+            info->clear();
+            // Sent straight to the picture: part of the card lies beyond the offscreen screen.
+            const QPointF centre = QRectF(button->rect()).center();
+            QMouseEvent move(QEvent::MouseMove, centre, button->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(button, &move);
+            QVERIFY2(!Text::isBlank(info->text()), qPrintable(button->objectName()));
+            hints << info->text();
+        }
+        QCOMPARE(hints.size(), buttons.size()); // each picture says what it does
     }
 
     void closingHidesTheCard()

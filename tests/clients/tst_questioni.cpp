@@ -1,4 +1,4 @@
-#include "../common/ReportPdf.h"
+#include "ReportPdf.h"
 #include "ClientArchiveFixture.h"
 #include "TestSupport.h"
 

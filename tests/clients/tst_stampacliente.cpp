@@ -1,4 +1,4 @@
-#include "../common/ReportPdf.h"
+#include "ReportPdf.h"
 #include "TestSupport.h"
 
 #include "clients/StampaCliente.h"

@@ -1,3 +1,5 @@
+#include "ScreenTestSupport.h"
+
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -12,6 +14,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 Q_DECLARE_METATYPE(Messages::Kind)
 Q_DECLARE_METATYPE(Messages::Answer)
@@ -21,21 +24,13 @@ class TestSeams : public QObject
     Q_OBJECT
 
 private:
-    // Runs `act` on the message box that Messages::show opens, once it is up.
-    static void whenBoxShown(std::function<void(QMessageBox *)> act)
+    // The message box that Messages::show opens, answered once it is up.
+    static std::unique_ptr<AnswerNextModal> whenBoxShown(std::function<void(QMessageBox *)> act)
     {
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                if (box->isVisible()) {
-                    poll->stop();
-                    poll->deleteLater();
-                    act(box);
-                }
-            }
+        return std::make_unique<AnswerNextModal>([act = std::move(act)](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                act(box);
         });
-        poll->start();
     }
 
 private slots:
@@ -120,7 +115,7 @@ private slots:
         int seenIcon = -1;
         QString seenText;
         Qt::TextFormat seenFormat = Qt::AutoText;
-        whenBoxShown([&](QMessageBox *box) {
+        const auto boxAnswer = whenBoxShown([&](QMessageBox *box) {
             seenButtons = int(box->standardButtons());
             seenIcon = int(box->icon());
             seenText = box->text();
@@ -149,7 +144,7 @@ private slots:
     void italianButtons()
     {
         QStringList captions;
-        whenBoxShown([&](QMessageBox *box) {
+        const auto boxAnswer = whenBoxShown([&](QMessageBox *box) {
             captions << box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&'))
                      << box->button(QMessageBox::No)->text().remove(QLatin1Char('&'));
             box->button(QMessageBox::No)->click();

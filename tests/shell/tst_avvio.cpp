@@ -13,7 +13,7 @@
 #include "app/Wiring.h"
 #include "shell/Splash.h"
 
-#include "ShellTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QCloseEvent>
@@ -98,7 +98,7 @@ void TestAvvio::picturesShowTheHandCursor()
         auto *picture = launcher()->findChild<PictureButton *>(name);
         QVERIFY2(picture, name);
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY2(!picture->pixmap().isNull(), name);
+        QVERIFY2(picture->hasPicture(), name);
     }
 }
 
@@ -141,7 +141,7 @@ void TestAvvio::companionsOpenModallyAndAreDestroyed()
     QPointer<QWidget> seen;
     QWidget *owner = nullptr;
     QByteArray seenClass;
-    onNextModal([&](QWidget *modal) {
+    const AnswerNextModal answer([&](QWidget *modal) {
         seen = modal;
         seenClass = modal->metaObject()->className();
         owner = modal->parentWidget();
@@ -162,7 +162,7 @@ void TestAvvio::helpIsRebuiltOnEveryPress()
     for (int press = 0; press < 2; ++press) {
         QString title, text;
         QString windowClass;
-        onNextModal([&](QWidget *modal) {
+        const AnswerNextModal answer([&](QWidget *modal) {
             opened.append(modal);
             windowClass = QString::fromLatin1(modal->metaObject()->className());
             title = modal->findChild<QLabel *>("lblTitolo")->text();

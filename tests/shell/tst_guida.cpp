@@ -6,7 +6,7 @@
 #include "widgets/LinkLabel.h"
 #include "shell/Splash.h"
 
-#include "ShellTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -77,7 +77,7 @@ void TestGuida::showHelpFillsAndDestroys()
     const QString text = QStringLiteral("Primo paragrafo.\r\n\r\nSecondo, con l'apostrofo.");
     QPointer<QWidget> seen;
     QString title, shown;
-    onNextModal([&](QWidget *modal) {
+    const AnswerNextModal answer([&](QWidget *modal) {
         seen = modal;
         QCOMPARE(modal->parentWidget(), &owner);
         title = modal->findChild<QLabel *>("lblTitolo")->text();

@@ -1,4 +1,4 @@
-#include "common/Text.h"
+#include "archive/Trim.h"
 
 QString Text::trimmed(QStringView s)
 {

@@ -1,5 +1,7 @@
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 
+#include "common/Clock.h"
+#include "common/DateRules.h"
 #include "platform/Printing.h"
 
 namespace {
@@ -56,5 +58,6 @@ void ListReport::print(QWidget *parent, const QString &title, const QStringList 
 {
     ReportTemplate report = createTemplate();
     fill(report, title, lines);
+    report.setPrintDate(DateRules::dateText(Clock::today()));
     Printing::print(report, parent);
 }

@@ -1,3 +1,4 @@
+#include "ScreenTestSupport.h"
 #include "widgets/ScreenConventions.h"
 
 #include <QApplication>
@@ -38,17 +39,6 @@ bool showActive(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-// Types each character as a key press carrying that text (also beyond Latin-1).
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 void moveOver(QWidget *w)
 {
@@ -225,7 +215,7 @@ private slots:
         else
             installDigitsOnly(&field);
         QVERIFY(showActive(&field));
-        typeText(&field, typed);
+        typeInto(&field, typed);
         QCOMPARE(field.text(), expected);
     }
 
@@ -309,7 +299,7 @@ private slots:
         QSignalSpy left(field, &QLineEdit::editingFinished);
         QVERIFY(showActive(&window));
         QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(picture->pixmap().toImage().pixelColor(24, 24), QColor(0x00, 0xFF, 0x00));
+        QCOMPARE(picture->grab().toImage().pixelColor(24, 24), QColor(0x00, 0xFF, 0x00));
 
         field->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(picture, Qt::LeftButton);

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "common/DateRules.h"
-#include "common/ListReport.h"
-#include "common/Report.h"
+#include "widgets/ListReport.h"
+#include "widgets/Report.h"
 #include "platform/Clock.h"
 #include "platform/Printing.h"
 

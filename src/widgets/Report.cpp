@@ -1,7 +1,5 @@
-#include "common/Report.h"
+#include "widgets/Report.h"
 
-#include "common/DateRules.h"
-#include "platform/Clock.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -74,11 +72,11 @@ void ReportObject::setText(const QString &text)
     m_lines = normal.split(QLatin1Char('\n'));
 }
 
-QString ReportObject::printedLine(int index) const
+QString ReportObject::printedLine(int index, const QString &printDate) const
 {
     QString line = m_lines.value(index);
     if (m_variables && line.contains(dateVariable))
-        line.replace(dateVariable, DateRules::dateText(Clock::today()));
+        line.replace(dateVariable, printDate);
     return line;
 }
 
@@ -420,7 +418,7 @@ void ReportTemplate::drawText(QPainter &painter, const ReportObject &object, dou
         if (top >= toMm - eps)
             break;
         const QRectF lineBox = device(QRectF(area.left(), top + originYmm, area.width(), pitch));
-        QString line = object.printedLine(i);
+        QString line = object.printedLine(i, m_printDate);
         if (horizontal == Qt::AlignLeft || horizontal == 0)
             line = cutToWidth(line, metrics, lineBox.width() + (box.right() - lineBox.right()));
         painter.drawText(lineBox, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);

@@ -1,0 +1,2 @@
+#include "agenda/Agenda.h"
+#include "platform/Navigation.h"

@@ -1,0 +1,64 @@
+#pragma once
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Helpers for the tests that drive real screens (header only: the core tests never
+// link widgets).
+
+// Acts on the next modal window as soon as it is up and visible, while its exec()
+// blocks the test. The watch ends with this object, so an action that opened nothing
+// leaves no watcher behind to catch a later window.
+class AnswerNextModal
+{
+public:
+    explicit AnswerNextModal(std::function<void(QWidget *)> act)
+        : m_timer(new QTimer)
+    {
+        m_timer->setInterval(10);
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, act = std::move(act)] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer->stop();
+            m_answered = true;
+            act(modal);
+        });
+        m_timer->start();
+    }
+    ~AnswerNextModal() { delete m_timer; }
+    AnswerNextModal(const AnswerNextModal &) = delete;
+    AnswerNextModal &operator=(const AnswerNextModal &) = delete;
+
+    bool answered() const { return m_answered; }
+
+private:
+    QTimer *m_timer;
+    bool m_answered = false;
+};
+
+// Types the text into the widget key by key, as the keyboard would: the focus first,
+// then a press and a release carrying each character (accented letters and symbols
+// too), through every key filter of the widget.
+inline void typeInto(QWidget *widget, const QString &text)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// Runs `trigger` inside the application's event loop and returns the loop's exit
+// code: 0 when the program asked to end, -1 when it never did.
+inline int exitCodeOf(std::function<void()> trigger)
+{
+    QTimer::singleShot(0, qApp, trigger);
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    failsafe.start(3000);
+    return QApplication::exec();
+}
