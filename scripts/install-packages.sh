@@ -11,6 +11,8 @@ packages=(
   xvfb xauth x11-apps imagemagick poppler-utils
   sox lame
   locales
+  libreoffice-calc-nogui
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,3 +8,10 @@ cmake --build build -j "$(nproc)"
 # The shops' regional settings: creating the application applies them to the C library.
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Second pass, under AddressSanitizer + UndefinedBehaviorSanitizer (clang): the core
+# tests, every fuzz target for a few seconds and every saved regression input. The
+# screens' tests run in the pass above only, and so does the LibreOffice read-back
+# (the same core code, and one soffice start is enough).
+cmake -S fuzz -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-asan -j "$(nproc)" --target sanitized_core_tests fuzz_all
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^(tst_core_|fuzz_)' -E '^tst_core_exportreadback$'

@@ -12,9 +12,21 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray hashPrefix = QByteArrayLiteral("$argon2");
+
+// What a stored hash may cost at a login: four times what setPassword writes (64 MiB,
+// 2 passes), so a crafted store can neither hang the login nor eat the memory.
+constexpr quint64 maxMemoryKiB = 4 * (crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024);
+constexpr quint64 maxPasses = 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE;
 
 void ensureSodium()
 {
@@ -42,7 +54,7 @@ bool sameName(QByteArrayView bytes, QStringView name)
 // key puts every other byte back exactly as it was.
 struct IniLines {
     QByteArrayList lines;        // content without the line ending
-    QByteArrayList endings;      // "\r\n", "\n" or "" for a last line without one
+    QByteArrayList endings;      // "\r\n", "\n", "\r" or "" for a last line without one
     qsizetype sectionLine = -1;  // the first "[Accesso]" line
     qsizetype sectionEnd = -1;   // one past its last non-blank line
     qsizetype keyLine = -1;      // the first "Valore=" line inside it
@@ -51,14 +63,19 @@ struct IniLines {
 IniLines parse(const QByteArray &bytes)
 {
     IniLines ini;
+    // CR LF, LF and a lone CR each end a line, as for every INI reader: a lone CR
+    // taken as text would glue the next line written onto this one.
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype nl = bytes.indexOf('\n', start);
-        qsizetype end = nl < 0 ? bytes.size() : nl;
-        qsizetype contentEnd = (end > start && bytes[end - 1] == '\r') ? end - 1 : end;
-        ini.lines.append(bytes.mid(start, contentEnd - start));
-        ini.endings.append(bytes.mid(contentEnd, (nl < 0 ? end : nl + 1) - contentEnd));
-        start = nl < 0 ? bytes.size() : nl + 1;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
+        ini.lines.append(bytes.mid(start, end - start));
+        ini.endings.append(bytes.mid(end, next - end));
+        start = next;
     }
 
     bool inSection = false;
@@ -87,18 +104,95 @@ IniLines parse(const QByteArray &bytes)
     return ini;
 }
 
+QString valueOf(const QByteArray &bytes)
+{
+    const IniLines ini = parse(bytes);
+    if (ini.keyLine < 0)
+        return QString();
+    const QByteArray &line = ini.lines[ini.keyLine];
+    return Windows1252::decode(trimmedBytes(QByteArrayView(line).sliced(line.indexOf('=') + 1)));
+}
+
 QByteArray readStoreBytes(bool *exists)
 {
-    QFile file(PasswordStore::filePath());
-    *exists = QFileInfo::exists(file.fileName());
-    if (!*exists)
-        return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError("the password store cannot be opened: " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreError("the password store cannot be read: " + file.errorString().toStdString());
-    return bytes;
+    const QByteArray path = QFile::encodeName(PasswordStore::filePath());
+    // Non-blocking, and only a regular file: a FIFO or a device in its place would
+    // otherwise hold the login in its open or read for ever.
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *exists = errno != ENOENT && errno != ENOTDIR;
+        if (!*exists)
+            return QByteArray();
+        throw StoreError(std::string("the password store cannot be opened: ") + std::strerror(errno));
+    }
+    *exists = true;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw StoreError(std::string("the password store cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw StoreError("the password store is not a regular file");
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw StoreError(std::string("the password store cannot be read: ") + std::strerror(errno));
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+// The costs of a stored Argon2 string ("$argon2id$v=19$m=65536,t=2,p=1$..."):
+// memory in KiB and passes. False when they cannot be read.
+bool argon2Costs(QByteArrayView hash, quint64 *memoryKiB, quint64 *passes)
+{
+    const QList<QByteArrayView> parts = [&] {
+        QList<QByteArrayView> out;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= hash.size(); ++i)
+            if (i == hash.size() || hash[i] == '$') {
+                out.append(hash.sliced(from, i - from));
+                from = i + 1;
+            }
+        return out;
+    }();
+    // "", "argon2id", "v=19" (absent in the oldest form), "m=..,t=..,p=..", salt, hash
+    if (parts.size() != 5 && parts.size() != 6)
+        return false;
+    bool haveM = false, haveT = false;
+    qsizetype from = 0;
+    const QByteArrayView params = parts[parts.size() - 3];
+    for (qsizetype i = 0; i <= params.size(); ++i) {
+        if (i < params.size() && params[i] != ',')
+            continue;
+        const QByteArrayView item = params.sliced(from, i - from);
+        from = i + 1;
+        if (item.size() < 3 || item[1] != '=')
+            return false;
+        quint64 number = 0;
+        const char *first = item.data() + 2, *last = item.data() + item.size();
+        const auto [end, ec] = std::from_chars(first, last, number);
+        if (ec != std::errc() || end != last)
+            return false;
+        if (item[0] == 'm') {
+            *memoryKiB = number;
+            haveM = true;
+        } else if (item[0] == 't') {
+            *passes = number;
+            haveT = true;
+        }
+    }
+    return haveM && haveT;
 }
 
 QString hashOf(const QString &password)
@@ -123,12 +217,7 @@ QString PasswordStore::filePath()
 QString PasswordStore::readValue()
 {
     bool exists = false;
-    const QByteArray bytes = readStoreBytes(&exists);
-    const IniLines ini = parse(bytes);
-    if (ini.keyLine < 0)
-        return QString();
-    const QByteArray &line = ini.lines[ini.keyLine];
-    return Windows1252::decode(trimmedBytes(QByteArrayView(line).sliced(line.indexOf('=') + 1)));
+    return valueOf(readStoreBytes(&exists));
 }
 
 void PasswordStore::writeValue(const QString &value)
@@ -166,6 +255,10 @@ void PasswordStore::writeValue(const QString &value)
     QByteArray out;
     for (qsizetype i = 0; i < ini.lines.size(); ++i)
         out += ini.lines[i] + ini.endings[i];
+    // A value that would not read back as written (a character the code page lacks,
+    // a file whose lines run into each other) must never replace a working store.
+    if (valueOf(out) != value)
+        throw StoreError("the value would not read back as written");
 
     // Unbuffered: a buffered QSaveFile reports a short write (disk full, size
     // limit) as success and would put a truncated store in place of the old one.
@@ -178,6 +271,8 @@ void PasswordStore::writeValue(const QString &value)
     }
     if (!file.commit())
         throw StoreError("the password store cannot be replaced: " + file.errorString().toStdString());
+    if (readValue() != value)
+        throw StoreError("the password store does not read back as written");
 }
 
 QString PasswordStore::normalised(const QString &typed)
@@ -202,11 +297,14 @@ bool PasswordStore::matches(const QString &typed)
 
     ensureSodium();
     const QByteArray stored = value.toLatin1();
-    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES)
+    quint64 memoryKiB = 0, passes = 0;
+    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !argon2Costs(stored, &memoryKiB, &passes)
         || crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
                < 0)
         throw CryptError("the stored password hash is not readable");
+    if (memoryKiB > maxMemoryKiB || passes > maxPasses)
+        return false;
     const QByteArray utf8 = u.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }

@@ -23,13 +23,17 @@ public:
 QString filePath();
 
 // The raw value; a missing file, section or key gives an empty text. Section and
-// key names match without regard to case. Throws StoreError when the file exists
-// but cannot be read.
+// key names match without regard to case; CR LF, LF and a lone CR end a line.
+// Throws StoreError when the file exists but cannot be read or is not a regular
+// file (a FIFO, a device, a folder).
 QString readValue();
 
 // Sets the value, creating the file, section or key when missing and leaving every
 // other byte of the file as it was. The new file replaces the old one only once
-// fully written. Throws StoreError (also for a value holding control characters).
+// fully written, and only when the value reads back from it as given; success is
+// reported only after reading the value back from the stored file. Throws
+// StoreError (also for a value holding control characters or characters that
+// windows-1252 lacks).
 void writeValue(const QString &value);
 
 // The password as compared and stored: a-z raised to A-Z, then trimmed.
@@ -39,7 +43,8 @@ QString normalised(const QString &typed);
 bool isHashed(const QString &value);
 
 // Whether the typed password is the stored one. An empty store or an empty
-// password never matches. Throws StoreError when the file cannot be read and
+// password never matches, nor does a stored hash whose costs exceed four times
+// those setPassword writes (256 MiB, 8 passes): checking it would hang the login. Throws StoreError when the file cannot be read and
 // CryptError when the stored value is neither a readable hash nor hexadecimal.
 bool matches(const QString &typed);
 

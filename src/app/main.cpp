@@ -1,4 +1,5 @@
 #include "access/Password.h"
+#include "platform/ProcessSetup.h"
 #include "widgets/ScreenConventions.h"
 #include "platform/Translations.h"
 #include "shell/Screens.h"
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     Q_UNUSED(argc);
+    ProcessSetup::ignoreFileSizeSignal();
     // The program takes nothing from its command line: Qt sees the program name only.
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};

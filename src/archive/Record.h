@@ -31,17 +31,23 @@ class Record
 {
 public:
     explicit Record(const RecordLayout &layout);              // all fields empty
-    Record(const RecordLayout &layout, const QByteArray &bytes); // bytes.size() must be layout.size()
+    // Throws ArchiveError (Read) when bytes.size() is not layout.size().
+    Record(const RecordLayout &layout, const QByteArray &bytes);
 
     const RecordLayout &layout() const { return *m_layout; }
     const QByteArray &bytes() const { return m_bytes; }
 
-    QString text(int field) const;                       // load conversion
-    void setText(int field, QStringView text);           // store conversion
-    QString text(QStringView name) const { return text(m_layout->indexOf(name)); }
-    void setText(QStringView name, QStringView t) { setText(m_layout->indexOf(name), t); }
+    // Load and store conversions. A field index or name that the layout lacks throws
+    // ArchiveError (Read for text, Write for setText).
+    QString text(int field) const;
+    void setText(int field, QStringView text);
+    QString text(QStringView name) const;
+    void setText(QStringView name, QStringView t);
 
 private:
+    const RecordLayout::Field &checkedField(int field, int kind) const;
+    int checkedIndex(QStringView name, int kind) const;
+
     const RecordLayout *m_layout;
     QByteArray m_bytes;
 };

@@ -1,6 +1,6 @@
 #include "archive/ServiceRecord.h"
 
-#include "common/Text.h"
+#include "archive/ArchiveFile.h"
 
 const RecordLayout &ServiceRecord::layout()
 {
@@ -9,12 +9,10 @@ const RecordLayout &ServiceRecord::layout()
     return l;
 }
 
-QString ServiceRecord::fileName(QStringView clientPosition)
-{
-    return QStringLiteral("Servizi_Cliente_") + Text::trimmed(clientPosition) + QStringLiteral(".pro");
-}
-
 QString ServiceRecord::fileName(qint64 clientPosition)
 {
-    return fileName(QString::number(clientPosition));
+    // Built from the number alone, so no text can ever name a file elsewhere.
+    if (clientPosition < 1)
+        throw ArchiveError(ArchiveError::Open, QStringLiteral("no client position %1").arg(clientPosition));
+    return QStringLiteral("Servizi_Cliente_") + QString::number(clientPosition) + QStringLiteral(".pro");
 }

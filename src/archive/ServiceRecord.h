@@ -6,7 +6,7 @@ namespace ServiceRecord {
 enum Field { Data, Ora, Servizi, Sarto, Importo, FieldCount };
 inline constexpr int Size = 117;
 const RecordLayout &layout();
-// The file named by the client's position as the card shows it, trimmed.
-QString fileName(QStringView clientPosition);
+// The file of the client at this 1-based position, in decimal without leading zeros.
+// Throws ArchiveError (Open) for a position below 1.
 QString fileName(qint64 clientPosition);
 }

@@ -15,7 +15,7 @@ int directByte(char32_t c)
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
     for (int i = 0; i < 32; ++i)
-        if (high[i] && high[i] == c)
+        if (high[i] == c || (!high[i] && c == char32_t(0x80 + i)))
             return 0x80 + i;
     return -1;
 }
@@ -82,7 +82,9 @@ QString Windows1252::decode(const char *bytes, qsizetype length)
     QChar *d = out.data();
     for (qsizetype i = 0; i < length; ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        // Undefined positions come back as their control character, as the system converter does.
+        // Undefined positions come back as their control character, as the system
+        // converter does, and encode back to the same byte: a record loaded and saved
+        // unchanged stays the same.
         d[i] = (b >= 0x80 && b < 0xA0 && high[b - 0x80]) ? QChar(high[b - 0x80]) : QChar(b);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "clients/AllegaCartella.h"
 
 #include "archive/ClientRecord.h"
+#include "common/AttachmentName.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
@@ -74,11 +75,7 @@ QString TfrmAllegaCartella::attachmentsFolder()
 
 bool TfrmAllegaCartella::isBareAttachmentName(QStringView name)
 {
-    const QString bare = Text::trimmed(name);
-    if (bare.isEmpty() || bare == QStringLiteral(".") || bare == QStringLiteral(".."))
-        return false;
-    // Both separators: a folder copied from a Windows installation may hold either.
-    return !bare.contains(u'/') && !bare.contains(u'\\') && !bare.contains(QChar(0));
+    return AttachmentName::isBare(name);
 }
 
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)

@@ -304,7 +304,7 @@ void TfrmAllegaExcel::FormShow()
         });
         return;
     }
-    m_fileName = ServiceRecord::fileName(position);
+    m_fileName = ServiceRecord::fileName(position.toLongLong());
     lblFile->setText(ProgramFolder::filePath(m_fileName));
 
     lstRecords->clear();

@@ -4,11 +4,13 @@
 #include "common/Text.h"
 #include "platform/ProgramFolder.h"
 
+#include <QBuffer>
 #include <QCollator>
-#include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -42,21 +44,60 @@ ExportDescription agendaExport(const char *fileName, const char *worksheet)
             agendaColumns()};
 }
 
-// Text in a cell is data, not markup.
-QString escaped(QStringView text)
+// Streams the page into a device a block at a time: each piece is encoded straight
+// into the block, so no copy of the whole page is ever held, and every write to the
+// device is checked (a buffered file device would report a short write as success).
+class PageWriter
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default: out += c;
+public:
+    explicit PageWriter(QIODevice &device) : m_device(device) { m_block.reserve(blockSize + 1024); }
+
+    void markup(QLatin1StringView piece) { m_block.append(piece.data(), piece.size()); spill(); }
+    void markup(QStringView piece) { m_block.append(Windows1252::encode(piece)); spill(); }
+
+    // Text is data, never markup: escaped after the code page's best fit, since
+    // characters such as U+FF1C (fullwidth "<") become a raw "<" only there.
+    void text(QStringView piece)
+    {
+        for (char b : Windows1252::encode(piece)) {
+            switch (b) {
+            case '&': m_block.append("&amp;"); break;
+            case '<': m_block.append("&lt;"); break;
+            case '>': m_block.append("&gt;"); break;
+            default: m_block.append(b);
+            }
         }
+        spill();
     }
-    return out;
-}
+
+    void number(int value)
+    {
+        char digits[16];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        m_block.append(digits, end - digits);
+    }
+
+    void finish() { flush(); }
+
+private:
+    static constexpr qsizetype blockSize = 64 * 1024;
+
+    void spill()
+    {
+        if (m_block.size() >= blockSize)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!m_block.isEmpty() && m_device.write(m_block) != m_block.size())
+            throw SpreadsheetExport::Error(m_device.errorString().toStdString());
+        m_block.clear();
+    }
+
+    QIODevice &m_device;
+    QByteArray m_block;
+};
 
 const QLatin1String head(
     "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
@@ -160,34 +201,48 @@ const ExportDescription &SpreadsheetExport::monthAppointments()
     return description;
 }
 
-QByteArray SpreadsheetExport::fileBytes(const ExportDescription &description, const ExportGrid &rows)
+// Data cells are declared text, for LibreOffice (sdnum, its own text format) and for
+// Excel (mso-number-format "\@"): leading zeros, long digit strings and texts that
+// look like formulas ("=1+1") then come back exactly as the grid shows them.
+const QLatin1StringView SpreadsheetExport::dataCellOpen(
+    "<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
+
+void SpreadsheetExport::write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows)
 {
     const qsizetype columns = description.columns.size();
-    QString page;
-    page.reserve(2048 + rows.size() * columns * 48);
-    page += head;
-    page += description.worksheetNameLine;
-    page += worksheetOptions;
+    PageWriter page(device);
+    page.markup(head);
+    page.markup(description.worksheetNameLine);
+    page.markup(worksheetOptions);
     for (const ExportColumn &column : description.columns) {
-        page += QLatin1String("<td style=\"text-align: left; font-weight: bold;\" width=");
-        page += QString::number(column.width);
-        page += QLatin1Char('>');
-        page += escaped(column.header);
-        page += QLatin1String("</td>");
+        page.markup(QLatin1StringView("<td style=\"text-align: left; font-weight: bold;\" width="));
+        page.number(column.width);
+        page.markup(QLatin1StringView(">"));
+        page.text(column.header);
+        page.markup(QLatin1StringView("</td>"));
     }
-    page += QLatin1String("</tr>");
+    page.markup(QLatin1StringView("</tr>"));
     for (const QStringList &row : rows) {
-        page += QLatin1String("<tr>");
+        page.markup(QLatin1StringView("<tr>"));
         for (qsizetype c = 1; c <= columns; ++c) {
-            page += QLatin1String("<td style=\"text-align: left;\">");
+            page.markup(dataCellOpen);
             if (c < row.size())
-                page += escaped(Text::trimmed(row.at(c)));
-            page += QLatin1String("</td>");
+                page.text(Text::trimmed(row.at(c)));
+            page.markup(QLatin1StringView("</td>"));
         }
-        page += QLatin1String("</tr>");
+        page.markup(QLatin1StringView("</tr>"));
     }
-    page += QLatin1String("</table></body></html>");
-    return Windows1252::encode(page);
+    page.markup(QLatin1StringView("</table></body></html>"));
+    page.finish();
+}
+
+QByteArray SpreadsheetExport::fileBytes(const ExportDescription &description, const ExportGrid &rows)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer, description, rows);
+    return bytes;
 }
 
 QString SpreadsheetExport::filePath(const ExportDescription &description)
@@ -197,15 +252,19 @@ QString SpreadsheetExport::filePath(const ExportDescription &description)
 
 void SpreadsheetExport::writeExportFile(const ExportDescription &description, const ExportGrid &rows)
 {
-    const QByteArray bytes = fileBytes(description, rows);
-    QFile file(ProgramFolder::filePath(description.fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the old file and renamed over it only when complete: a failed
+    // export leaves the previous file as it was and no partly written one.
+    // Unbuffered, since PageWriter buffers and checks every write itself.
+    QSaveFile file(ProgramFolder::filePath(description.fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(file.errorString().toStdString());
-    // QFile closes itself when it goes out of scope, also after a throw.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw Error(file.errorString().toStdString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    try {
+        write(file, description, rows);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
         throw Error(file.errorString().toStdString());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,8 +48,14 @@ inline const QString failureMessage =
 
 // The file's exact bytes. Cells are trimmed, and "&", "<" and ">" in cell and header
 // texts are written as entities so the spreadsheet shows them as typed instead of
-// reading them as markup. Characters windows-1252 lacks get their best fit.
+// reading them as markup. Characters windows-1252 lacks get their best fit, and the
+// escaping applies to what the best fit gives, so no text ever becomes markup.
+// Every data cell is declared text (dataCellOpen), so the spreadsheet keeps leading
+// zeros and digit strings as written and never evaluates a text as a formula.
 QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows);
+
+// The opening tag of every data cell.
+extern const QLatin1StringView dataCellOpen;
 
 // The export file's full path in the program folder (what the shell is asked to open).
 QString filePath(const ExportDescription &description);
@@ -58,9 +66,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Creates the file in the program folder, replacing any old one, writes it and
-// closes it. Throws SpreadsheetExport::Error when it cannot be created, written or
-// closed; the file is closed in every case (a partly written file stays).
+// Streams the file's bytes into an open device, a block at a time. Throws Error as
+// soon as a write to the device falls short.
+void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows);
+
+// Writes the file into a temporary file beside it and renames that over any old
+// file only once complete. Throws SpreadsheetExport::Error when it cannot be
+// created, written or put in place; then the old file (if any) is unchanged and
+// nothing partly written is left.
 void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
 }
 

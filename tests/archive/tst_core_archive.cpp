@@ -85,7 +85,7 @@ void ArchiveTest::layouts()
     QCOMPARE(ClientRecord::layout().size(), 4285);
     QCOMPARE(AppointmentRecord::layout().size(), 1265);
     QCOMPARE(ServiceRecord::layout().size(), 117);
-    QCOMPARE(ServiceRecord::fileName(QStringLiteral(" 12 ")), QStringLiteral("Servizi_Cliente_12.pro"));
+    QCOMPARE(ServiceRecord::fileName(12), QStringLiteral("Servizi_Cliente_12.pro"));
 }
 
 void ArchiveTest::storeText_data()

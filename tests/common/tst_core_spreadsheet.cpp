@@ -30,8 +30,8 @@ ExportDescription small()
 
 QByteArray dataRow(const QByteArray &first, const QByteArray &second)
 {
-    return "<tr><td style=\"text-align: left;\">" + first + "</td><td style=\"text-align: left;\">" + second
-        + "</td></tr>";
+    const QByteArray open = "<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">";
+    return "<tr>" + open + first + "</td>" + open + second + "</td></tr>";
 }
 } // namespace
 
@@ -143,8 +143,9 @@ void TestSpreadsheet::descriptions()
     const QByteArray bytes = SpreadsheetExport::fileBytes(*description, {row});
     QVERIFY(!bytes.contains('\r'));
     QVERIFY(!bytes.contains('\n'));
-    QCOMPARE(bytes.count("<td style=\"text-align: left;\">"), columns);
-    QVERIFY(bytes.contains("<td style=\"text-align: left;\">cella " + QByteArray::number(columns) + "</td></tr>"));
+    const QByteArray open(SpreadsheetExport::dataCellOpen.data(), SpreadsheetExport::dataCellOpen.size());
+    QCOMPARE(bytes.count(open), columns);
+    QVERIFY(bytes.contains(open + "cella " + QByteArray::number(columns) + "</td></tr>"));
     QVERIFY(bytes.endsWith("</html>"));
 }
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Longer fuzz runs: every target (or those named) for SECONDS each (default 1800),
+# one after the other, keeping the grown corpus in build-asan/fuzz-corpus so that
+# runs add up over time. Findings are saved in build-asan/fuzz-findings.
+#   fuzz/fuzz-long.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-1800}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_archive fuzz_passwordstore fuzz_amountdate fuzz_windows1252 fuzz_taxchecks fuzz_spreadsheet)
+cmake -S fuzz -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-asan --target fuzz_all
+export CUCIVO_FUZZ_CORPUS=$PWD/build-asan/fuzz-corpus CUCIVO_FUZZ_ARTIFACTS=$PWD/build-asan/fuzz-findings
+mkdir -p "$CUCIVO_FUZZ_CORPUS" "$CUCIVO_FUZZ_ARTIFACTS"
+failed=0
+for t in "${targets[@]}"; do
+  echo "== $t, $seconds s"
+  fuzz/run-fuzz.sh "$seconds" "build-asan/$t" fuzz "$t" || failed=1
+done
+exit $failed

@@ -1,0 +1,52 @@
+#pragma once
+// What every fuzz target shares: a program folder of its own for the whole run,
+// and a check that stops the run with a message (libFuzzer then saves the input).
+#include "platform/ProgramFolder.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Fuzz {
+
+inline QString folder()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        ProgramFolder::setOverride(dir.path());
+        return dir.path();
+    }();
+    return path;
+}
+
+inline void writeFile(const QString &name, const char *data, size_t size)
+{
+    QFile f(folder() + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data, qint64(size)) != qint64(size)) {
+        std::fprintf(stderr, "cannot write the input file\n");
+        std::abort();
+    }
+}
+
+#define FUZZ_CHECK(condition)                                                                    \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                        \
+        }                                                                                        \
+    } while (0)
+
+// The input as UTF-16 code units, lone surrogates and all.
+inline QString utf16(const uint8_t *data, size_t size)
+{
+    QString s(qsizetype(size / 2), Qt::Uninitialized);
+    for (size_t i = 0; i + 1 < size; i += 2)
+        s[qsizetype(i / 2)] = QChar(char16_t(data[i] | (data[i + 1] << 8)));
+    return s;
+}
+
+} // namespace Fuzz

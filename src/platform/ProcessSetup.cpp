@@ -1,0 +1,8 @@
+#include "platform/ProcessSetup.h"
+
+#include <csignal>
+
+void ProcessSetup::ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
