@@ -1,26 +1,306 @@
 #include "agenda/Agenda.h"
 
+#include "agenda/ExpGiornaliere.h"
+#include "agenda/ExpImminenti.h"
+#include "agenda/ExpMensili.h"
+#include "agenda/WhatsApp_Message.h"
+#include "archive/AppointmentRecord.h"
+#include "archive/ArchiveFile.h"
+#include "common/Imminent.h"
+#include "common/ListLines.h"
+#include "common/ListReport.h"
+#include "common/Text.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Navigation.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Sound.h"
+#include "widgets/Guida.h"
+#include "widgets/LinesList.h"
+#include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
-#include "shell/Avvio.h"
-#include "shell/Screens.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QShowEvent>
+
+using namespace AppointmentRecord;
+
+namespace {
+constexpr int panelWidth = 994;
+constexpr int panelHeight = 692;
+constexpr int leftColumn = 14;
+constexpr int leftWidth = 262;
+constexpr int rightArea = 290;
+constexpr int rightWidth = 694;
+constexpr int bottomTop = 604;
+
+QString picture(const char *name)
+{
+    return QStringLiteral(":/pictures/Agenda_") + QLatin1String(name) + QStringLiteral(".svg");
+}
+
+QFrame *box(QWidget *parent, const char *name, const QRect &geometry, const QString &fill, int radius = 8)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(geometry);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; border-radius: %3px; }")
+                             .arg(QLatin1String(name), fill)
+                             .arg(radius));
+    return frame;
+}
+
+Picture *placePicture(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *p = new Picture(picture(name), parent);
+    p->setObjectName(QLatin1String(name));
+    p->setGeometry(geometry);
+    return p;
+}
+
+PictureButton *placeButton(QWidget *parent, const char *name, const QString &resource, const QRect &geometry)
+{
+    auto *button = new PictureButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setPicture(resource);
+    return button;
+}
+} // namespace
 
 TfrmAgenda::TfrmAgenda(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAgenda"));
     Screen::applyFormats();
-    panContainer = new QWidget(this);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    panContainer->setFixedSize(994, 692);
-    Screen::setupWorking(this, panContainer, caption);
-    Screen::setGradient(this, QColor(0x42, 0x7A, 0xA8), Qt::white);
+    buildLayout();
+    calAppuntamenti->setSelectedDate(Clock::today());
+    showNotice(false);
 }
 
-void TfrmAgenda::closeEvent(QCloseEvent *e)
+void TfrmAgenda::buildLayout()
 {
+    Screen::setGradient(this, QColor(0x42, 0x7A, 0xA8), Qt::white);
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setFixedSize(panelWidth, panelHeight);
+    Screen::setupWorking(this, panContainer, caption);
+    Screen::setGradient(panContainer, Screen::steelBlue, Qt::white);
+
+    // Left column: instructions, the calendar and its two buttons, the archive box.
+    placePicture(panContainer, "imgIstruzioni", QRect(leftColumn, 14, leftWidth, 96));
+    QFrame *calendarBox = box(panContainer, "shpCalendario", QRect(leftColumn, 118, leftWidth, 236), QStringLiteral("#D6DCE1"));
+    calAppuntamenti = new QCalendarWidget(calendarBox);
+    calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
+    calAppuntamenti->setGeometry(6, 6, leftWidth - 12, 224);
+    calAppuntamenti->setGridVisible(true);
+    calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calAppuntamenti->setFirstDayOfWeek(Qt::Monday);
+    auto *btnGiorno = placeButton(panContainer, "btnGiorno", picture("btnGiorno"), QRect(leftColumn, 362, 128, 44));
+    auto *btnMese = placeButton(panContainer, "btnMese", picture("btnMese"), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
+    QFrame *archiveBox = box(panContainer, "shpArchivio", QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"));
+    auto *appApriArchivio = placeButton(archiveBox, "appApriArchivio", picture("appApriArchivio"), QRect((leftWidth - 96) / 2, 12, 96, 96));
+    auto *btnArchivio = placeButton(archiveBox, "btnArchivio", picture("btnArchivio"), QRect(16, 120, leftWidth - 32, 44));
+
+    // Right area: title, then the notice pictures, the WhatsApp icon and the list.
+    QFrame *titleBand = box(panContainer, "shpTitolo", QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"));
+    placePicture(titleBand, "imgTitolo", QRect(12, 6, rightWidth - 24, 62));
+    QFrame *listBox = box(panContainer, "shpElenco", QRect(rightArea, 96, rightWidth, 498), QStringLiteral("#FFFFFF"));
+    imgPresenti = placePicture(listBox, "imgPresenti", QRect(6, 10, 271, 215));
+    imgAssenti = placePicture(listBox, "imgAssenti", QRect(6, 10, 271, 215));
+    imgAppuntamentiSI = placePicture(listBox, "imgAppuntamentiSI", QRect(289, 10, 311, 215));
+    imgAppuntamentiNO = placePicture(listBox, "imgAppuntamentiNO", QRect(289, 10, 311, 215));
+    auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp", picture("btnWhatsApp"), QRect(rightWidth - 64 - 14, 161, 64, 64));
+    box(listBox, "shpOmbra", QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"), 0);
+    lstRecords = new LinesList(listBox, 14);
+    lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords->setSorted(true);
+    lstRecords->setGeometry(6, 240, 682, 192);
+
+    // Bottom band: help, print, export, close.
+    QFrame *bottom = box(panContainer, "shpComandi", QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString(), 0);
+    Screen::setGradient(bottom, Screen::steelBlue, Qt::white);
+    const struct {
+        const char *name;
+        QString resource;
+    } commands[] = {
+        {"imgGuida", QStringLiteral(":/pictures/Clienti_cmdGuida.svg")},
+        {"btnStampa", QStringLiteral(":/pictures/Clienti_cmdStampa.svg")},
+        {"btnExcel", QStringLiteral(":/pictures/Clienti_cmdExcel.svg")},
+        {"imgEsci", QStringLiteral(":/pictures/Clienti_cmdEsci.svg")},
+    };
+    int x = (panelWidth - (37 + 148 + 37 + 37) - 3 * 24) / 2;
+    for (const auto &command : commands) {
+        const int width = QLatin1String(command.name) == QLatin1String("btnStampa") ? 148 : 37;
+        const int height = width == 148 ? 32 : 39;
+        placeButton(bottom, command.name, command.resource, QRect(x, (bottom->height() - height) / 2, width, height));
+        x += width + 24;
+    }
+
+    const struct {
+        const char *name;
+        void (TfrmAgenda::*slot)();
+    } handlers[] = {
+        {"btnGiorno", &TfrmAgenda::btnGiornoClick},
+        {"btnMese", &TfrmAgenda::btnMeseClick},
+        {"appApriArchivio", &TfrmAgenda::btnArchivioClick},
+        {"btnArchivio", &TfrmAgenda::btnArchivioClick},
+        {"btnWhatsApp", &TfrmAgenda::btnWhatsAppClick},
+        {"imgGuida", &TfrmAgenda::imgGuidaClick},
+        {"btnStampa", &TfrmAgenda::btnStampaClick},
+        {"btnExcel", &TfrmAgenda::btnExcelClick},
+        {"imgEsci", &TfrmAgenda::imgEsciClick},
+    };
+    for (const auto &handler : handlers)
+        connect(findChild<PictureButton *>(QLatin1String(handler.name)), &PictureButton::clicked, this, handler.slot);
+    Q_UNUSED(btnGiorno);
+    Q_UNUSED(btnMese);
+    Q_UNUSED(appApriArchivio);
+    Q_UNUSED(btnArchivio);
+    Q_UNUSED(btnWhatsApp);
+    // A line chosen by click or by the arrow keys is the one the reminder is for.
+    connect(lstRecords->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmAgenda::lstRecordsClick);
+}
+
+QDate TfrmAgenda::chosenDay() const
+{
+    return calAppuntamenti->selectedDate();
+}
+
+void TfrmAgenda::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window restored from the task bar is the same view, not a new opening.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmAgenda::FormShow()
+{
+    m_selected.reset();
+    // One walk gives the list and the notice, so the two can never disagree; a
+    // damaged record is skipped without hiding the appointments after it.
+    const Imminent::Walk walk = Imminent::imminentLines(Clock::today());
+    lstRecords->setLines(walk.lines);
+    const bool imminentExist = !walk.lines.isEmpty();
+    showNotice(imminentExist);
+    if (imminentExist)
+        Sound::play(ProgramFolder::filePath(soundFile));
+}
+
+void TfrmAgenda::showNotice(bool imminentExist)
+{
+    imgPresenti->setVisible(imminentExist);
+    imgAppuntamentiSI->setVisible(imminentExist);
+    imgAssenti->setVisible(!imminentExist);
+    imgAppuntamentiNO->setVisible(!imminentExist);
+}
+
+void TfrmAgenda::closeEvent(QCloseEvent *event)
+{
+    Sound::stop();
     // Closing a working area leads back to the launcher, never out of the program.
-    Screen::showWorking(Screens::avvio());
-    e->accept();
+    Navigation::show(Navigation::Screen::Launcher);
+    event->accept();
+}
+
+void TfrmAgenda::lstRecordsClick()
+{
+    m_selected.reset();
+    const QString line = lstRecords->currentLine();
+    if (line.isEmpty())
+        return;
+    try {
+        const std::optional<MatchedRecord> match =
+            findRecordOfLine(AppointmentRecord::fileName(), AppointmentRecord::layout(), line, &Imminent::agendaLine);
+        if (match)
+            m_selected = SelectedAppointment{match->record.text(Data), match->record.text(Ora),
+                                             match->record.text(Contatto), match->record.text(Cel)};
+    } catch (const std::exception &) {
+        // The agenda ignores a failure here: nothing is selected.
+    }
+}
+
+void TfrmAgenda::btnStampaClick()
+{
+    ListReport::print(this, printTitle, lstRecords->lines());
+}
+
+void TfrmAgenda::btnExcelClick()
+{
+    Screen::runCompanion(new TfrmExpImminenti(this));
+}
+
+void TfrmAgenda::btnGiornoClick()
+{
+    auto *screen = new TfrmExpGiornaliere(this);
+    screen->setChosenDay(chosenDay());
+    Screen::runCompanion(screen);
+}
+
+void TfrmAgenda::btnMeseClick()
+{
+    auto *screen = new TfrmExpMensili(this);
+    screen->setChosenDay(chosenDay());
+    Screen::runCompanion(screen);
+}
+
+void TfrmAgenda::btnWhatsAppClick()
+{
+    if (lstRecords->count() == 0) {
+        Messages::warning(msgEmptyList, this);
+        return;
+    }
+    if (lstRecords->currentRow() < 0 || !m_selected) {
+        Messages::warning(msgNoSelection, this);
+        return;
+    }
+    auto *reminder = new TfrmWhatsApp_Message(this);
+    reminder->setAppointment(m_selected->data, m_selected->ora, m_selected->contatto, m_selected->cel);
+    Screen::runCompanion(reminder);
+}
+
+void TfrmAgenda::btnArchivioClick()
+{
+    Navigation::show(Navigation::Screen::AppointmentCard);
+    hide();
+}
+
+void TfrmAgenda::imgGuidaClick()
+{
+    showHelp(this, helpTitle, helpText());
+}
+
+void TfrmAgenda::imgEsciClick()
+{
+    close();
+}
+
+QString TfrmAgenda::helpText()
+{
+    const QStringList paragraphs{
+        QStringLiteral("L'app \"Agenda Appuntamenti\" gestisce gli appuntamenti: per ognuno si registrano data e "
+                       "ora, giorni di preavviso, servizi richiesti, sarto incaricato, recapiti del cliente, "
+                       "modalità di pagamento e note."),
+        QStringLiteral("La schermata iniziale dell'agenda mostra gli appuntamenti imminenti e i riepiloghi di un "
+                       "giorno o di un mese. I dati si inseriscono nella scheda degli appuntamenti, che si apre "
+                       "con il pulsante dell'archivio."),
+        QStringLiteral("All'apertura dell'agenda un'immagine e un breve suono avvisano se ci sono appuntamenti "
+                       "imminenti. L'elenco si può stampare oppure esportare in Excel, dove la griglia mostra "
+                       "tutti i dettagli di ogni appuntamento."),
+        QStringLiteral("L'agenda è di sola consultazione. Il suo calendario permette di scegliere un giorno o un "
+                       "mese di qualsiasi anno; i due pulsanti sotto il calendario mostrano gli appuntamenti del "
+                       "giorno o del mese scelto."),
+        QStringLiteral("L'elenco degli appuntamenti imminenti tiene conto dei giorni di preavviso di ciascun "
+                       "appuntamento: per questo può mostrare anche appuntamenti non ancora vicini, se per essi "
+                       "è stato chiesto un preavviso lungo."),
+        QStringLiteral("Gli appuntamenti imminenti sono ordinati per data e ora, qualunque sia l'ordine in cui "
+                       "sono stati archiviati. Se non ce ne sono l'elenco resta vuoto."),
+        QStringLiteral("Per inviare un promemoria con WhatsApp selezionare l'appuntamento nell'elenco, premere "
+                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio."),
+    };
+    return paragraphs.join(Text::paragraphBreak);
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "agenda/AgendaExport.h"
 
-class TfrmExpGiornaliere : public QDialog
+// The appointments of the day chosen on the agenda's calendar.
+class TfrmExpGiornaliere : public AgendaExportScreen
 {
     Q_OBJECT
 public:

@@ -1,11 +1,6 @@
 #include "agenda/ExpImminenti.h"
 
-#include "widgets/ScreenConventions.h"
-
 TfrmExpImminenti::TfrmExpImminenti(QWidget *parent)
-    : QDialog(parent)
+    : AgendaExportScreen(Selection::Imminent, QStringLiteral("frmExpImminenti"), caption, parent)
 {
-    setObjectName(QStringLiteral("frmExpImminenti"));
-    Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "agenda/AgendaExport.h"
 
-class TfrmExpImminenti : public QDialog
+// The imminent appointments.
+class TfrmExpImminenti : public AgendaExportScreen
 {
     Q_OBJECT
 public:

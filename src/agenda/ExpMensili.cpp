@@ -1,11 +1,6 @@
 #include "agenda/ExpMensili.h"
 
-#include "widgets/ScreenConventions.h"
-
 TfrmExpMensili::TfrmExpMensili(QWidget *parent)
-    : QDialog(parent)
+    : AgendaExportScreen(Selection::Month, QStringLiteral("frmExpMensili"), caption, parent)
 {
-    setObjectName(QStringLiteral("frmExpMensili"));
-    Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }

@@ -1,7 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "agenda/AgendaExport.h"
 
-class TfrmExpMensili : public QDialog
+// The appointments of the month chosen on the agenda's calendar.
+class TfrmExpMensili : public AgendaExportScreen
 {
     Q_OBJECT
 public:

@@ -623,9 +623,9 @@ void TfrmClienti::cmdUltimoClick() { browse(Move::Last); }
 
 void TfrmClienti::cmdTrovaClick()
 {
-    auto *search = new TfrmTrovaClienti(this);
-    setCompanionText(search, "lblMemory", memoryKeyword);
-    runCompanion(search);
+    runCompanion(new TfrmTrovaClienti(this, memoryKeyword, [this](const Record &client, qint64 position) {
+        loadRecord(client, position);
+    }));
 }
 
 void TfrmClienti::cmdFileClick()
@@ -651,9 +651,9 @@ void TfrmClienti::cmdExcelClick()
 
 void TfrmClienti::cmdQuestioniClick()
 {
-    auto *summary = new TfrmQuestioni(this);
-    setCompanionText(summary, "lblMemory", memoryKeyword);
-    runCompanion(summary);
+    runCompanion(new TfrmQuestioni(this, [this](const Record &client, qint64 position) {
+        loadRecord(client, position);
+    }));
 }
 
 void TfrmClienti::cmdGuidaClick()

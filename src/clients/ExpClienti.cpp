@@ -1,11 +1,145 @@
 #include "clients/ExpClienti.h"
 
+#include "common/ClientLists.h"
+#include "common/SpreadsheetExport.h"
+#include "common/Text.h"
+#include "widgets/ExportGridView.h"
+#include "widgets/ExportRoutine.h"
+#include "widgets/Guida.h"
 #include "widgets/ScreenConventions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSvgWidget>
+
+namespace {
+PictureButton *makePicture(QWidget *parent, const char *name, const char *resource, const QRect &geometry)
+{
+    auto *button = new PictureButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setPicture(QLatin1String(resource));
+    return button;
+}
+} // namespace
+
+const QList<GridColumn> &TfrmExpClienti::gridColumns()
+{
+    static const QList<GridColumn> columns{
+        {QStringLiteral("N."), 60, false},
+        {QStringLiteral("Cognome e nome"), 250, false},
+        {QStringLiteral("Sesso"), 100, false},
+        {QStringLiteral("Età"), 100, false},
+        {QStringLiteral("Taglia"), 180, false},
+        {QStringLiteral("Indirizzo di residenza"), 250, false},
+        {QStringLiteral("Città di residenza"), 250, true},
+        {QStringLiteral("CAP"), 100, false},
+        {QStringLiteral("Telefono"), 200, false},
+        {QStringLiteral("Cellulare"), 200, false},
+        {QStringLiteral("E-mail"), 250, false},
+        {QStringLiteral("Altezza"), 180, false},
+        {QStringLiteral("Peso"), 180, false},
+        {QStringLiteral("Codice fiscale"), 150, false},
+        {QStringLiteral("Partita IVA"), 150, true},
+        {QStringLiteral("Corporatura"), 180, false},
+        {QStringLiteral("Vita"), 180, true},
+        {QStringLiteral("Fianchi"), 180, true},
+        {QStringLiteral("Lunghezza braccia e gambe"), 250, true},
+        {QStringLiteral("Sarto assegnato"), 200, true},
+        {QStringLiteral("Orari preferiti"), 250, false},
+        {QStringLiteral("Modalità di pagamento"), 250, true},
+        {QStringLiteral("Stato pagamenti"), 300, false},
+        {QStringLiteral("Abiti di interesse"), 300, false},
+        {QStringLiteral("Questioni in sospeso"), 300, true},
+        {QStringLiteral("Note"), 300, true},
+    };
+    return columns;
+}
+
+QString TfrmExpClienti::helpText()
+{
+    const QStringList paragraphs{
+        QStringLiteral("L'esportazione scrive i dati anagrafici di tutti i clienti in archivio in un foglio di lavoro "
+                       "che può essere aperto con qualsiasi programma in grado di leggere i file in formato XLS."),
+        QStringLiteral("Un clic sull'icona del foglio di calcolo, in alto nella finestra della griglia, crea subito il "
+                       "file XLS; rispondendo sì alla domanda che segue, il file può essere aperto immediatamente."),
+        QStringLiteral("A questo punto è sufficiente salvare il file con il nome desiderato."),
+    };
+    return paragraphs.join(Text::paragraphBreak);
+}
 
 TfrmExpClienti::TfrmExpClienti(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExpClienti"));
     Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QDialog#frmExpClienti { background-color: #EEEDED; }"));
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("shpBarra"));
+    bar->setGeometry(0, 0, 862, 60);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("QWidget#shpBarra { background-color: white; }"));
+    auto *title = new QSvgWidget(QStringLiteral(":/pictures/ExpClienti_imgTitolo.svg"), bar);
+    title->setObjectName(QStringLiteral("imgTitolo"));
+    title->setGeometry(12, 9, 440, 42);
+
+    cmdEsporta = makePicture(bar, "cmdEsporta", ":/pictures/Clienti_cmdExcel.svg", QRect(712, 10, 37, 39));
+    cmdGuida = makePicture(bar, "cmdGuida", ":/pictures/Clienti_cmdGuida.svg", QRect(759, 10, 37, 39));
+    cmdEsci = makePicture(bar, "cmdEsci", ":/pictures/Clienti_cmdEsci.svg", QRect(806, 10, 37, 39));
+
+    grdRecords = new ExportGridView(this);
+    grdRecords->setGeometry(8, 68, 846, 444);
+    grdRecords->setColumns(gridColumns());
+
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("shpInfo"));
+    strip->setGeometry(0, 520, 862, 40);
+    strip->setAttribute(Qt::WA_StyledBackground, true);
+    strip->setStyleSheet(QStringLiteral("QWidget#shpInfo { background-color: #6A5ACD; }"));
+    panInfo = new QLabel(strip);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setGeometry(12, 0, 838, 40);
+    panInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panInfo->setFont(QFont(QStringLiteral("Tahoma"), 12));
+    panInfo->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+
+    m_hints = new HoverHints(panInfo, startText, this);
+    m_hints->addHint(cmdEsporta, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    m_hints->addHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    m_hints->addHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
+    for (QWidget *background : {static_cast<QWidget *>(this), bar, strip, static_cast<QWidget *>(grdRecords),
+                                grdRecords->viewport(), static_cast<QWidget *>(title)})
+        m_hints->addBackground(background);
+
+    connect(cmdEsporta, &PictureButton::clicked, this, &TfrmExpClienti::cmdEsportaClick);
+    connect(cmdGuida, &PictureButton::clicked, this, &TfrmExpClienti::cmdGuidaClick);
+    connect(cmdEsci, &PictureButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmExpClienti::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmExpClienti::FormShow()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A failure stops the fill silently: the rows read before it stay.
+    grdRecords->setRows(ClientLists::exportGrid().rows);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmExpClienti::cmdEsportaClick()
+{
+    runExport(this, SpreadsheetExport::clientArchive(), grdRecords->rows());
+}
+
+void TfrmExpClienti::cmdGuidaClick()
+{
+    showHelp(this, helpTitle, helpText());
 }

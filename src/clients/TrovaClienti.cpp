@@ -1,11 +1,277 @@
 #include "clients/TrovaClienti.h"
 
+#include "archive/ArchiveFile.h"
+#include "common/ClientLists.h"
+#include "common/FindNext.h"
+#include "common/ListReport.h"
+#include "common/Text.h"
+#include "platform/Messages.h"
+#include "widgets/LinesList.h"
 #include "widgets/ScreenConventions.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSvgWidget>
+
+namespace {
+struct FilterPlace {
+    const char *label;
+    const char *name;
+    ClientRecord::Field field;
+};
+
+// The filters in Enter order, each searched in the record field of the same meaning.
+constexpr FilterPlace filterPlaces[] = {
+    {"Cognome e nome:", "Nome", ClientRecord::Nome},
+    {"Taglia:", "Taglia", ClientRecord::Taglia},
+    {"Partita IVA:", "PartitaIva", ClientRecord::PartitaIva},
+    {"Codice fiscale:", "CodFisc", ClientRecord::CodFisc},
+    {"Cellulare:", "Cel", ClientRecord::Cel},
+    {"Sarto assegnato:", "Sarto", ClientRecord::Sarto},
+    {"Abiti di interesse:", "Abiti", ClientRecord::Abiti},
+    {"Stato pagamenti:", "Stato", ClientRecord::Stato},
+    {"Questioni in sospeso:", "Questioni", ClientRecord::Questioni},
+    {"Note:", "Note", ClientRecord::Note},
+};
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    // Enter in a field never presses a button behind the user's back.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *makeField(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setGeometry(geometry);
+    field->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    return field;
+}
+
+const QString modeClients = QStringLiteral("clienti");
+const QString modeAppointments = QStringLiteral("scadenze");
+} // namespace
+
 TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
-    : QDialog(parent)
+    : TfrmTrovaClienti(parent, QString(), nullptr)
+{
+}
+
+TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen)
+    : QDialog(caller)
+    , m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("frmTrovaClienti"));
     Screen::setupCompanion(this, QSize(862, 560), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
+    Screen::applyFormats();
+
+    buildFilterPanel();
+    buildResultPanel();
+    lblMemory->setText(mode);
+
+    connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaClienti::btnCercaMouseDown);
+    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaClienti::btnCercaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaClienti::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaClienti::btnStampaClick);
+    connect(lstRecords, &LinesList::lineActivated, this, &TfrmTrovaClienti::lstRecordsDblClick);
+}
+
+void TfrmTrovaClienti::open(QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen)
+{
+    Screen::runCompanion(new TfrmTrovaClienti(caller, mode, chosen));
+}
+
+QString TfrmTrovaClienti::countText(qsizetype count)
+{
+    return QStringLiteral("Il presente riepilogo contiene ") + QString::number(count) + QStringLiteral(" schede.");
+}
+
+void TfrmTrovaClienti::buildFilterPanel()
+{
+    panAvvio = new QWidget(this);
+    panAvvio->setObjectName(QStringLiteral("panAvvio"));
+    panAvvio->setGeometry(0, 0, 862, 560);
+
+    auto *picture = new QSvgWidget(QStringLiteral(":/pictures/TrovaClienti_imgAvvio.svg"), panAvvio);
+    picture->setObjectName(QStringLiteral("imgAvvio"));
+    picture->setGeometry(24, 24, 260, 420);
+
+    const QFont labelFont(QStringLiteral("Verdana"), 10, QFont::Bold);
+    const int labelLeft = 304, fieldLeft = 500, fieldWidth = 330, top = 24, step = 40;
+    QList<QWidget *> chain;
+    for (int i = 0; i < int(std::size(filterPlaces)); ++i) {
+        const FilterPlace &place = filterPlaces[i];
+        const int y = top + i * step;
+        auto *label = makeLabel(panAvvio, QString::fromUtf8(place.label), QRect(labelLeft, y, 186, 26),
+                                Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(labelFont);
+        label->setObjectName(QStringLiteral("lbl") + QLatin1String(place.name));
+        QLineEdit *field = makeField(panAvvio, QStringLiteral("txt") + QLatin1String(place.name),
+                                     QRect(fieldLeft, y, fieldWidth, 26));
+        attachFrameHighlight(field, QStringLiteral("eff") + QLatin1String(place.name));
+        m_filters.append(field);
+        chain.append(field);
+    }
+    txtNome = m_filters.first();
+    Screen::installEnterChain(chain);
+
+    lblAttendere = makeLabel(panAvvio, waitNotice, QRect(304, 440, 526, 26), Qt::AlignCenter);
+    lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
+    lblAttendere->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    lblAttendere->setStyleSheet(QStringLiteral("QLabel { color: #B22222; }"));
+    lblAttendere->hide();
+
+    lblConta = makeLabel(panAvvio, QStringLiteral("0"), QRect(24, 500, 40, 20));
+    lblConta->setObjectName(QStringLiteral("lblConta"));
+    lblConta->hide();
+    lblMemory = makeLabel(panAvvio, QString(), QRect(70, 500, 80, 20));
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    btnAnnulla = makeButton(panAvvio, "btnAnnulla", QStringLiteral("Chiudi"), QRect(500, 490, 160, 40));
+    btnCerca = makeButton(panAvvio, "btnCerca", QStringLiteral("Cerca"), QRect(670, 490, 160, 40));
+}
+
+void TfrmTrovaClienti::buildResultPanel()
+{
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setGeometry(0, 0, 862, 560);
+    panContainer->hide();
+
+    txtTrova = makeField(panContainer, QStringLiteral("txtTrova"), QRect(16, 16, 700, 28));
+    btnTrova = makeButton(panContainer, "btnTrova", QStringLiteral("Trova"), QRect(726, 16, 120, 28));
+    // Enter on the focused "Trova" presses it, as the user expects after Enter in the find field.
+    btnTrova->setAutoDefault(true);
+    Screen::installEnterMove(txtTrova, btnTrova);
+
+    lstRecords = new LinesList(panContainer);
+    lstRecords->setSorted(true);
+    lstRecords->setGeometry(16, 54, 830, 384);
+
+    auto *hint = makeLabel(panContainer,
+                           QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
+                           QRect(16, 444, 830, 22), Qt::AlignCenter);
+    hint->setObjectName(QStringLiteral("lblDoppioClic"));
+    hint->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
+
+    lblTrovate = makeLabel(panContainer, QStringLiteral("Il presente riepilogo contiene 0 schede"),
+                           QRect(16, 468, 830, 22), Qt::AlignCenter);
+    lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
+    lblTrovate->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    lblTrovate->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
+
+    btnChiudi = makeButton(panContainer, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 502, 160, 40));
+    btnStampa = makeButton(panContainer, "btnStampa", QStringLiteral("Stampa"), QRect(686, 502, 160, 40));
+}
+
+void TfrmTrovaClienti::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmTrovaClienti::FormShow()
+{
+    lstRecords->resetFindKey();
+    txtTrova->clear();
+    if (panAvvio->isVisible())
+        txtNome->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaClienti::btnCercaMouseDown()
+{
+    lblAttendere->show();
+    // Painted now: the walk that follows keeps the event loop busy.
+    lblAttendere->repaint();
+}
+
+void TfrmTrovaClienti::btnCercaClick()
+{
+    btnCercaMouseDown(); // also when "Cerca" is pressed from the keyboard
+
+    ClientLists::SearchFilter filter;
+    for (int i = 0; i < m_filters.size(); ++i)
+        filter.add(filterPlaces[i].field, m_filters.at(i)->text());
+    lblConta->setText(QString::number(filter.inUse()));
+
+    QStringList lines;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        lines = ClientLists::searchLines(filter);
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        // Nothing is searching any more: the notice would say otherwise.
+        lblAttendere->hide();
+        lstRecords->clearLines();
+        Messages::plain(accessErrorMessage(), this);
+        return;
+    }
+    const qsizetype found = lines.size();
+    lstRecords->setLines(std::move(lines));
+    QApplication::restoreOverrideCursor();
+
+    lblTrovate->setText(countText(found));
+    panContainer->show();
+    panAvvio->hide();
+    txtTrova->clear();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaClienti::btnTrovaClick()
+{
+    if (!lstRecords->findNext(txtTrova->text()))
+        Messages::plain(findOnEmptyListMessage, this);
+}
+
+void TfrmTrovaClienti::btnStampaClick()
+{
+    ListReport::print(this, reportTitle, lstRecords->lines());
+}
+
+void TfrmTrovaClienti::lstRecordsDblClick(int row)
+{
+    if (row < 0 || row >= lstRecords->count()) {
+        reject();
+        return;
+    }
+    const QString line = lstRecords->lines().at(row);
+    const QString mode = Text::trimmed(lblMemory->text());
+    try {
+        const auto match = ClientLists::findClientOfLine(line, ClientLists::LineKind::Search);
+        if (match && m_chosen && (mode == modeClients || mode == modeAppointments))
+            m_chosen(match->record, match->position);
+    } catch (const std::exception &) {
+        // Closes without a message.
+    }
+    accept();
+}
+
+void TfrmTrovaClienti::done(int result)
+{
+    lstRecords->clearLines();
+    lblAttendere->hide();
+    QDialog::done(result);
 }

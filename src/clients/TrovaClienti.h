@@ -1,11 +1,73 @@
 #pragma once
-#include <QDialog>
+#include "platform/Navigation.h"
 
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class LinesList;
+
+// The client search: up to ten filters at once over the client archive, the clients
+// found as sorted lines, find-next and print over them, and the client chosen with a
+// double-click handed to the caller. The mode ("clienti" from the client card,
+// "scadenze" from the appointment card) is mirrored in the hidden lblMemory; with
+// any other mode a double-click delivers nothing.
 class TfrmTrovaClienti : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Trova clienti in archivio");
+    static inline const QString waitNotice = QStringLiteral("Ricerca schede in corso. Attendere...");
+    static inline const QString reportTitle = QStringLiteral("Riepilogo clienti in archivio");
 
+    // Built once at start-up with no caller: loads nothing.
     explicit TfrmTrovaClienti(QWidget *parent = nullptr);
+    TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen);
+
+    // The opener other subsystems reach through Navigation::openClientSearch.
+    static void open(QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen);
+
+    // "Il presente riepilogo contiene " + n + " schede."
+    static QString countText(qsizetype count);
+
+    LinesList *list() const { return lstRecords; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public slots:
+    void done(int result) override;
+
+private slots:
+    void FormShow();
+    void btnCercaMouseDown();
+    void btnCercaClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void lstRecordsDblClick(int row);
+
+private:
+    void buildFilterPanel();
+    void buildResultPanel();
+
+    Navigation::ClientChosen m_chosen;
+
+    QWidget *panAvvio = nullptr;
+    QList<QLineEdit *> m_filters; // in Enter order, with their record fields
+    QLineEdit *txtNome = nullptr;
+    QPushButton *btnAnnulla = nullptr;
+    QPushButton *btnCerca = nullptr;
+    QLabel *lblConta = nullptr;
+    QLabel *lblAttendere = nullptr;
+    QLabel *lblMemory = nullptr;
+
+    QWidget *panContainer = nullptr;
+    QLineEdit *txtTrova = nullptr;
+    QPushButton *btnTrova = nullptr;
+    LinesList *lstRecords = nullptr;
+    QLabel *lblTrovate = nullptr;
+    QPushButton *btnChiudi = nullptr;
+    QPushButton *btnStampa = nullptr;
 };

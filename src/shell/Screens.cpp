@@ -31,6 +31,9 @@
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
 
+#include "platform/Navigation.h"
+#include "widgets/ScreenConventions.h"
+
 #include <QPointer>
 
 namespace {
@@ -86,6 +89,20 @@ void createAll()
     create<TfrmTrovaScadenze>();
     create<TfrmStampaScadenza>();
     create<TfrmStartup>();
+
+    // Until the entry point installs its own: screens that ask the navigation seam for
+    // a working screen get it shown.
+    Navigation::setShowHandler([](Navigation::Screen screen) {
+        QWidget *window = nullptr;
+        switch (screen) {
+        case Navigation::Screen::Launcher: window = launcher; break;
+        case Navigation::Screen::ClientCard: window = clientCard; break;
+        case Navigation::Screen::Agenda: window = agendaScreen; break;
+        case Navigation::Screen::AppointmentCard: window = appointmentCard; break;
+        }
+        if (window)
+            Screen::showWorking(window);
+    });
 }
 
 void destroyAll()

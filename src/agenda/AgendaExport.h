@@ -1,0 +1,62 @@
+#pragma once
+#include "common/SpreadsheetExport.h"
+#include "widgets/ExportGridView.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class HoverHints;
+
+// The three agenda export screens: a grid of the chosen appointments with all their
+// fields in date and time order, written to a spreadsheet file. They differ only in
+// the selection rule, the export description, the title picture and the columns the
+// user may edit.
+class AgendaExportScreen : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Selection { Imminent, Day, Month };
+
+    // The chosen day of the day and month screens: the agenda's calendar date. Until
+    // it is set, today.
+    void setChosenDay(const QDate &day) { m_chosenDay = day; }
+    QDate chosenDay() const;
+
+    Selection selection() const { return m_selection; }
+    const ExportDescription &description() const;
+    ExportGridView *grid() const { return m_grid; }
+
+    // The grid's rows: one walk of the appointment archive (created empty when
+    // missing) taking the records of the selection, numbered in reading order, then
+    // sorted on the key column. A record the imminent rule cannot read is skipped; an
+    // archive failure keeps the rows read before it.
+    static ExportGrid selectedRows(Selection selection, const QDate &chosenDay, const QDate &today);
+    static QList<GridColumn> gridColumns(Selection selection);
+    static const ExportDescription &descriptionOf(Selection selection);
+    static QString helpText();
+
+    static inline const QString helpTitle = QStringLiteral("Visualizzazione appuntamenti");
+    static inline const QString startText = QStringLiteral("Esportazione archivio in Microsoft Excel.");
+    static constexpr int keyColumn = 14;
+
+protected:
+    AgendaExportScreen(Selection selection, const QString &name, const QString &caption, QWidget *parent);
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void FormShow();
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
+private:
+    void buildLayout(const QString &titlePicture);
+
+    Selection m_selection;
+    QDate m_chosenDay;
+    bool m_filled = false;
+    ExportGridView *m_grid = nullptr;
+    QLabel *m_panInfo = nullptr;
+    HoverHints *m_hints = nullptr;
+};

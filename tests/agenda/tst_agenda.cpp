@@ -1,0 +1,407 @@
+#include "agenda/Agenda.h"
+#include "agenda/ExpGiornaliere.h"
+#include "agenda/ExpMensili.h"
+#include "agenda/WhatsApp_Message.h"
+#include "common/Imminent.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Navigation.h"
+#include "platform/Printing.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
+#include "widgets/Guida.h"
+#include "widgets/LinesList.h"
+
+#include "../common/ReportPdf.h"
+#include "../shell/ShellTestSupport.h"
+#include "AppointmentFixture.h"
+#include "TestSupport.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+const QDate today(2014, 5, 20);
+
+Appointment at(const QDate &day, const QString &contatto, const QString &ora = QStringLiteral("09:30"),
+               const QString &avviso = QStringLiteral("0"))
+{
+    Appointment a;
+    a.data = dayText(day);
+    a.ore = ora.left(2);
+    a.minuti = ora.mid(3, 2);
+    a.contatto = contatto;
+    a.avviso = avviso;
+    return a;
+}
+
+QStringList contactsOf(const QStringList &lines)
+{
+    // The client column starts after "ID: " key "  Data: " date "  Ora: " time "  ".
+    QStringList contacts;
+    for (const QString &line : lines)
+        contacts.append(line.mid(4 + 12 + 8 + 10 + 7 + 5 + 2, 30).trimmed());
+    return contacts;
+}
+
+int plays()
+{
+    int n = 0;
+    for (const Sound::Request &r : Sound::log())
+        n += r.kind == Sound::Request::Play;
+    return n;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Appointment>)
+
+class TestAgenda : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void imminentList_data();
+    void imminentList();
+    void lineShowsThirtyCharactersOfTheNameAndAnEmptyAmount();
+    void missingArchiveIsCreatedAndNothingAnnounced();
+    void soundOnceWhenShownStoppedOnClose();
+    void calendarKeepsTheDayAndTheExportsReadIt();
+    void whatsAppWarnings();
+    void reminderReachesTheShellExactly();
+    void keyboardSelectionIsTheReminded();
+    void printsTheListInItsOrder();
+    void appointmentCardReplacesTheAgenda();
+    void helpTopic();
+
+private:
+    void showAgenda();
+    void click(QWidget *widget);
+    void click(const char *name) { click(m_agenda->findChild<QWidget *>(name)); }
+    LinesList *list() const { return m_agenda->findChild<LinesList *>("lstRecords"); }
+    bool visible(const char *name) const { return !m_agenda->findChild<QWidget *>(name)->isHidden(); }
+
+    TempProgramFolder *m_folder = nullptr;
+    TfrmAgenda *m_agenda = nullptr;
+};
+
+void TestAgenda::initTestCase()
+{
+    Messages::setTestMode(true);
+    Sound::setTestMode(true);
+    Shell::setTestMode(true);
+    Printing::setTestMode(true);
+    Clock::setFixed(QDateTime(today, QTime(23, 59)));
+}
+
+void TestAgenda::init()
+{
+    m_folder = new TempProgramFolder;
+    m_agenda = new TfrmAgenda;
+    Messages::clearLog();
+    Sound::clearLog();
+    Shell::clearOpened();
+    Printing::clearJobs();
+    Navigation::clearLog();
+}
+
+void TestAgenda::cleanup()
+{
+    delete m_agenda;
+    m_agenda = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
+}
+
+void TestAgenda::showAgenda()
+{
+    m_agenda->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_agenda));
+}
+
+void TestAgenda::click(QWidget *widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void TestAgenda::imminentList_data()
+{
+    QTest::addColumn<QList<Appointment>>("archive");
+    QTest::addColumn<QStringList>("listed");
+
+    Appointment done = at(today, QStringLiteral("Fatto"));
+    done.ottemperata = AppointmentRecord::done;
+    Appointment noFlag = at(today, QStringLiteral("Senza esito"));
+    noFlag.ottemperata.clear();
+    Appointment damagedDate = at(today, QStringLiteral("Data rovinata"));
+    damagedDate.data = QStringLiteral("3?/05/2014");
+    Appointment damagedNotice = at(today, QStringLiteral("Preavviso rovinato"));
+    damagedNotice.avviso = QStringLiteral("x");
+
+    QTest::newRow("today with 0 days") << QList<Appointment>{at(today, "Oggi"), done, noFlag} << QStringList{"Oggi"};
+    QTest::newRow("10 days ahead with 10 and 9 days")
+        << QList<Appointment>{at(today.addDays(10), "Nove", "09:30", "9"), at(today.addDays(10), "Dieci", "09:30", "10"),
+                              at(today.addDays(1), "Domani")}
+        << QStringList{"Dieci"};
+    QTest::newRow("a year in the past") << QList<Appointment>{at(today.addYears(-1), "Anno scorso")}
+                                        << QStringList{"Anno scorso"};
+    QTest::newRow("one day in time order whatever the file order")
+        << QList<Appointment>{at(today, "Alle dieci", "10:00"), at(today.addDays(-40), "Prima"),
+                              at(today, "Alle nove e mezza", "09:30")}
+        << QStringList{"Prima", "Alle nove e mezza", "Alle dieci"};
+    QTest::newRow("damaged records between two imminent")
+        << QList<Appointment>{at(today, "Secondo", "11:00"), damagedDate, damagedNotice, at(today, "Primo", "08:00")}
+        << QStringList{"Primo", "Secondo"};
+    QTest::newRow("none imminent") << QList<Appointment>{done, at(today.addDays(3), "Fra tre giorni")} << QStringList{};
+}
+
+void TestAgenda::imminentList()
+{
+    QFETCH(QList<Appointment>, archive);
+    QFETCH(QStringList, listed);
+    writeAppointments(archive);
+    showAgenda();
+
+    QCOMPARE(contactsOf(list()->lines()), listed);
+    // Pictures and sound follow the list they were counted with.
+    const bool any = !listed.isEmpty();
+    QCOMPARE(visible("imgPresenti"), any);
+    QCOMPARE(visible("imgAppuntamentiSI"), any);
+    QCOMPARE(visible("imgAssenti"), !any);
+    QCOMPARE(visible("imgAppuntamentiNO"), !any);
+    QCOMPARE(plays(), any ? 1 : 0);
+}
+
+void TestAgenda::lineShowsThirtyCharactersOfTheNameAndAnEmptyAmount()
+{
+    Appointment a = at(today, QStringLiteral("Abcdefghij Klmnopqrst Uvwxyzabcd Ef"), QStringLiteral("16:05"));
+    a.importo.clear();
+    writeAppointments({a});
+    showAgenda();
+    QCOMPARE(list()->lines(),
+             QStringList{QStringLiteral("ID: 201405201605  Data: 20/05/2014  Ora: 16:05  Abcdefghij Klmnopqrst Uvwxyzab"
+                                        "  Cel. 3331234567      Orlo pantaloni                              \u20AC ")});
+    QCOMPARE(list()->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(list()->font().pointSize(), 14);
+}
+
+void TestAgenda::missingArchiveIsCreatedAndNothingAnnounced()
+{
+    showAgenda();
+    QCOMPARE(list()->count(), 0);
+    QCOMPARE(m_folder->fileSize(AppointmentRecord::fileName()), 0);
+    QVERIFY(visible("imgAssenti"));
+    QVERIFY(!visible("imgPresenti"));
+    QCOMPARE(plays(), 0);
+}
+
+void TestAgenda::soundOnceWhenShownStoppedOnClose()
+{
+    // Nothing imminent: no sound; once an appointment becomes imminent, the next
+    // opening plays it, once, from the program folder.
+    writeAppointments({at(today.addDays(1), "Domani")});
+    showAgenda();
+    QCOMPARE(plays(), 0);
+    QVERIFY(m_agenda->close());
+    QVERIFY(!m_agenda->isVisible());
+    QCOMPARE(Navigation::shownLog(), QList<Navigation::Screen>{Navigation::Screen::Launcher});
+
+    Clock::setFixed(QDateTime(today.addDays(1), QTime(8, 0)));
+    Sound::clearLog();
+    showAgenda();
+    Clock::setFixed(QDateTime(today, QTime(23, 59)));
+    QCOMPARE(Sound::log().size(), 1);
+    QCOMPARE(Sound::log().first().kind, Sound::Request::Play);
+    QCOMPARE(Sound::log().first().filePath, m_folder->filePath(QStringLiteral("Avviso.mp3")));
+    QVERIFY(visible("imgPresenti"));
+
+    click("imgEsci");
+    QVERIFY(!m_agenda->isVisible());
+    QCOMPARE(Sound::log().size(), 2);
+    QCOMPARE(Sound::log().last().kind, Sound::Request::Stop);
+    QCOMPARE(Navigation::shownLog().last(), Navigation::Screen::Launcher);
+}
+
+void TestAgenda::calendarKeepsTheDayAndTheExportsReadIt()
+{
+    auto *calendar = m_agenda->findChild<QCalendarWidget *>("calAppuntamenti");
+    QCOMPARE(calendar->selectedDate(), today);
+    Appointment done = at(QDate(2014, 6, 26), "Fatto il 26");
+    done.ottemperata = AppointmentRecord::done;
+    writeAppointments({at(QDate(2014, 6, 27), "Il 27"), done, at(QDate(2014, 6, 3), "Il 3"), at(today, "Oggi")});
+
+    showAgenda();
+    calendar->setSelectedDate(QDate(2014, 6, 26));
+    QVERIFY(m_agenda->close());
+    showAgenda();
+    QCOMPARE(calendar->selectedDate(), QDate(2014, 6, 26));
+
+    QStringList dayClients, monthClients;
+    const auto readGrid = [](QStringList &clients) {
+        return [&clients](QWidget *modal) {
+            auto *screen = qobject_cast<AgendaExportScreen *>(modal);
+            if (screen) {
+                for (const QStringList &row : screen->grid()->rows())
+                    clients.append(row.at(6));
+                screen->close();
+            } else {
+                modal->close();
+            }
+        };
+    };
+    onNextModal(readGrid(dayClients));
+    click("btnGiorno");
+    QCOMPARE(dayClients, QStringList{"Fatto il 26"});
+    onNextModal(readGrid(monthClients));
+    click("btnMese");
+    QCOMPARE(monthClients, (QStringList{"Il 3", "Fatto il 26", "Il 27"}));
+}
+
+void TestAgenda::whatsAppWarnings()
+{
+    writeAppointments({at(today, "Oggi")});
+    showAgenda();
+    click("btnWhatsApp");
+    QCOMPARE(Messages::log().size(), 1);
+    QCOMPARE(Messages::log().first().kind, Messages::Kind::Warning);
+    QCOMPARE(Messages::log().first().text, TfrmAgenda::msgNoSelection);
+
+    // An earlier selection does not survive a list that has become empty.
+    list()->setCurrentRow(0);
+    QVERIFY(m_agenda->selectedAppointment().has_value());
+    QVERIFY(m_agenda->close());
+    Appointment kept = at(today, "Oggi");
+    kept.ottemperata = AppointmentRecord::done;
+    writeAppointments({kept});
+    showAgenda();
+    QVERIFY(!m_agenda->selectedAppointment().has_value());
+    Messages::clearLog();
+    click("btnWhatsApp");
+    QCOMPARE(Messages::log().size(), 1);
+    QCOMPARE(Messages::log().first().kind, Messages::Kind::Warning);
+    QCOMPARE(Messages::log().first().text, TfrmAgenda::msgEmptyList);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(Shell::opened().isEmpty());
+}
+
+void TestAgenda::reminderReachesTheShellExactly()
+{
+    Appointment a = at(QDate(2014, 5, 26), "D'Amico Luca", "10:30", "6");
+    a.cel = QStringLiteral(" +39 333 1234567 ");
+    writeAppointments({at(today, "Altro cliente"), a});
+    showAgenda();
+    QCOMPARE(list()->count(), 2);
+
+    // A real click on the second line.
+    const QModelIndex second = list()->model()->index(1, 0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(second).center());
+    QCOMPARE(list()->currentRow(), 1);
+
+    // "Annulla" sends nothing.
+    onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>("btnChiudi")->click(); });
+    click("btnWhatsApp");
+    QVERIFY(Shell::opened().isEmpty());
+
+    QStringList fields;
+    onNextModal([&fields](QWidget *modal) {
+        auto *reminder = qobject_cast<TfrmWhatsApp_Message *>(modal);
+        if (!reminder) {
+            modal->close();
+            return;
+        }
+        for (QLineEdit *f : {reminder->txtData, reminder->txtOra, reminder->txtContatto, reminder->txtCel}) {
+            fields.append(f->text());
+            if (!f->isReadOnly())
+                fields.append(QStringLiteral("editable"));
+        }
+        QWidget *send = reminder->findChild<QWidget *>("btnWhatsApp");
+        QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    });
+    click("btnWhatsApp");
+    QCOMPARE(fields, (QStringList{"26/05/2014", "10:30", "D'Amico Luca", "+39 333 1234567"}));
+    QVERIFY(Messages::log().isEmpty());
+
+    const QString expected = QStringLiteral("https://web.whatsapp.com/send?phone=+39 333 1234567&text=Gentile Cliente, "
+                                            "le ricordiamo l'appuntamento presso la nostra sartoria alle ore 10:30 "
+                                            "del giorno 26/05/2014");
+    QCOMPARE(Shell::opened(), QStringList{expected});
+    // What the browser receives: the plus sign, the blanks and the apostrophe intact.
+    const QUrl url = Shell::urlFor(expected);
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+39 333 1234567"));
+    QVERIFY(url.toEncoded().contains("phone=%2B39%20333%201234567&text="));
+    QVERIFY(QUrlQuery(url).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded).contains(u"le ricordiamo l'appuntamento"));
+}
+
+void TestAgenda::keyboardSelectionIsTheReminded()
+{
+    writeAppointments({at(today, "Secondo", "11:00"), at(today, "Primo", "08:00")});
+    showAgenda();
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Primo"));
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Secondo"));
+    QCOMPARE(m_agenda->selectedAppointment()->ora, QStringLiteral("11:00"));
+}
+
+void TestAgenda::printsTheListInItsOrder()
+{
+    writeAppointments({at(today, "Secondo", "11:00"), at(today, "Primo", "08:00")});
+    showAgenda();
+    const QString pdf = m_folder->filePath(QStringLiteral("agenda.pdf"));
+    Printing::setTestOutput(pdf);
+    click("btnStampa");
+    QCOMPARE(Printing::jobs().size(), 1);
+    QCOMPARE(Printing::jobs().first().request, Printing::Request::Print);
+    QVERIFY(Printing::jobs().first().written);
+
+    const QList<ReportPdf::Page> pages = ReportPdf::read(pdf);
+    QCOMPARE(pages.size(), 1);
+    const QList<ReportPdf::Line> lines = ReportPdf::lines(pages.first());
+    QVERIFY(ReportPdf::find(lines, QStringLiteral("Riepilogo appuntamenti imminenti")));
+    const ReportPdf::Line *first = ReportPdf::find(lines, QStringLiteral("ID: 201405200800"));
+    const ReportPdf::Line *second = ReportPdf::find(lines, QStringLiteral("ID: 201405201100"));
+    QVERIFY(first && second);
+    QVERIFY(first->top < second->top);
+    QVERIFY(first->text().contains(QStringLiteral("Primo")));
+}
+
+void TestAgenda::appointmentCardReplacesTheAgenda()
+{
+    showAgenda();
+    for (const char *name : {"btnArchivio", "appApriArchivio"}) {
+        Navigation::clearLog();
+        showAgenda();
+        click(name);
+        QCOMPARE(Navigation::shownLog(), QList<Navigation::Screen>{Navigation::Screen::AppointmentCard});
+        QVERIFY(!m_agenda->isVisible());
+    }
+}
+
+void TestAgenda::helpTopic()
+{
+    showAgenda();
+    QString title, text;
+    onNextModal([&](QWidget *modal) {
+        if (auto *help = qobject_cast<TfrmGuida *>(modal)) {
+            title = help->lblTitolo->text();
+            text = help->txtGuida->toPlainText();
+        }
+        modal->close();
+    });
+    click("imgGuida");
+    QCOMPARE(title, TfrmAgenda::helpTitle);
+    QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 7);
+}
+
+QTEST_MAIN(TestAgenda)
+#include "tst_agenda.moc"

@@ -1,0 +1,270 @@
+#include "ClientArchiveFixture.h"
+#include "TestSupport.h"
+
+#include "clients/ExpClienti.h"
+#include "common/SpreadsheetExport.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "widgets/ExportGridView.h"
+#include "widgets/Guida.h"
+#include "widgets/ScreenConventions.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ClientRecord;
+using ClientFixture::client;
+using Answer = Messages::Answer;
+
+namespace {
+const QString xls = QStringLiteral("Clienti.xls");
+
+QList<Record> shopClients()
+{
+    return {
+        client({{Nome, u"Niccolò Ferrà"_qs}, {Eta, u"40"_qs}, {Taglia, u"50"_qs}, {Indirizzo, u"Via Po 1"_qs},
+                {Citta, u"Torino"_qs}, {Prov, u"TO"_qs}, {Cap, u"10100"_qs}, {Altezza, u"180"_qs}, {Peso, u"80"_qs},
+                {Corporatura, u"robusta"_qs}, {Torace, u"97,5"_qs}, {Vita, u"90"_qs}, {Fianchi, u"100"_qs},
+                {Collo, u"41"_qs}, {Email, u"nf@example.it"_qs}, {Tel, u"011 555"_qs},
+                {Questioni, u"consegna < venerdì"_qs}, {Iban, u"IT60X0542811101000000123456"_qs},
+                {CodFisc, u"FRRNCC80A01L219X"_qs}, {PartitaIva, u"01234567890"_qs}, {Braccia, u"62/104"_qs},
+                {Misure, u"spalle 46"_qs}, {Sarto, u"Luigi"_qs}, {Orari, u"mattina"_qs}, {Modalita, u"bonifico"_qs},
+                {Stato, u"saldato"_qs}, {Abiti, u"lino"_qs}, {Note, u"nota vecchia"_qs}, {File01, u"foto.jpg"_qs}}),
+        client({{Nome, u"Verdi Anna"_qs}, {Sesso, u"F"_qs}, {Prov, u"MI"_qs}}),
+    };
+}
+
+// The rows the file must hold for shopClients(), with the first client's note edited.
+ExportGrid expectedRows()
+{
+    return {
+        {u"1"_qs, u"Niccolò Ferrà"_qs, u"M"_qs, u"40"_qs, u"50"_qs, u"Via Po 1"_qs, u"Torino TO"_qs, u"10100"_qs,
+         u"011 555"_qs, u"3331234567"_qs, u"nf@example.it"_qs, u"180"_qs, u"80"_qs, u"FRRNCC80A01L219X"_qs,
+         u"01234567890"_qs, u"robusta"_qs, u"90"_qs, u"100"_qs, u"62/104"_qs, u"Luigi"_qs, u"mattina"_qs,
+         u"bonifico"_qs, u"saldato"_qs, u"lino"_qs, u"consegna < venerdì"_qs, u"nota nuova"_qs},
+        {u"2"_qs, u"Verdi Anna"_qs, u"F"_qs, {}, {}, {}, u" MI"_qs, {}, {}, u"3331234567"_qs, {}, {}, {}, {}, {}, {},
+         {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+    };
+}
+} // namespace
+
+class TestExpClienti : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<QWidget> caller;
+    TfrmExpClienti *screen = nullptr;
+
+    void open()
+    {
+        screen = new TfrmExpClienti(caller.get());
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+    }
+    void click(const char *name)
+    {
+        QTest::mouseClick(screen->findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
+    }
+    bool editNote(int row, const QString &text)
+    {
+        ExportGridModel *model = screen->grid()->gridModel();
+        return model->setData(model->index(row, 25), text, Qt::EditRole);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Messages::setTestMode(true);
+        Shell::setTestMode(true);
+    }
+    void init()
+    {
+        folder = std::make_unique<TempProgramFolder>();
+        caller = std::make_unique<QWidget>();
+        Messages::clearLog();
+        Shell::clearOpened();
+        ClientFixture::writeArchive(shopClients());
+    }
+    void cleanup()
+    {
+        caller.reset();
+        screen = nullptr;
+        folder.reset();
+    }
+
+    void gridShowsTheArchive()
+    {
+        open();
+        ExportGridView *grid = screen->grid();
+        QCOMPARE(grid->rowCountShown(), 2);
+        QCOMPARE(grid->gridModel()->columnCount(), 26);
+        const QList<int> editable{6, 14, 16, 17, 18, 19, 21, 24, 25};
+        for (int c = 0; c < 26; ++c) {
+            const GridColumn &column = TfrmExpClienti::gridColumns().at(c);
+            QCOMPARE(grid->gridModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), column.header);
+            QCOMPARE(grid->columnWidth(c), column.width);
+            QCOMPARE(bool(grid->gridModel()->flags(grid->gridModel()->index(0, c)) & Qt::ItemIsEditable),
+                     editable.contains(c));
+        }
+        QCOMPARE(TfrmExpClienti::gridColumns().at(6).header, u"Città di residenza"_qs);
+        QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 21);
+        const ExportGrid expected = expectedRows();
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 26; ++c)
+                QCOMPARE(grid->cellText(r, c), (r == 0 && c == 25) ? u"nota vecchia"_qs : expected[r][c]);
+        QCOMPARE(screen->findChild<QLabel *>(u"panInfo"_qs)->text(), TfrmExpClienti::startText);
+    }
+
+    // The file: an accented name, a "<" in the pending issues and an edited note,
+    // written with the writer's own pieces for exactly these rows in this order.
+    void exportWritesTheGridAsShown()
+    {
+        const QByteArray archive = folder->readFile(fileName());
+        open();
+        QVERIFY(!screen->grid()->gridModel()->setData(screen->grid()->gridModel()->index(0, 1), u"x"_qs, Qt::EditRole));
+        QVERIFY(editNote(0, u"  nota nuova "_qs));
+        Messages::queueAnswer(Answer::Yes);
+        Messages::queueAnswer(Answer::Yes);
+        click("cmdEsporta");
+
+        const QByteArray written = folder->readFile(xls);
+        QCOMPARE(written, SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), expectedRows()));
+        QVERIFY(written.contains("Niccol\xf2 Ferr\xe0"));
+        QVERIFY(!written.contains("nota vecchia"));
+        QVERIFY(!written.contains("97,5")); // Torace is not exported
+        QCOMPARE(folder->readFile(fileName()), archive); // the archive never changes
+
+        QCOMPARE(Messages::log().size(), 2);
+        QCOMPARE(Messages::log()[0].text, SpreadsheetExport::exportQuestion);
+        QCOMPARE(Messages::log()[1].text, SpreadsheetExport::openQuestion);
+        QCOMPARE(Shell::opened(), QStringList{u"\""_qs + SpreadsheetExport::filePath(SpreadsheetExport::clientArchive()) + u"\""_qs});
+
+        // A new opening shows the archive's text again.
+        click("cmdEsci");
+        QVERIFY(!screen->isVisible());
+        open();
+        QCOMPARE(screen->grid()->cellText(0, 25), u"nota vecchia"_qs);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("No to exporting") << int(Answer::No) << int(Answer::Yes) << false << false;
+        QTest::newRow("closed counts as yes") << int(Answer::Closed) << int(Answer::Closed) << true << true;
+        QTest::newRow("No to opening") << int(Answer::Yes) << int(Answer::No) << true << false;
+    }
+
+    void answers()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, written);
+        QFETCH(bool, opened);
+        open();
+        Messages::queueAnswer(Answer(first));
+        if (written) // the second question is asked only after writing
+            Messages::queueAnswer(Answer(second));
+        click("cmdEsporta");
+        QCOMPARE(folder->fileSize(xls) > 0, written);
+        QCOMPARE(Shell::opened().size(), opened ? 1 : 0);
+    }
+
+    void emptyArchiveExportsTheHeaderAlone()
+    {
+        QVERIFY(QFile::remove(folder->filePath(fileName())));
+        open();
+        QCOMPARE(screen->grid()->rowCountShown(), 0);
+        QCOMPARE(folder->fileSize(fileName()), 0);
+        click("cmdEsporta");
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), {}));
+    }
+
+    void readFailureShowsNoRowsSilently()
+    {
+        QVERIFY(QFile::remove(folder->filePath(fileName())));
+        QVERIFY(QDir(folder->path()).mkdir(fileName()));
+        open();
+        QCOMPARE(screen->grid()->rowCountShown(), 0);
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    void writeFailureMessage()
+    {
+        QVERIFY(QDir(folder->path()).mkdir(xls));
+        open();
+        click("cmdEsporta");
+        QCOMPARE(Messages::log().size(), 2);
+        QCOMPARE(Messages::log()[1].kind, Messages::Kind::Plain);
+        QCOMPARE(Messages::log()[1].text, SpreadsheetExport::failureMessage);
+        QVERIFY(Shell::opened().isEmpty());
+    }
+
+    void closingWritesNothing()
+    {
+        open();
+        click("cmdEsci");
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(folder->fileSize(xls), -1);
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    void hints_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
+        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
+        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
+        QTest::newRow("grid empties it") << "grdRecords" << "";
+    }
+
+    void hints()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, hint);
+        open();
+        auto *info = screen->findChild<QLabel *>(u"panInfo"_qs);
+        auto *target = screen->findChild<QWidget *>(picture);
+        const QPointF centre = QRectF(target->rect()).center();
+        QMouseEvent move(QEvent::MouseMove, centre, target->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QCOMPARE(info->text(), hint);
+    }
+
+    void help()
+    {
+        open();
+        QString title, text;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *guide = qobject_cast<TfrmGuida *>(QApplication::activeModalWidget())) {
+                title = guide->lblTitolo->text();
+                text = guide->txtGuida->toPlainText();
+                guide->reject();
+            }
+        });
+        poll.start();
+        click("cmdGuida");
+        poll.stop();
+        QCOMPARE(title, TfrmExpClienti::helpTitle);
+        QCOMPARE(TfrmExpClienti::helpText().split(u"\r\n\r\n"_qs).size(), 3);
+        QVERIFY(text.contains(u"XLS"_qs));
+    }
+};
+
+QTEST_MAIN(TestExpClienti)
+#include "tst_expclienti.moc"

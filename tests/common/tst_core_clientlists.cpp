@@ -1,0 +1,245 @@
+#include "archive/ArchiveFile.h"
+#include "archive/ClientRecord.h"
+#include "common/ClientLists.h"
+#include "common/Text.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace ClientRecord;
+
+namespace {
+Record client(std::initializer_list<std::pair<ClientRecord::Field, QString>> fields)
+{
+    Record r(layout());
+    r.setText(Sesso, u"M");
+    for (const auto &[f, text] : fields)
+        r.setText(f, text);
+    return r;
+}
+
+void writeArchive(const QList<Record> &clients)
+{
+    ArchiveFile file(fileName(), Size);
+    for (const Record &c : clients)
+        file.append(c.bytes());
+    file.close();
+}
+
+// A field's bytes written raw, as a damaged or foreign file may hold them.
+void setRaw(QByteArray &record, ClientRecord::Field field, int lengthByte, const QByteArray &text)
+{
+    const auto &f = layout().field(field);
+    record[f.offset] = char(lengthByte);
+    for (int i = 0; i < text.size() && i < f.capacity; ++i)
+        record[f.offset + 1 + i] = text[i];
+}
+
+// The search's rule stated on the loaded texts: the reference the byte matching must equal.
+bool referenceAccepts(const Record &r, const QList<std::pair<ClientRecord::Field, QString>> &filters)
+{
+    for (const auto &[f, typed] : filters) {
+        if (Text::isBlank(typed))
+            continue;
+        if (!Text::asciiLower(r.text(f)).contains(Text::asciiLower(typed)))
+            return false;
+    }
+    return true;
+}
+
+ClientLists::SearchFilter filterOf(const QList<std::pair<ClientRecord::Field, QString>> &filters)
+{
+    ClientLists::SearchFilter filter;
+    for (const auto &[f, typed] : filters)
+        filter.add(f, typed);
+    return filter;
+}
+} // namespace
+
+class TestClientLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filterRule_data();
+    void filterRule();
+    void blankFiltersTakeNoPart();
+    void bytesGiveTheLoadedTexts();
+    void searchWalksInFileOrder();
+    void searchFailureThrows();
+    void pendingIssuesListAndFailure();
+    void exportGridRows();
+    void lineMatchingByKind();
+};
+
+void TestClientLists::filterRule_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("lower finds capitalised") << "Rossi Mario" << "rossi" << true;
+    QTest::newRow("capitals find mixed") << "Rossi Mario" << "ROSSI M" << true;
+    QTest::newRow("inside the field") << "Bianchi Rossana" << "ross" << true;
+    QTest::newRow("absent") << "Bianchi Anna" << "rossi" << false;
+    QTest::newRow("trailing space after text") << "Rossi Mario" << "rossi " << true;
+    QTest::newRow("trailing space at field end") << "Mario Rossi" << "rossi " << false;
+    QTest::newRow("leading space not trimmed") << "Rossi" << " rossi" << false;
+    QTest::newRow("accented capital vs lower") << "àlvarez" << "Àlvarez" << false;
+    QTest::newRow("accented exact") << "Àlvarez" << "Àlvarez" << true;
+    QTest::newRow("euro sign") << "pagato 100 €" << "100 €" << true;
+    // The best fit would store "l": a typed character the code page lacks finds nothing.
+    QTest::newRow("character outside the code page") << "Lodz" << "ł" << false;
+    QTest::newRow("longer than the field") << "Re" << "Rex" << false;
+}
+
+void TestClientLists::filterRule()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, passes);
+    for (ClientRecord::Field f : {Nome, Abiti, Note}) {
+        const Record r = client({{f, stored}});
+        ClientLists::SearchFilter filter;
+        QVERIFY(filter.add(f, typed));
+        QCOMPARE(filter.accepts(r.bytes().constData()), passes);
+        QCOMPARE(referenceAccepts(r, {{f, typed}}), passes);
+    }
+}
+
+void TestClientLists::blankFiltersTakeNoPart()
+{
+    ClientLists::SearchFilter filter;
+    QVERIFY(!filter.add(Nome, u"   "));
+    QVERIFY(!filter.add(Taglia, u""));
+    QVERIFY(filter.add(Abiti, u"LINO"));
+    QCOMPARE(filter.inUse(), 1);
+    QVERIFY(filter.accepts(client({{Nome, u"Rossi"_qs}, {Abiti, u"giacca di lino"_qs}}).bytes().constData()));
+    QVERIFY(!filter.accepts(client({{Nome, u"Rossi"_qs}, {Abiti, u"cotone"_qs}}).bytes().constData()));
+    QVERIFY(ClientLists::SearchFilter().accepts(client({}).bytes().constData()));
+}
+
+// Random and damaged records (any byte, length bytes past the field): the texts,
+// lines, rows and filter answers read from the bytes equal those of the loaded record.
+void TestClientLists::bytesGiveTheLoadedTexts()
+{
+    QRandomGenerator random(20240607);
+    const QByteArray alphabet = QByteArrayLiteral("aAbBrRoOsSiI  \t\x01\xe0\xc0\x80\x81\xff<&");
+    for (int n = 0; n < 400; ++n) {
+        QByteArray bytes(Size, '\0');
+        for (int f = 0; f < FieldCount; ++f) {
+            const auto &field = layout().field(f);
+            const int length = random.bounded(8) == 0 ? 200 + random.bounded(56) : random.bounded(12);
+            QByteArray text;
+            for (int i = 0; i < std::min(length, field.capacity); ++i)
+                text += alphabet[random.bounded(alphabet.size())];
+            setRaw(bytes, ClientRecord::Field(f), length, text);
+        }
+        const Record r(layout(), bytes);
+        for (int f = 0; f < FieldCount; ++f)
+            QCOMPARE(ClientLists::fieldText(bytes.constData(), ClientRecord::Field(f)), r.text(f));
+        QCOMPARE(ClientLists::searchLine(bytes.constData()), clientSearchLine(r));
+        QCOMPARE(ClientLists::pendingIssuesLine(bytes.constData()), pendingIssuesLine(r));
+        QCOMPARE(ClientLists::hasPendingIssues(bytes.constData()), hasPendingIssues(r));
+
+        const QStringList row = ClientLists::exportRow(bytes.constData(), n + 1);
+        QCOMPARE(row.size(), ClientLists::exportGridColumns);
+        QCOMPARE(row[0], QString::number(n + 1));
+        QCOMPARE(row[6], r.text(Citta) + u" "_qs + r.text(Prov));
+        QCOMPARE(row[25], r.text(Note));
+
+        const QString typed = QString::fromLatin1(alphabet.mid(random.bounded(alphabet.size() - 2), 2));
+        const QList<std::pair<ClientRecord::Field, QString>> filters{{Nome, typed}, {Questioni, u"b"_qs}};
+        QCOMPARE(filterOf(filters).accepts(bytes.constData()), referenceAccepts(r, filters));
+    }
+}
+
+void TestClientLists::searchWalksInFileOrder()
+{
+    TempProgramFolder folder;
+    QCOMPARE(ClientLists::searchLines({}), QStringList());
+    QCOMPARE(folder.fileSize(fileName()), 0); // a missing archive is created empty
+
+    writeArchive({client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"Giacca di LINO"_qs}}),
+                  client({{Nome, u"Rossi Anna"_qs}, {Abiti, u"lino"_qs}}),
+                  client({{Nome, u"Rossi Carlo"_qs}, {Abiti, u"cotone"_qs}})});
+    const QStringList lines = ClientLists::searchLines(filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].startsWith(u"Rossi Anna "));
+    const QStringList all = ClientLists::searchLines({});
+    QCOMPARE(all.size(), 3);
+    QVERIFY(all[0].startsWith(u"Verdi Lino ")); // file order; the list sorts
+}
+
+void TestClientLists::searchFailureThrows()
+{
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(fileName()));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, ClientLists::searchLines({}));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, ClientLists::findClientOfLine(u"x", ClientLists::LineKind::Search));
+}
+
+void TestClientLists::pendingIssuesListAndFailure()
+{
+    {
+        TempProgramFolder folder;
+        QByteArray damaged = client({{Nome, u"Guasto"_qs}}).bytes();
+        setRaw(damaged, Questioni, 255, QByteArray(250, 'x')); // length byte past the field
+        writeArchive({client({{Nome, u"Verdi"_qs}, {Questioni, u"richiamare"_qs}}),
+                      client({{Nome, u"Bianchi"_qs}, {Questioni, u"   "_qs}}),
+                      Record(layout(), damaged)});
+        const FilledLines filled = ClientLists::pendingIssuesLines();
+        QVERIFY(!filled.failed);
+        QCOMPARE(filled.lines.size(), 2);
+        QVERIFY(filled.lines[0].startsWith(u"Verdi "));
+        QVERIFY(filled.lines[1].endsWith(QString(250, u'x')));
+    }
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(fileName()));
+    const FilledLines filled = ClientLists::pendingIssuesLines();
+    QVERIFY(filled.failed);
+    QVERIFY(filled.lines.isEmpty());
+    QVERIFY(ClientLists::exportGrid().failed);
+}
+
+void TestClientLists::exportGridRows()
+{
+    TempProgramFolder folder;
+    writeArchive({client({{Nome, u"Rossi"_qs}, {Citta, u"Milano"_qs}, {Prov, u"MI"_qs}, {Note, u"a<b"_qs}}),
+                  client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}})});
+    const ClientLists::FilledGrid grid = ClientLists::exportGrid();
+    QVERIFY(!grid.failed);
+    QCOMPARE(grid.rows.size(), 2);
+    const QStringList expected{u"1"_qs, u"Rossi"_qs, u"M"_qs, {}, {}, {}, u"Milano MI"_qs,
+                               {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"a<b"_qs};
+    QCOMPARE(grid.rows[0], expected);
+    QCOMPARE(grid.rows[1][0], u"2"_qs);
+    QCOMPARE(grid.rows[1][6], u" TO"_qs); // no town: a space before the province
+    QVERIFY(!grid.rows[1].contains(u"100"_qs)); // Torace is neither shown nor exported
+}
+
+void TestClientLists::lineMatchingByKind()
+{
+    TempProgramFolder folder;
+    const QString twinName = QStringLiteral("Abbondanzieri Bartolomeo Ild");
+    const Record first = client({{Nome, twinName + u"ebrando"_qs}, {Questioni, u"orlo"_qs}});
+    const Record second = client({{Nome, twinName + u"a"_qs}, {Questioni, u"orlo"_qs}});
+    const Record other = client({{Nome, u"Verdi"_qs}, {Note, u"orlo"_qs}});
+    writeArchive({first, other, second});
+
+    auto match = ClientLists::findClientOfLine(pendingIssuesLine(first) + u"  "_qs, ClientLists::LineKind::PendingIssues);
+    QVERIFY(match);
+    QCOMPARE(match->position, 3); // identical lines: the later client wins
+    QCOMPARE(match->record.text(Nome), twinName + u"a"_qs);
+
+    match = ClientLists::findClientOfLine(clientSearchLine(other), ClientLists::LineKind::Search);
+    QVERIFY(match);
+    QCOMPARE(match->position, 2);
+    QVERIFY(!ClientLists::findClientOfLine(clientSearchLine(other), ClientLists::LineKind::PendingIssues));
+}
+
+QTEST_GUILESS_MAIN(TestClientLists)
+#include "tst_core_clientlists.moc"
