@@ -57,6 +57,12 @@ QString line(const Record &appointment)
         .line();
 }
 
+QString confirmationText(const QString &hour, const QString &minute, const QString &date)
+{
+    return QStringLiteral("Gentile Cliente, le confermiamo l'appuntamento presso la nostra sartoria alle ore ") + hour
+        + QLatin1Char(':') + minute + QStringLiteral(" del giorno ") + date;
+}
+
 Search::Search(const QList<Criterion> &criteria)
 {
     for (const Criterion &c : criteria)

@@ -28,6 +28,11 @@ RecordFilter filter(Status status, const QDate &today);
 // "  Cel. " mobile(14) "  Importo: € " amount.
 QString line(const Record &appointment);
 
+// The WhatsApp confirmation sent from the card: its text and the send page it goes to
+// with the keys "phone" and "text".
+QString confirmationText(const QString &hour, const QString &minute, const QString &date);
+inline const QString whatsAppSendPage = QStringLiteral("https://web.whatsapp.com/send");
+
 // One search criterion: a record field and the text typed for it.
 struct Criterion {
     AppointmentRecord::Field field;
