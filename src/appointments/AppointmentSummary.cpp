@@ -96,8 +96,7 @@ void AppointmentSummary::showEvent(QShowEvent *event)
 void AppointmentSummary::fillList()
 {
     // A failure ends the walk quietly: the lines built so far are shown.
-    const FilledLines filled = fillLines(AppointmentRecord::fileName(), AppointmentRecord::layout(),
-                                         AppointmentRules::filter(m_status, DateRules::today()), AppointmentRules::line);
+    const FilledLines filled = AppointmentRules::fillSummary(m_status, DateRules::today());
     lstRecords->setLines(filled.lines);
 }
 

@@ -202,25 +202,16 @@ void TfrmTrovaScadenze::btnCercaClick()
     const AppointmentRules::Search search(criteria);
     lblCriteri->setText(QString::number(search.givenCount()));
 
-    QStringList lines;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        walkArchive(file, AppointmentRecord::layout(), [&](const Record &r, qint64) {
-            if (search.matches(r))
-                lines.append(AppointmentRules::line(r));
-        });
-        file.close();
-    } catch (const ArchiveError &) {
-        QApplication::restoreOverrideCursor();
-        lstRecords->setLines(lines);
+    const FilledLines found = AppointmentRules::searchLines(search);
+    QApplication::restoreOverrideCursor();
+    lstRecords->setLines(found.lines);
+    if (found.failed) {
         lblAttesa->hide();
         Messages::plain(accessErrorMessage(), this);
         return;
     }
-    QApplication::restoreOverrideCursor();
-    lstRecords->setLines(lines);
-    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(lines.size())
+    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(found.lines.size())
                         + QStringLiteral(" schede."));
     panContainer->show();
     panAvvio->hide();

@@ -24,6 +24,11 @@ bool isNotDone(const Record &appointment);
 bool selects(Status status, const Record &appointment, const QDate &today);
 RecordFilter filter(Status status, const QDate &today);
 
+// Fills a summary: walks the archive (a missing file is created empty) and returns
+// the lines of the records the summary lists, in archive order. A failure never
+// throws: the walk stops there with `failed` set and the lines built before it kept.
+FilledLines fillSummary(Status status, const QDate &today);
+
 // "Data: " date(10) "  Ora: " time(5) "  " services(42) "  Cliente: " client(30)
 // "  Cel. " mobile(14) "  Importo: € " amount.
 QString line(const Record &appointment);
@@ -48,6 +53,7 @@ public:
     explicit Search(const QList<Criterion> &criteria);
     int givenCount() const { return int(m_keys.size()); }
     bool matches(const Record &appointment) const;
+    bool matches(const char *recordBytes) const;
 
 private:
     struct Key {
@@ -56,4 +62,7 @@ private:
     };
     QList<Key> m_keys;
 };
+
+// The search's result lines, walked like fillSummary.
+FilledLines searchLines(const Search &search);
 }

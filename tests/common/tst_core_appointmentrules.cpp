@@ -3,6 +3,9 @@
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
 #include "common/DateRules.h"
+#include "common/Text.h"
+
+#include <QRandomGenerator>
 
 #include <QtTest>
 
@@ -104,6 +107,53 @@ private slots:
             r.setText(order[k], fields[k]);
         r.setText(Note, QStringLiteral("not in the line"));
         QCOMPARE(AppointmentRules::line(r), expected);
+    }
+
+    // The line is built from the record's bytes; it must equal the recipe built from the
+    // loaded fields, whatever bytes a record holds (control characters, every code).
+    void lineEqualsTheRecipeForAnyBytes()
+    {
+        QRandomGenerator random(1265);
+        for (int n = 0; n < 2000; ++n) {
+            QByteArray bytes(Size, '\0');
+            for (char &b : bytes)
+                b = char(random.bounded(256));
+            if (n % 3 == 0) // short fields padded with blanks and controls
+                for (int f = 0; f < FieldCount; ++f)
+                    bytes[layout().field(f).offset] = char(random.bounded(12));
+            const Record r(layout(), bytes);
+            const QString expected = LineBuilder()
+                                         .label(u"Data: ").padded(r.text(Data), 10)
+                                         .label(u"  Ora: ").padded(r.text(Ora), 5)
+                                         .label(u"  ").padded(r.text(Causale), 42)
+                                         .label(u"  Cliente: ").padded(r.text(Contatto), 30)
+                                         .label(u"  Cel. ").padded(r.text(Cel), 14)
+                                         .label(u"  Importo: \u20AC ").free(r.text(Importo))
+                                         .line();
+            QCOMPARE(AppointmentRules::line(r), expected);
+            const QString flag = r.text(Ottemperata);
+            QCOMPARE(AppointmentRules::isDone(r), flag == QStringLiteral("S\u00EC"));
+            QCOMPARE(AppointmentRules::isNotDone(r), flag == QStringLiteral("No"));
+            const AppointmentRules::Search search({{Contatto, r.text(Contatto).mid(1, 3)}});
+            QCOMPARE(search.matches(r), Text::isBlank(r.text(Contatto).mid(1, 3))
+                                            || Text::asciiLower(r.text(Contatto)).contains(Text::asciiLower(r.text(Contatto).mid(1, 3))));
+        }
+    }
+
+    void summaryAndSearchWalks()
+    {
+        TempProgramFolder folder;
+        QByteArray bytes;
+        for (const QString &flag : {QStringLiteral("No"), QStringLiteral("S\u00EC"), QStringLiteral("No")})
+            bytes += appointment(QStringLiteral("01/03/2024"), flag).bytes();
+        folder.writeFile(fileName(), bytes + QByteArray(10, 'x'));
+        const FilledLines toDo = AppointmentRules::fillSummary(Status::ToDo, today);
+        QVERIFY(!toDo.failed);
+        QCOMPARE(toDo.lines.size(), 2);
+        QCOMPARE(toDo.lines.first(), AppointmentRules::line(appointment(QStringLiteral("01/03/2024"), QStringLiteral("No"))));
+        QCOMPARE(AppointmentRules::searchLines(AppointmentRules::Search({})).lines.size(), 3);
+        QCOMPARE(AppointmentRules::fillSummary(Status::Done, today).lines.size(), 1);
+        QCOMPARE(AppointmentRules::fillSummary(Status::Expired, today).lines.size(), 2);
     }
 
     void search_data()
