@@ -3,6 +3,10 @@
 
 #include "appointments/Archivio_Scadenze.h"
 #include "appointments/Calendario.h"
+#include "appointments/CardPrint.h"
+#include "common/AppointmentRules.h"
+#include "platform/Printing.h"
+#include "widgets/LinesList.h"
 #include "archive/ClientRecord.h"
 #include "common/DateRules.h"
 #include "platform/Clock.h"
@@ -603,6 +607,72 @@ private slots:
         QCOMPARE(QString::fromLatin1(urls[1].toEncoded()), QStringLiteral("mailto:anna@sartoria.it"));
         QCOMPARE(urls[2].path(), QStringLiteral("a?b#c@sartoria.it"));
         QVERIFY(!urls[2].hasQuery() && !urls[2].hasFragment());
+    }
+
+    // The card's own buttons open its companions, which reach the card through it.
+    void summariesAndSearchLoadTheCard_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("to do") << "cmdDaAssolvere" << "TfrmConfermati";
+        QTest::newRow("expired") << "cmdScaduti" << "TfrmScaduti";
+        QTest::newRow("done") << "cmdAssolti" << "TfrmAssolti";
+        QTest::newRow("search") << "cmdTrova" << "TfrmTrovaScadenze";
+    }
+    void summariesAndSearchLoadTheCard()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        const QString flag = button == QLatin1String("cmdAssolti") ? QStringLiteral("S\u00EC") : QStringLiteral("No");
+        folder->writeFile(fileName(), AppointmentTest::archive({{{Contatto, "Primo"}, {Ottemperata, "No"}},
+                                                                {{Contatto, "Secondo"}, {Note, "da caricare"},
+                                                                 {Data, "01/03/2024"}, {Ottemperata, flag}}}));
+        fillRequired();
+        const QString seen = AppointmentTest::withModal(this, [&] { click(qPrintable(button)); }, [&](QDialog *d) {
+            if (auto *cerca = d->findChild<QPushButton *>(QStringLiteral("btnCerca"))) {
+                QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMemory"))->text(), QStringLiteral("scadenze"));
+                d->findChild<QLineEdit *>(QStringLiteral("txtContatto"))->setText(QStringLiteral("second"));
+                QTest::mouseClick(cerca, Qt::LeftButton);
+            }
+            auto *list = d->findChild<LinesList *>(QStringLiteral("lstRecords"));
+            const int row = int(list->lines().indexOf(AppointmentRules::line(
+                AppointmentTest::record({{Contatto, "Secondo"}, {Data, "01/03/2024"}}))));
+            QVERIFY(row >= 0);
+            list->setCurrentRow(row);
+            emit list->lineActivated(row);
+        });
+        QCOMPARE(seen, screen);
+        QCOMPARE(position(), QStringLiteral("2"));
+        QCOMPARE(txt("Note")->text(), QStringLiteral("da caricare"));
+        QCOMPARE(txt("Data")->text(), QStringLiteral("01/03/2024"));
+    }
+
+    void printReadsTheCardAsItStands()
+    {
+        fillRequired();
+        choose("txtOreApp", QStringLiteral("09"));
+        chk()->setChecked(true);
+        Printing::setTestMode(true);
+        Printing::clearJobs();
+        QString date, time, done;
+        const QString seen = AppointmentTest::withModal(this, [&] { click("cmdAnteprima"); }, [&](QDialog *d) {
+            auto *window = qobject_cast<AppointmentPrintWindow *>(d);
+            QVERIFY(window);
+            window->fillDocument();
+            date = window->repDocumento().findObject(QStringLiteral("txtData"))->text();
+            time = window->repDocumento().findObject(QStringLiteral("txtOra"))->text();
+            done = window->repDocumento().findObject(QStringLiteral("txtOttemperata"))->text();
+        });
+        QCOMPARE(seen, QStringLiteral("TfrmStartup"));
+        QCOMPARE(date, QStringLiteral("26/05/2014"));
+        QCOMPARE(time, QStringLiteral("09:00"));
+        QCOMPARE(done, QStringLiteral("S\u00EC"));
+        QCOMPARE(AppointmentTest::withModal(this, [&] { click("cmdStampa"); }, [](QDialog *) {}),
+                 QStringLiteral("TfrmStampaScadenza"));
+        QCOMPARE(AppointmentTest::withModal(this, [&] { click("cmdEsporta"); }, [](QDialog *) {}),
+                 QStringLiteral("TfrmExpScadenzario"));
+        QVERIFY(Printing::jobs().isEmpty());
+        Printing::setTestMode(false);
     }
 
     void closingShowsTheLauncher()
