@@ -4,7 +4,9 @@
 #include "platform/ProgramFolder.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,7 +17,11 @@ namespace Fuzz {
 
 inline QString folder()
 {
-    static QTemporaryDir dir;
+    // In memory where the system has it: the targets write a file per input, and a
+    // disk's syncs would set the pace.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/cucivo-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/cucivo-fuzz-XXXXXX"));
     static const QString path = [] {
         ProgramFolder::setOverride(dir.path());
         return dir.path();

@@ -6,7 +6,6 @@
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "widgets/Picture.h"
-#include "shell/Screens.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -87,6 +86,11 @@ void TfrmCambiaPassword::showEvent(QShowEvent *e)
     txtPasswordOld->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmCambiaPassword::setLoginScreen(TfrmPassword *screen)
+{
+    m_login = screen;
+}
+
 void TfrmCambiaPassword::txtChange()
 {
     cmdOK->setEnabled(!Text::isBlank(txtPasswordOld->text()) && !Text::isBlank(txtPasswordNew->text())
@@ -137,8 +141,9 @@ void TfrmCambiaPassword::closeEvent(QCloseEvent *e)
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    TfrmPassword *login = Screens::password();
-    login->show();
-    login->resetField();
+    if (m_login) {
+        m_login->show();
+        m_login->resetField();
+    }
     e->accept();
 }

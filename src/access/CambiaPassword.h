@@ -1,8 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
 class QPushButton;
+class TfrmPassword;
 
 // The change-password screen, reached from the login screen only: the old password
 // is always asked before the store is written.
@@ -22,6 +24,9 @@ public:
 
     explicit TfrmCambiaPassword(QWidget *parent = nullptr);
 
+    // The login screen that every way out of this screen leads back to.
+    void setLoginScreen(TfrmPassword *screen);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -40,4 +45,5 @@ private:
     QPushButton *cmdEsci;
     QPushButton *cmdOK;
     QWidget *panContainer;
+    QPointer<TfrmPassword> m_login;
 };

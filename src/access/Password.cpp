@@ -5,9 +5,8 @@
 #include "widgets/ScreenConventions.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "shell/Avvio.h"
+#include "platform/Navigation.h"
 #include "widgets/Picture.h"
-#include "shell/Screens.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -106,6 +105,11 @@ void TfrmPassword::txtPasswordChange()
     cmdOK->setEnabled(!Text::isBlank(txtPassword->text()));
 }
 
+void TfrmPassword::setChangePasswordScreen(TfrmCambiaPassword *screen)
+{
+    m_changePassword = screen;
+}
+
 void TfrmPassword::resetField()
 {
     txtPassword->clear();
@@ -131,7 +135,7 @@ void TfrmPassword::cmdOKClick()
     }
     // Nothing of the password stays behind on the hidden screen.
     txtPassword->clear();
-    Screen::showWorking(Screens::avvio());
+    Navigation::show(Navigation::Screen::Launcher);
     hide();
 }
 
@@ -143,6 +147,8 @@ void TfrmPassword::cmdEsciClick()
 
 void TfrmPassword::btnCambiaPasswordClick()
 {
-    Screens::cambiaPassword()->show();
+    if (!m_changePassword)
+        return;
+    m_changePassword->show();
     hide();
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class TfrmCambiaPassword;
 class QLineEdit;
 class QPushButton;
 
@@ -18,6 +20,9 @@ public:
         "Si consiglia di reinstallare il software.");
 
     explicit TfrmPassword(QWidget *parent = nullptr);
+
+    // The change-password screen that "Cambia password" shows in place of this one.
+    void setChangePasswordScreen(TfrmCambiaPassword *screen);
 
     // Back to the start: empty field with the focus (after the change-password screen).
     void resetField();
@@ -39,4 +44,5 @@ private:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
+    QPointer<TfrmCambiaPassword> m_changePassword;
 };

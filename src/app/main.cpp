@@ -1,8 +1,9 @@
 #include "access/Password.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
 #include "platform/ProcessSetup.h"
-#include "widgets/ScreenConventions.h"
 #include "platform/Translations.h"
-#include "shell/Screens.h"
+#include "widgets/ScreenConventions.h"
 
 #include <QApplication>
 
@@ -18,9 +19,9 @@ int main(int argc, char **argv)
     installItalianTranslations(app);
     Screen::applyFormats();
 
-    Screens::createAll();
+    Wiring::start();
     Screens::password()->show();
     const int result = app.exec();
-    Screens::destroyAll();
+    Wiring::stop();
     return result;
 }

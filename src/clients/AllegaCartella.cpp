@@ -41,9 +41,6 @@ const QString TfrmAllegaCartella::invalidStoredNameMessage =
     + Text::paragraphBreak.toString() + QStringLiteral("Premere Sfoglia... per allegare di nuovo il file.");
 
 namespace {
-const char *const ownerFileLabels[3] = {"lblFile01", "lblFile02", "lblFile03"};
-const char *const ownerDescLabels[3] = {"lblDesc01", "lblDesc02", "lblDesc03"};
-
 QString numbered(const char *prefix, int index)
 {
     return QLatin1String(prefix) + QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
@@ -108,6 +105,18 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
 
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+}
+
+TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent, const AttachmentValues &values, AttachmentsApplied apply)
+    : TfrmAllegaCartella(parent)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_slots[i].txtFile->setText(Text::trimmed(values.files[i]));
+        m_slots[i].txtDesc->setText(Text::trimmed(values.descriptions[i]));
+    }
+    m_apply = std::move(apply);
+    if (m_apply)
+        lblMemory->setText(QStringLiteral("clienti"));
 }
 
 void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
@@ -239,17 +248,14 @@ void TfrmAllegaCartella::btnApriClick(int slot)
 
 void TfrmAllegaCartella::btnApplicaClick()
 {
-    if (Text::trimmed(lblMemory->text()) != QStringLiteral("clienti"))
+    if (!m_apply)
         return;
-    const auto ownerLabel = [this](const char *name) {
-        return Screen::callerControl<QLabel>(this, QLatin1String(name));
-    };
+    AttachmentValues values;
     for (int i = 0; i < 3; ++i) {
-        if (QLabel *label = ownerLabel(ownerFileLabels[i]))
-            label->setText(Text::trimmed(m_slots[i].txtFile->text()));
-        if (QLabel *label = ownerLabel(ownerDescLabels[i]))
-            label->setText(Text::trimmed(m_slots[i].txtDesc->text()));
+        values.files[i] = Text::trimmed(m_slots[i].txtFile->text());
+        values.descriptions[i] = Text::trimmed(m_slots[i].txtDesc->text());
     }
+    m_apply(values);
     done(QDialog::Accepted);
 }
 

@@ -3,20 +3,31 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class PictureButton;
 
+// A card's six attachment values: the file name and the description of each slot.
+struct AttachmentValues {
+    std::array<QString, 3> files;
+    std::array<QString, 3> descriptions;
+};
+using AttachmentsApplied = std::function<void(const AttachmentValues &)>;
+
 // The three attachments of the card on the client card: each slot names a file of
 // the shared folder Documenti_Allegati and carries a description. Created by the card
-// with itself as owner, given the six values and "clienti" in lblMemory; "Applica e
-// chiudi" writes them back into the card's hidden labels.
+// with itself as owner and given the six values; "Applica e chiudi" hands them, trimmed,
+// to `apply`, which writes them into the card. Without `apply` it does nothing.
 class TfrmAllegaCartella : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmAllegaCartella(QWidget *parent = nullptr);
+    TfrmAllegaCartella(QWidget *parent, const AttachmentValues &values, AttachmentsApplied apply);
 
     static const QString folderName; // "Documenti_Allegati"
     // The attachments folder in the program folder.
@@ -51,7 +62,8 @@ private:
     bool copyIntoFolder(const QString &source, const QString &destination);
 
     Slot m_slots[3];
-    QLabel *lblMemory = nullptr;
+    AttachmentsApplied m_apply;
+    QLabel *lblMemory = nullptr; // mirrors the caller: "clienti" when the values go back to a card
     QPushButton *btnAnnulla = nullptr;
     QPushButton *btnApplica = nullptr;
 };

@@ -12,13 +12,13 @@
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/LinesList.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -109,6 +109,12 @@ TfrmAllegaExcel::TfrmAllegaExcel(QWidget *parent)
     connect(impOra, &PictureButton::clicked, this, &TfrmAllegaExcel::impOraClick);
 }
 
+TfrmAllegaExcel::TfrmAllegaExcel(QWidget *parent, ServicesClient client)
+    : TfrmAllegaExcel(parent)
+{
+    m_client = std::move(client);
+}
+
 void TfrmAllegaExcel::buildListPanel()
 {
     panContainer = new QWidget(this);
@@ -134,13 +140,9 @@ void TfrmAllegaExcel::buildListPanel()
     btnTrova->setAutoDefault(true);
     Screen::installEnterMove(txtTrova, btnTrova);
 
-    lstRecords = new QListWidget(panContainer);
-    lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords = new LinesList(panContainer);
     lstRecords->setGeometry(16, 118, 831, 352);
-    lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lstRecords->setStyleSheet(QStringLiteral("QListWidget { background-color: white; }"));
+    lstRecords->setStyleSheet(QStringLiteral("QListView { background-color: white; }"));
 
     auto *modifyHint = makeLabel(panContainer,
         QStringLiteral("Per modificare una scheda in elenco, selezionarla con un clic e premere il pulsante Modifica voce."),
@@ -239,11 +241,9 @@ QString TfrmAllegaExcel::serviceLine(const Record &service)
         .line();
 }
 
-// The card's controls, never this screen's own namesakes (it too has an lblPosizione).
-QString TfrmAllegaExcel::ownerText(const char *name) const
+QString TfrmAllegaExcel::clientName() const
 {
-    const QWidget *control = Screen::callerControl(this, QLatin1String(name));
-    return control ? Text::trimmed(control->property("text").toString()) : QString();
+    return m_client.name ? Text::trimmed(m_client.name()) : QString();
 }
 
 void TfrmAllegaExcel::showEvent(QShowEvent *event)
@@ -273,30 +273,16 @@ bool TfrmAllegaExcel::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAllegaExcel::addLine(const QString &line)
-{
-    auto *item = new QListWidgetItem(line, lstRecords);
-    QFont font(QStringLiteral("Courier New"), 12);
-    font.setStyleHint(QFont::TypeWriter);
-    item->setFont(font);
-    item->setForeground(QColor(0, 0, 0));
-}
-
 void TfrmAllegaExcel::FormShow()
 {
-    m_lastFindKey.clear();
+    lstRecords->resetFindKey();
     txtTrova->clear();
     lblTotale->setText(QStringLiteral("0,00"));
 
-    lblTitolo->setText(titlePrefix + ownerText("txtNome"));
+    lblTitolo->setText(titlePrefix + clientName());
 
-    // Only a client saved in the archive has a services file; any other text would
-    // name a file that belongs to nobody (or lies somewhere else).
-    const QString position = ownerText("lblPosizione");
-    bool isNumber = !position.isEmpty();
-    for (QChar c : position)
-        isNumber = isNumber && c >= u'0' && c <= u'9';
-    if (!isNumber || position.toLongLong() <= 0) {
+    // Only a client saved in the archive has a services file.
+    if (m_client.position <= 0) {
         // After the show has finished, so a modal run has its loop to leave.
         QTimer::singleShot(0, this, [this] {
             Messages::warning(unsavedCardMessage, this);
@@ -304,10 +290,10 @@ void TfrmAllegaExcel::FormShow()
         });
         return;
     }
-    m_fileName = ServiceRecord::fileName(position.toLongLong());
+    m_fileName = ServiceRecord::fileName(m_client.position);
     lblFile->setText(ProgramFolder::filePath(m_fileName));
 
-    lstRecords->clear();
+    QStringList lines;
     double total = 0;
     try {
         ArchiveFile file(m_fileName, ServiceRecord::Size);
@@ -315,7 +301,7 @@ void TfrmAllegaExcel::FormShow()
             const QString amount = service.text(ServiceRecord::Importo);
             if (Text::isBlank(amount))
                 return;
-            addLine(serviceLine(service));
+            lines << serviceLine(service);
             // A damaged amount is listed, so the user sees it and can correct it with
             // "Modifica voce", but it cannot count in the total; the records after it
             // are still listed and totalled.
@@ -328,8 +314,10 @@ void TfrmAllegaExcel::FormShow()
         file.close();
     } catch (const ArchiveError &) {
         // Silent stop: what was listed so far stays, with the running total.
+        lstRecords->setLines(lines);
         return;
     }
+    lstRecords->setLines(lines);
     // Normalising the sum's text hides the floating-point error of the addition.
     lblTotale->setText(euroPrefix + Amount::normalise(Amount::format(total)));
     txtTrova->setFocus();
@@ -359,13 +347,12 @@ void TfrmAllegaExcel::btnModificaClick()
         Messages::information(modifyOnEmptyListMessage, this);
         return;
     }
-    const QList<QListWidgetItem *> selected = lstRecords->selectedItems();
-    if (selected.isEmpty()) {
+    if (lstRecords->currentRow() < 0) {
         Messages::warning(modifyWithoutSelectionMessage, this);
         return;
     }
     try {
-        const auto match = findRecordOfLine(m_fileName, ServiceRecord::layout(), selected.first()->text(),
+        const auto match = findRecordOfLine(m_fileName, ServiceRecord::layout(), lstRecords->currentLine(),
                                             &TfrmAllegaExcel::serviceLine);
         if (match) {
             using namespace ServiceRecord;
@@ -432,34 +419,18 @@ void TfrmAllegaExcel::btnSalvaClick()
 
 void TfrmAllegaExcel::btnTrovaClick()
 {
-    QStringList lines;
-    lines.reserve(lstRecords->count());
-    for (int i = 0; i < lstRecords->count(); ++i)
-        lines << lstRecords->item(i)->text();
-    const int selection = lstRecords->selectedItems().isEmpty() ? -1 : lstRecords->currentRow();
-    const FindNextResult result = findNext(lines, selection, txtTrova->text(), m_lastFindKey);
-    if (result.emptyList) {
+    if (!lstRecords->findNext(txtTrova->text()))
         Messages::plain(findOnEmptyListMessage, this);
-        return;
-    }
-    if (result.selection >= 0) {
-        lstRecords->setCurrentRow(result.selection, QItemSelectionModel::ClearAndSelect);
-        lstRecords->scrollToItem(lstRecords->item(result.selection));
-    }
-    m_lastFindKey = result.lastKey;
 }
 
 QString TfrmAllegaExcel::reportTitle() const
 {
-    return reportTitlePrefix + ownerText("txtNome");
+    return reportTitlePrefix + clientName();
 }
 
 QStringList TfrmAllegaExcel::reportLines() const
 {
-    QStringList lines;
-    lines.reserve(lstRecords->count() + 2);
-    for (int i = 0; i < lstRecords->count(); ++i)
-        lines << lstRecords->item(i)->text();
+    QStringList lines = lstRecords->lines();
     lines << reportRule << reportTotalPrefix + Text::trimmed(lblTotale->text());
     return lines;
 }
@@ -471,7 +442,7 @@ void TfrmAllegaExcel::btnStampaClick()
 
 void TfrmAllegaExcel::btnChiudiClick()
 {
-    lstRecords->clear();
+    lstRecords->clearLines();
     done(QDialog::Accepted);
 }
 

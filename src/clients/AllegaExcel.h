@@ -3,22 +3,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class LinesList;
 class QPushButton;
 class QWidget;
 class Record;
 class PictureButton;
 
+// What the services screen reads from the card that opens it.
+struct ServicesClient {
+    std::function<QString()> name; // the card's name as it stands: read on show and again when printing
+    qint64 position = 0;           // the card's record; 0 for a card never saved
+};
+
 // The services provided to the client shown on the client card: listed from the
 // client's services file, totalled, added, modified, searched and printed. Created by
-// the card with itself as owner; reads the card's txtNome and lblPosizione.
+// the card with itself as owner; never writes to the card.
 class TfrmAllegaExcel : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmAllegaExcel(QWidget *parent = nullptr);
+    TfrmAllegaExcel(QWidget *parent, ServicesClient client);
 
     // The list line of one service; also the recipe that finds a chosen line's record.
     static QString serviceLine(const Record &service);
@@ -61,19 +70,18 @@ private slots:
 private:
     void buildListPanel();
     void buildEntryPanel();
-    QString ownerText(const char *name) const;
-    void addLine(const QString &line);
+    QString clientName() const;
     void showEntryPanel();
 
+    ServicesClient m_client;
     bool m_shown = false;
     QString m_fileName;   // the services file, relative to the program folder
-    QString m_lastFindKey;
 
     QWidget *panContainer = nullptr;
     QLabel *lblTitolo = nullptr;
     QLineEdit *txtTrova = nullptr;
     QPushButton *btnTrova = nullptr;
-    QListWidget *lstRecords = nullptr;
+    LinesList *lstRecords = nullptr;
     QLabel *lblTotale = nullptr;
     QPushButton *btnChiudi = nullptr;
     QPushButton *btnAggiungi = nullptr;

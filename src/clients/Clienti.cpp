@@ -1,6 +1,7 @@
 #include "clients/Clienti.h"
 
 #include "archive/ArchiveFile.h"
+#include "common/CardRules.h"
 #include "clients/AllegaCartella.h"
 #include "clients/AllegaExcel.h"
 #include "clients/ExpClienti.h"
@@ -11,13 +12,9 @@
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "shell/Avvio.h"
+#include "platform/Navigation.h"
 #include "widgets/Guida.h"
 #include "widgets/OpenURL.h"
-#include "shell/Screens.h"
-#include "validators/CodFisc.h"
-#include "validators/Iban.h"
-#include "validators/PartitaIVA.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -432,7 +429,13 @@ void TfrmClienti::loadRecord(const Record &record, qint64 position)
         m_fields[k]->setText(record.text(k));
     for (int k = VisibleFieldCount; k < FieldCount; ++k)
         m_hidden[k - VisibleFieldCount]->setText(record.text(k));
-    m_lblPosizione->setText(QString::number(position));
+    setPosition(position);
+}
+
+void TfrmClienti::setPosition(qint64 position)
+{
+    m_position.bind(position);
+    m_lblPosizione->setText(m_position.labelText());
 }
 
 Record TfrmClienti::currentRecord() const
@@ -451,17 +454,7 @@ void TfrmClienti::emptyCard()
         edit->clear();
     for (QLabel *label : m_hidden)
         label->clear();
-    m_lblPosizione->clear();
-}
-
-qint64 TfrmClienti::shownPosition() const
-{
-    const QString text = Text::trimmed(m_lblPosizione->text());
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 p = text.toLongLong(&ok);
-    return ok && p > 0 ? p : -1;
+    setPosition(0);
 }
 
 void TfrmClienti::showEvent(QShowEvent *event)
@@ -477,7 +470,7 @@ void TfrmClienti::showEvent(QShowEvent *event)
 
 void TfrmClienti::closeEvent(QCloseEvent *event)
 {
-    Screen::showWorking(Screens::avvio());
+    Navigation::show(Navigation::Screen::Launcher);
     event->accept();
 }
 
@@ -519,13 +512,13 @@ void TfrmClienti::cmdNuovoClick()
 
 void TfrmClienti::cmdDuplicaClick()
 {
-    if (shownPosition() == 0) {
+    if (m_position.isNew()) {
         Messages::warning(msgDuplicateNeedsSave, this);
         return;
     }
     for (QLabel *label : m_hidden)
         label->clear();
-    m_lblPosizione->clear();
+    setPosition(0);
     try {
         ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
         file.close();
@@ -551,75 +544,44 @@ void TfrmClienti::cmdSalvaClick()
         }
     }
 
-    const qint64 position = shownPosition();
     try {
-        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-        const Record record = currentRecord();
-        if (position != 0) {
-            if (position < 0)
-                throw ArchiveError(ArchiveError::Write, file.path() + QStringLiteral(": no such position"));
-            file.write(position - 1, record.bytes());
-            file.close();
-            Messages::information(msgChangesSaved, this);
-        } else {
-            const qint64 added = file.append(record.bytes());
-            // The record is on disk from here on: the label must say so, or the
-            // next save would add the client a second time.
-            m_lblPosizione->setText(QString::number(added));
-            file.close();
-            Messages::information(msgInserted, this);
-        }
+        // The record is on disk once bound: the position must say so at once, or the
+        // next save would add the client a second time.
+        const bool inserted = m_position.isNew();
+        saveCardRecord(ClientRecord::fileName(), currentRecord(), m_position.value(),
+                       [this](qint64 bound) { setPosition(bound); });
+        Messages::information(inserted ? msgInserted : msgChangesSaved, this);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }
 }
 
-void TfrmClienti::browse(Move move)
+void TfrmClienti::browse(BrowseMove move)
 {
-    const qint64 p = shownPosition();
-    if (move == Move::Previous && p == 1)
-        return;
     try {
-        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-        const qint64 n = file.count();
-        if (n == 0) {
-            file.close();
-            if (move == Move::Next)
-                m_lblPosizione->clear();
+        const BrowseResult result = browseArchive(ClientRecord::fileName(), ClientRecord::layout(), move,
+                                                  m_position.value());
+        switch (result.decision.action) {
+        case BrowseDecision::Action::Nothing:
+            break;
+        case BrowseDecision::Action::Load:
+            loadRecord(*result.record, result.decision.target);
+            break;
+        case BrowseDecision::Action::EmptyArchive:
+            if (result.decision.unbind)
+                setPosition(0);
             Messages::information(msgEmptyArchive, this);
-            return;
-        }
-        qint64 target = 0; // 0: stay where we are
-        switch (move) {
-        case Move::First:
-            target = 1;
-            break;
-        case Move::Previous:
-            target = p > 1 ? p - 1 : 1;
-            break;
-        case Move::Next:
-            target = p > 0 ? (p < n ? p + 1 : 0) : 1;
-            break;
-        case Move::Last:
-            target = n;
             break;
         }
-        if (target == 0) {
-            file.close();
-            return;
-        }
-        const QByteArray bytes = file.read(target - 1);
-        file.close();
-        loadRecord(Record(ClientRecord::layout(), bytes), target);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }
 }
 
-void TfrmClienti::cmdPrimoClick() { browse(Move::First); }
-void TfrmClienti::cmdIndietroClick() { browse(Move::Previous); }
-void TfrmClienti::cmdAvantiClick() { browse(Move::Next); }
-void TfrmClienti::cmdUltimoClick() { browse(Move::Last); }
+void TfrmClienti::cmdPrimoClick() { browse(BrowseMove::First); }
+void TfrmClienti::cmdIndietroClick() { browse(BrowseMove::Previous); }
+void TfrmClienti::cmdAvantiClick() { browse(BrowseMove::Next); }
+void TfrmClienti::cmdUltimoClick() { browse(BrowseMove::Last); }
 
 void TfrmClienti::cmdTrovaClick()
 {
@@ -630,18 +592,25 @@ void TfrmClienti::cmdTrovaClick()
 
 void TfrmClienti::cmdFileClick()
 {
-    auto *attachments = new TfrmAllegaCartella(this);
-    for (int k = VisibleFieldCount; k < FieldCount; ++k) {
-        const QByteArray name = "txt" + ClientRecord::layout().field(k).name.toLatin1();
-        setCompanionText(attachments, name.constData(), Text::trimmed(m_hidden[k - VisibleFieldCount]->text()));
+    AttachmentValues values;
+    for (int i = 0; i < 3; ++i) {
+        values.files[i] = Text::trimmed(hiddenLabel(Field(File01 + i))->text());
+        values.descriptions[i] = Text::trimmed(hiddenLabel(Field(Desc01 + i))->text());
     }
-    setCompanionText(attachments, "lblMemory", memoryKeyword);
-    runCompanion(attachments);
+    runCompanion(new TfrmAllegaCartella(this, values, [this](const AttachmentValues &applied) {
+        for (int i = 0; i < 3; ++i) {
+            hiddenLabel(Field(File01 + i))->setText(applied.files[i]);
+            hiddenLabel(Field(Desc01 + i))->setText(applied.descriptions[i]);
+        }
+    }));
 }
 
 void TfrmClienti::cmdStampaClick()
 {
-    runCompanion(new TfrmStampaCliente(this));
+    QStringList texts;
+    for (const QLineEdit *field : m_fields)
+        texts << field->text();
+    runCompanion(new TfrmStampaCliente(this, texts));
 }
 
 void TfrmClienti::cmdExcelClick()
@@ -677,36 +646,27 @@ void TfrmClienti::icoQuestioniClick()
     m_fields[Questioni]->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmClienti::openCheck(QDialog *companion, const char *fieldName, const QString &value)
-{
-    setCompanionText(companion, fieldName, value);
-    runCompanion(companion);
-}
-
 void TfrmClienti::btnCodFiscClick()
 {
     const QString code = Text::trimmed(m_fields[CodFisc]->text());
     const bool firmNumber = !code.isEmpty()
         && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    if (firmNumber)
-        openCheck(new TfrmPartitaIva(this), "txtPartitaIva", code);
-    else
-        openCheck(new TfrmCodFisc(this), "txtCodFisc", code);
+    Navigation::openCheck(this, firmNumber ? Navigation::Check::PartitaIva : Navigation::Check::CodiceFiscale, code);
 }
 
 void TfrmClienti::btnPartitaIvaClick()
 {
-    openCheck(new TfrmPartitaIva(this), "txtPartitaIva", Text::trimmed(m_fields[PartitaIva]->text()));
+    Navigation::openCheck(this, Navigation::Check::PartitaIva, Text::trimmed(m_fields[PartitaIva]->text()));
 }
 
 void TfrmClienti::btnIbanClick()
 {
-    openCheck(new TfrmIban(this), "txtIban", Text::trimmed(m_fields[Iban]->text()));
+    Navigation::openCheck(this, Navigation::Check::Iban, Text::trimmed(m_fields[Iban]->text()));
 }
 
 void TfrmClienti::btnServiziClick()
 {
-    if (shownPosition() == 0) {
+    if (m_position.isNew()) {
         Messages::warning(msgServicesNeedSave, this);
         return;
     }
@@ -715,7 +675,7 @@ void TfrmClienti::btnServiziClick()
         m_fields[Nome]->setFocus(Qt::OtherFocusReason);
         return;
     }
-    runCompanion(new TfrmAllegaExcel(this));
+    runCompanion(new TfrmAllegaExcel(this, {[this] { return m_fields[Nome]->text(); }, m_position.value()}));
 }
 
 QString TfrmClienti::helpText()

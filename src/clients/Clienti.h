@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/ClientRecord.h"
+#include "common/CardRules.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,10 +11,9 @@ class QLineEdit;
 class QSvgWidget;
 class HoverHints;
 
-// The client card: one record of Clienti.pro at a time in thirty fields, the six
-// hidden attachment labels and the position label. Companions read and write these
-// controls by their object names (txtNome ... txtNote, lblFile01 ... lblDesc03,
-// lblPosizione).
+// The client card: one record of Clienti.pro at a time in thirty fields and the six
+// hidden attachment labels. The record it is bound to is kept as a CardPosition and
+// mirrored in lblPosizione; companions get what they need through typed handles.
 class TfrmClienti : public QWidget
 {
     Q_OBJECT
@@ -62,15 +62,14 @@ private slots:
     void updateFigure();
 
 private:
-    enum class Move { First, Previous, Next, Last };
     void buildLayout();
-    void browse(Move move);
+    void browse(BrowseMove move);
     void emptyCard();
-    qint64 shownPosition() const; // 0 when the card is new
-    void openCheck(QDialog *companion, const char *fieldName, const QString &value);
+    void setPosition(qint64 position); // 0: a new card; the label follows
 
     QLineEdit *m_fields[ClientRecord::VisibleFieldCount] = {};
     QLabel *m_hidden[ClientRecord::FieldCount - ClientRecord::VisibleFieldCount] = {};
+    CardPosition m_position;
     QLabel *m_lblPosizione = nullptr;
     QLabel *m_panInfo = nullptr;
     QSvgWidget *m_icoDonna = nullptr;

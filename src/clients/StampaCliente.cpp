@@ -82,6 +82,12 @@ TfrmStampaCliente::TfrmStampaCliente(QWidget *parent)
     Screen::centreOn(this, parent);
 }
 
+TfrmStampaCliente::TfrmStampaCliente(QWidget *parent, QStringList cardTexts)
+    : TfrmStampaCliente(parent)
+{
+    m_cardTexts = std::move(cardTexts);
+}
+
 ReportTemplate TfrmStampaCliente::createTemplate()
 {
     return Report::cardForm(QStringLiteral("Scheda Cliente"), QStringLiteral("SCHEDA INFORMATIVA CLIENTE"),
@@ -98,10 +104,9 @@ void TfrmStampaCliente::showEvent(QShowEvent *event)
 void TfrmStampaCliente::fillDocument()
 {
     m_repDocumento.setOrientation(QPageLayout::Portrait);
-    for (const Report::CardRow &row : cardRows()) {
-        const QLineEdit *field = Screen::callerControl<QLineEdit>(this, row.valueName);
-        m_repDocumento.setText(row.valueName, field ? Text::trimmed(field->text()) : QString());
-    }
+    const QList<Report::CardRow> &rows = cardRows();
+    for (int k = 0; k < rows.size(); ++k)
+        m_repDocumento.setText(rows[k].valueName, Text::trimmed(m_cardTexts.value(k)));
     m_repDocumento.setText(QStringLiteral("txtCalce"), DateRules::printStamp());
 }
 

@@ -1,7 +1,5 @@
 #include "shell/Avvio.h"
 
-#include "agenda/Agenda.h"
-#include "clients/Clienti.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/Guida.h"
 #include "shell/HelpTexts.h"
@@ -9,7 +7,7 @@
 #include "shell/Maker.h"
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
-#include "shell/Screens.h"
+#include "platform/Navigation.h"
 #include "shell/Splash.h"
 
 #include <QCloseEvent>
@@ -99,13 +97,13 @@ PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QS
 
 void TfrmAvvio::imgApp01Click()
 {
-    Screen::showWorking(Screens::clienti());
+    Navigation::show(Navigation::Screen::ClientCard);
     hide();
 }
 
 void TfrmAvvio::imgApp02Click()
 {
-    Screen::showWorking(Screens::agenda());
+    Navigation::show(Navigation::Screen::Agenda);
     hide();
 }
 

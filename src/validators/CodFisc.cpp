@@ -24,6 +24,12 @@ TfrmCodFisc::TfrmCodFisc(QWidget *parent)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmCodFisc::btnChiudiClick);
 }
 
+TfrmCodFisc::TfrmCodFisc(QWidget *parent, const QString &value)
+    : TfrmCodFisc(parent)
+{
+    txtCodFisc->setText(value);
+}
+
 void TfrmCodFisc::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);

@@ -10,6 +10,8 @@ class TfrmCodFisc : public QDialog
     Q_OBJECT
 public:
     explicit TfrmCodFisc(QWidget *parent = nullptr);
+    // Opened from a card: the value to check, as the card hands it over.
+    TfrmCodFisc(QWidget *parent, const QString &value);
 
     static inline const QString caption = QStringLiteral(" Controllo codice fiscale");
     static inline const QString hint = QStringLiteral("Immettere il codice fiscale e premere il pulsante di controllo.");

@@ -24,6 +24,12 @@ TfrmIban::TfrmIban(QWidget *parent)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmIban::btnChiudiClick);
 }
 
+TfrmIban::TfrmIban(QWidget *parent, const QString &value)
+    : TfrmIban(parent)
+{
+    txtIban->setText(value);
+}
+
 void TfrmIban::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);

@@ -10,6 +10,8 @@ class TfrmIban : public QDialog
     Q_OBJECT
 public:
     explicit TfrmIban(QWidget *parent = nullptr);
+    // Opened from a card: the value to check, as the card hands it over.
+    TfrmIban(QWidget *parent, const QString &value);
 
     static inline const QString caption = QStringLiteral(" Controllo IBAN");
     static inline const QString hint = QStringLiteral("Immettere l'IBAN e premere il pulsante di controllo.");

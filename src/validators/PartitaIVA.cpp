@@ -23,6 +23,12 @@ TfrmPartitaIva::TfrmPartitaIva(QWidget *parent)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
 }
 
+TfrmPartitaIva::TfrmPartitaIva(QWidget *parent, const QString &value)
+    : TfrmPartitaIva(parent)
+{
+    txtPartitaIva->setText(value);
+}
+
 void TfrmPartitaIva::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);

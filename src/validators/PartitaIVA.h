@@ -11,6 +11,8 @@ class TfrmPartitaIva : public QDialog
     Q_OBJECT
 public:
     explicit TfrmPartitaIva(QWidget *parent = nullptr);
+    // Opened from a card: the value to check, as the card hands it over.
+    TfrmPartitaIva(QWidget *parent, const QString &value);
 
     static inline const QString caption = QStringLiteral(" Controllo partita IVA");
     static inline const QString hint =

@@ -40,20 +40,6 @@ void setGradient(QWidget *widget, const QColor &top, const QColor &bottom);
 
 // Companion call protocol: shows it modally and destroys it when it closes.
 int runCompanion(QDialog *companion);
-
-// The calling screen's control of that name. A companion is a child of its caller
-// and may have namesakes of its own (lblPosizione, txtNome); those never count.
-template<typename T = QWidget>
-T *callerControl(const QWidget *companion, const QString &name)
-{
-    QWidget *caller = companion ? companion->parentWidget() : nullptr;
-    if (!caller)
-        return nullptr;
-    for (T *candidate : caller->findChildren<T *>(name))
-        if (candidate != companion && !companion->isAncestorOf(candidate))
-            return candidate;
-    return nullptr;
-}
 }
 
 // Card-form highlight: every attached field is pale (xFFF0F8FF) with a sky-blue

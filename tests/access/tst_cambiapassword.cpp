@@ -2,7 +2,8 @@
 #include "access/Password.h"
 #include "access/PasswordStore.h"
 #include "platform/Messages.h"
-#include "shell/Screens.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
 #include "shell/Avvio.h"
 
 #include "TestSupport.h"
@@ -84,12 +85,12 @@ private:
 void TestCambiaPassword::initTestCase()
 {
     Messages::setTestMode(true);
-    Screens::createAll();
+    Wiring::start();
 }
 
 void TestCambiaPassword::cleanupTestCase()
 {
-    Screens::destroyAll();
+    Wiring::stop();
 }
 
 void TestCambiaPassword::init()

@@ -3,7 +3,8 @@
 #include "access/PasswordStore.h"
 #include "platform/Messages.h"
 #include "shell/Avvio.h"
-#include "shell/Screens.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
 
 #include "../shell/ShellTestSupport.h"
 #include "TestSupport.h"
@@ -67,12 +68,12 @@ private:
 void TestPassword::initTestCase()
 {
     Messages::setTestMode(true);
-    Screens::createAll();
+    Wiring::start();
 }
 
 void TestPassword::cleanupTestCase()
 {
-    Screens::destroyAll();
+    Wiring::stop();
 }
 
 void TestPassword::init()

@@ -166,7 +166,7 @@ void TestAgendaExports::editRules()
     const QByteArray archiveBefore = folder.readFile(AppointmentRecord::fileName());
     QWidget *esporta = s->findChild<QWidget *>("cmdEsporta");
     QTest::mouseClick(esporta, Qt::LeftButton, {}, esporta->rect().center());
-    QVERIFY(folder.readFile(s->description().fileName).contains("<td style=\"text-align: left;\">cambiato</td>"));
+    QVERIFY(folder.readFile(s->description().fileName).contains(QByteArray(SpreadsheetExport::dataCellOpen.data(), SpreadsheetExport::dataCellOpen.size()) + "cambiato</td>"));
     QCOMPARE(folder.readFile(AppointmentRecord::fileName()), archiveBefore);
 }
 

@@ -21,7 +21,8 @@ const QString attachments = QStringLiteral("Documenti_Allegati");
 const char *const cardLabels[6] = {"lblFile01", "lblDesc01", "lblFile02", "lblDesc02", "lblFile03", "lblDesc03"};
 const char *const screenFields[6] = {"txtFile01", "txtDesc01", "txtFile02", "txtDesc02", "txtFile03", "txtDesc03"};
 
-// A stand-in for the client card: its six hidden attachment labels.
+// A stand-in for the client card: its six hidden attachment labels, in the order
+// file 1, description 1, file 2, ...
 struct Card {
     QWidget owner;
     QLabel *labels[6];
@@ -64,14 +65,24 @@ private:
     std::unique_ptr<Card> card;
     TfrmAllegaCartella *screen = nullptr;
 
-    // Opens the screen the way the card does: its six values, trimmed, and "clienti".
-    void open(const QStringList &values = {}, const QString &memory = QStringLiteral("clienti"))
+    // Opens the screen the way the card does: its six values, and the way to write them back.
+    void open(const QStringList &values = {}, bool writesBack = true)
     {
         card = std::make_unique<Card>(values);
-        screen = new TfrmAllegaCartella(&card->owner);
-        screen->findChild<QLabel *>(QStringLiteral("lblMemory"))->setText(memory);
-        for (int i = 0; i < 6; ++i)
-            field(screenFields[i])->setText(values.value(i).trimmed());
+        AttachmentValues given;
+        for (int i = 0; i < 3; ++i) {
+            given.files[i] = values.value(2 * i);
+            given.descriptions[i] = values.value(2 * i + 1);
+        }
+        AttachmentsApplied apply;
+        if (writesBack)
+            apply = [this](const AttachmentValues &applied) {
+                for (int i = 0; i < 3; ++i) {
+                    card->labels[2 * i]->setText(applied.files[i]);
+                    card->labels[2 * i + 1]->setText(applied.descriptions[i]);
+                }
+            };
+        screen = new TfrmAllegaCartella(&card->owner, given, apply);
         screen->show();
     }
     QLineEdit *field(const char *name) { return screen->findChild<QLineEdit *>(QLatin1String(name)); }
@@ -329,9 +340,9 @@ private slots:
                                                QString(300, u'x'), QStringLiteral("b.jpg"), QString()}));
     }
 
-    void applyDeliversOnlyToTheClientCard()
+    void applyWithoutACardToWriteBackDoesNothing()
     {
-        open({QStringLiteral("a.pdf")}, QStringLiteral("scadenze"));
+        open({QStringLiteral("a.pdf")}, false);
         field("txtDesc01")->setText(QStringLiteral("Nuova"));
         click("btnApplica");
         QVERIFY(screen->isVisible());

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include "widgets/LinesList.h"
 #include <QPushButton>
 #include <QtTest>
 
@@ -65,16 +65,14 @@ QList<Messages::Entry> messagesOf(Kind kind)
     return found;
 }
 
-// A stand-in for the client card: the two controls the services screen reads.
+// A stand-in for the client card: its name field, and the record it is bound to.
 struct Card {
     QWidget owner;
     QLineEdit *txtNome;
-    QLabel *lblPosizione;
-    Card(const QString &name, const QString &position)
-        : txtNome(new QLineEdit(name, &owner)), lblPosizione(new QLabel(position, &owner))
+    qint64 position;
+    Card(const QString &name, qint64 position)
+        : txtNome(new QLineEdit(name, &owner)), position(position)
     {
-        txtNome->setObjectName(QStringLiteral("txtNome"));
-        lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     }
 };
 } // namespace
@@ -88,25 +86,18 @@ private:
     std::unique_ptr<Card> card;
     TfrmAllegaExcel *screen = nullptr;
 
-    TfrmAllegaExcel *open(const QString &name = QStringLiteral("  Rossi Mario "),
-                          const QString &position = QStringLiteral(" 3 "))
+    TfrmAllegaExcel *open(const QString &name = QStringLiteral("  Rossi Mario "), qint64 position = 3)
     {
         card = std::make_unique<Card>(name, position);
-        screen = new TfrmAllegaExcel(&card->owner);
+        screen = new TfrmAllegaExcel(&card->owner, {[this] { return card->txtNome->text(); }, card->position});
         screen->show();
         return screen;
     }
     template<typename T = QWidget>
     T *control(const char *name) { return screen->findChild<T *>(QLatin1String(name)); }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
-    QListWidget *list() { return control<QListWidget>("lstRecords"); }
-    QStringList listLines()
-    {
-        QStringList lines;
-        for (int i = 0; i < list()->count(); ++i)
-            lines << list()->item(i)->text();
-        return lines;
-    }
+    LinesList *list() { return control<LinesList>("lstRecords"); }
+    QStringList listLines() { return list()->lines(); }
     void click(const char *button) { QTest::mouseClick(control(button), Qt::LeftButton); }
     void activate()
     {
@@ -198,20 +189,20 @@ private slots:
             + QString(50, u' ') + QStringLiteral("  Sarto: Anna") + QString(24, u' ')
             + QStringLiteral("  Costo: € 12,50");
         QCOMPARE(listLines(), QStringList{expected});
-        const QFont font = list()->item(0)->font();
+        const QFont font = list()->model()->index(0, 0).data(Qt::FontRole).value<QFont>();
         QCOMPARE(font.family(), QStringLiteral("Courier New"));
         QCOMPARE(font.pointSize(), 12);
     }
 
     void unsavedCardIsRefused_data()
     {
-        QTest::addColumn<QString>("position");
-        QTest::newRow("never saved") << QStringLiteral("   ");
-        QTest::newRow("not a position") << QStringLiteral("../3");
+        QTest::addColumn<qint64>("position");
+        QTest::newRow("never saved") << qint64(0);
+        QTest::newRow("not a position") << qint64(-3);
     }
     void unsavedCardIsRefused()
     {
-        QFETCH(QString, position);
+        QFETCH(qint64, position);
         open(QStringLiteral("Rossi Mario"), position);
         QTRY_VERIFY(!screen->isVisible());
         QCOMPARE(screen->result(), int(QDialog::Rejected));
@@ -341,7 +332,7 @@ private slots:
         Messages::clearLog();
         folder->writeFile(servicesFile, fileOf({withAmount(QStringLiteral("1,00"))}));
         open();
-        QVERIFY(list()->selectedItems().isEmpty());
+        QCOMPARE(list()->currentRow(), -1);
         click("btnModifica");
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Kind::Warning);
@@ -473,7 +464,7 @@ private slots:
         QTest::keyClicks(field("txtTrova"), QStringLiteral("GIACCA"));
         QTest::keyClick(field("txtTrova"), Qt::Key_Return); // moves on, searches nothing
         QCOMPARE(QApplication::focusWidget(), control("btnTrova"));
-        QVERIFY(list()->selectedItems().isEmpty());
+        QCOMPARE(list()->currentRow(), -1);
         click("btnTrova");
         QCOMPARE(list()->currentRow(), 0);
         click("btnTrova");
@@ -483,7 +474,7 @@ private slots:
         field("txtTrova")->setText(QStringLiteral("gonna"));
         click("btnTrova");
         QCOMPARE(list()->currentRow(), 1);
-        QVERIFY(list()->item(1)->isSelected());
+        QVERIFY(list()->selectionModel()->isRowSelected(1, {}));
         QVERIFY(Messages::log().isEmpty());
     }
 

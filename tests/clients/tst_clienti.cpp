@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Wiring.h"
+
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
@@ -93,6 +95,12 @@ private:
         return l;
     }
     QString position() const { return lbl("Posizione")->text(); }
+    // Binds the card to record p the way the search does, keeping the fields typed so far.
+    void bindTo(qint64 p)
+    {
+        const Record shown = card->currentRecord();
+        card->loadRecord(shown, p);
+    }
     void click(const char *name)
     {
         auto *button = card->findChild<PictureButton *>(QLatin1String(name));
@@ -151,6 +159,7 @@ private slots:
         Messages::setTestMode(true);
         Shell::setTestMode(true);
         FileDialog::setTestMode(true);
+        Wiring::installOpeners();
     }
 
     void init()
@@ -386,7 +395,8 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, message);
-        lbl("Posizione")->setText(from);
+        if (!from.isEmpty())
+            bindTo(from.toLongLong());
         click(button.toLatin1().constData());
         QCOMPARE(position(), to);
         QCOMPARE(messageTexts(Kind::Information), message ? QStringList{msgEmpty} : QStringList{});
@@ -571,7 +581,7 @@ private slots:
         click("cmdUltimo");
         fillRequired(QStringLiteral("Gialli Eva"));
         click("cmdSalva");
-        lbl("Posizione")->setText(QStringLiteral("3"));
+        bindTo(3);
         click("cmdDuplica");
         const QStringList errors = messageTexts(Kind::Error);
         QCOMPARE(errors, QStringList(3, accessErrorMessage()));
@@ -619,7 +629,7 @@ private slots:
     {
         fillRequired(QStringLiteral("Rossi"));
         click("btnServizi");
-        lbl("Posizione")->setText(QStringLiteral("4"));
+        bindTo(4);
         txt("Nome")->setText(QStringLiteral("  "));
         txt("Cel")->setFocus();
         click("btnServizi");
@@ -694,7 +704,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, screen);
         txt("Nome")->setText(QStringLiteral("Rossi"));
-        lbl("Posizione")->setText(QStringLiteral("1"));
+        bindTo(1);
         QCOMPARE(runWithModal([&] { click(button.toLatin1().constData()); }, [](QDialog *) {}), screen);
         QCOMPARE(Messages::log().size(), 0);
         // The companion is gone once closed; the card keeps what it showed.

@@ -45,6 +45,14 @@ struct Card {
         }
     }
     void set(const QString &name, const QString &text) { window.findChild<QLineEdit *>(name)->setText(text); }
+    // What the card hands to the print screen: its thirty texts in record order.
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const QString &name : fieldNames)
+            t << window.findChild<QLineEdit *>(name)->text();
+        return t;
+    }
 };
 
 struct Row {
@@ -65,7 +73,7 @@ private:
         const QString pdf = folder.filePath(QStringLiteral("scheda.pdf"));
         Printing::clearJobs();
         Printing::setTestOutput(pdf);
-        auto *screen = new TfrmStampaCliente(&card.window);
+        auto *screen = new TfrmStampaCliente(&card.window, card.texts());
         screen->show();
         QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
         const bool closed = !screen->isVisible();

@@ -9,7 +9,8 @@
 #include "widgets/Guida.h"
 #include "shell/HelpTexts.h"
 #include "shell/Info.h"
-#include "shell/Screens.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
 #include "shell/Splash.h"
 
 #include "ShellTestSupport.h"
@@ -53,12 +54,12 @@ void TestAvvio::initTestCase()
 {
     Messages::setTestMode(true);
     Shell::setTestMode(true);
-    Screens::createAll();
+    Wiring::start();
 }
 
 void TestAvvio::cleanupTestCase()
 {
-    Screens::destroyAll();
+    Wiring::stop();
 }
 
 void TestAvvio::init()

@@ -1,4 +1,4 @@
-#include "shell/Screens.h"
+#include "app/Screens.h"
 
 #include "access/CambiaPassword.h"
 #include "access/Password.h"
@@ -31,7 +31,6 @@
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
 
-#include "platform/Navigation.h"
 #include "widgets/ScreenConventions.h"
 
 #include <QPointer>
@@ -90,19 +89,6 @@ void createAll()
     create<TfrmStampaScadenza>();
     create<TfrmStartup>();
 
-    // Until the entry point installs its own: screens that ask the navigation seam for
-    // a working screen get it shown.
-    Navigation::setShowHandler([](Navigation::Screen screen) {
-        QWidget *window = nullptr;
-        switch (screen) {
-        case Navigation::Screen::Launcher: window = launcher; break;
-        case Navigation::Screen::ClientCard: window = clientCard; break;
-        case Navigation::Screen::Agenda: window = agendaScreen; break;
-        case Navigation::Screen::AppointmentCard: window = appointmentCard; break;
-        }
-        if (window)
-            Screen::showWorking(window);
-    });
 }
 
 void destroyAll()

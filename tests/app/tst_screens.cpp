@@ -1,4 +1,5 @@
-#include "shell/Screens.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
 
 #include "access/CambiaPassword.h"
 #include "access/Password.h"
@@ -33,12 +34,12 @@ private:
 
 void TestScreens::initTestCase()
 {
-    Screens::createAll();
+    Wiring::start();
 }
 
 void TestScreens::cleanupTestCase()
 {
-    Screens::destroyAll();
+    Wiring::stop();
     QVERIFY(Screens::all().isEmpty());
     QVERIFY(!Screens::password());
 }

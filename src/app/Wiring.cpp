@@ -1,0 +1,87 @@
+#include "app/Wiring.h"
+
+#include "access/CambiaPassword.h"
+#include "access/Password.h"
+#include "agenda/Agenda.h"
+#include "app/Screens.h"
+#include "appointments/Archivio_Scadenze.h"
+#include "clients/Clienti.h"
+#include "clients/TrovaClienti.h"
+#include "platform/Navigation.h"
+#include "shell/Avvio.h"
+#include "validators/CodFisc.h"
+#include "validators/Iban.h"
+#include "validators/PartitaIVA.h"
+#include "widgets/ScreenConventions.h"
+
+namespace {
+QWidget *longLived(Navigation::Screen screen)
+{
+    switch (screen) {
+    case Navigation::Screen::Launcher:
+        return Screens::avvio();
+    case Navigation::Screen::ClientCard:
+        return Screens::clienti();
+    case Navigation::Screen::Agenda:
+        return Screens::agenda();
+    case Navigation::Screen::AppointmentCard:
+        return Screens::archivioScadenze();
+    }
+    return nullptr;
+}
+
+QDialog *checkScreen(QWidget *caller, Navigation::Check check, const QString &value)
+{
+    switch (check) {
+    case Navigation::Check::CodiceFiscale:
+        return new TfrmCodFisc(caller, value);
+    case Navigation::Check::PartitaIva:
+        return new TfrmPartitaIva(caller, value);
+    case Navigation::Check::Iban:
+        return new TfrmIban(caller, value);
+    }
+    return nullptr;
+}
+} // namespace
+
+namespace Wiring {
+void installOpeners()
+{
+    Navigation::setClientSearchOpener(
+        [](QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen) {
+            Screen::runCompanion(new TfrmTrovaClienti(caller, mode, chosen));
+        });
+    Navigation::setCheckOpener([](QWidget *caller, Navigation::Check check, const QString &value) {
+        if (QDialog *screen = checkScreen(caller, check, value))
+            Screen::runCompanion(screen);
+    });
+}
+
+void installScreens()
+{
+    // The caller hides itself, as its own rules say; the seam only shows.
+    Navigation::setShowHandler([](Navigation::Screen screen) {
+        if (QWidget *window = longLived(screen))
+            Screen::showWorking(window);
+    });
+    TfrmPassword *login = Screens::password();
+    TfrmCambiaPassword *change = Screens::cambiaPassword();
+    if (login && change) {
+        login->setChangePasswordScreen(change);
+        change->setLoginScreen(login);
+    }
+}
+
+void start()
+{
+    Screens::createAll();
+    installOpeners();
+    installScreens();
+}
+
+void stop()
+{
+    Navigation::reset();
+    Screens::destroyAll();
+}
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Joins the subsystems: the navigation seam's handlers show the long-lived screens of
+// the screen list and open the companions that one subsystem asks of another.
+namespace Wiring {
+// Client search and check screens for whichever screen asks; needs no screen list.
+void installOpeners();
+// Launcher, client card, agenda and appointment card from the screen list, and the
+// login and change-password screens joined to each other.
+void installScreens();
+
+// The whole start-up: the thirty screens in their order, then both of the above.
+void start();
+// Handlers removed, screens destroyed (latest first).
+void stop();
+}
