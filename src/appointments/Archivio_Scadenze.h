@@ -1,17 +1,84 @@
 #pragma once
+#include "appointments/AppointmentCard.h"
+#include "common/CardRules.h"
+
 #include <QWidget>
 
-class TfrmArchivio_Scadenze : public QWidget
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class HoverHints;
+
+// The appointment card: one record of Archivio_Appuntamenti.pro at a time. Created
+// once at start-up, shown by the agenda, hidden when closed.
+class TfrmArchivio_Scadenze : public QWidget, public AppointmentCard
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Cucivo - Schedario Appuntamenti");
+    static inline const QString startText = QStringLiteral("Pronto per archiviare una nuova scheda...");
+    static inline const QString helpTitle = QStringLiteral("App Schedario Appuntamenti");
 
     explicit TfrmArchivio_Scadenze(QWidget *parent = nullptr);
 
+    void loadRecord(const Record &appointment, qint64 position) override;
+    void setDateText(const QString &date) override;
+    QString fieldText(AppointmentRecord::Field field) const override;
+    bool doneTicked() const override;
+
+    // The record a save writes now: every field trimmed, Ora from the hidden label.
+    Record currentRecord() const;
+    qint64 position() const { return m_position.value(); }
+
+    static QString helpText();
+
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void cmdNuovoClick();
+    void cmdDuplicaClick();
+    void cmdSalvaClick();
+    void cmdTrovaClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdAssoltiClick();
+    void cmdDaAssolvereClick();
+    void cmdScadutiClick();
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void impDataClick();
+    void impContattoClick();
+    void btnEmailClick();
+    void btnWhatsAppClick();
+    void txtEmailChange();
 
 private:
-    QWidget *panContainer;
+    void buildLayout();
+    void emptyCard();
+    void resetTime();
+    void browse(BrowseMove move);
+    void bind(qint64 position);
+    void unbind();
+    void leaveField(QWidget *field);
+    void openCompanion(QDialog *companion, const QString &memory = QString());
+
+    QLineEdit *m_fields[AppointmentRecord::FieldCount] = {}; // text fields (not the time, flag)
+    QComboBox *txtOreApp = nullptr;
+    QComboBox *txtMinutiApp = nullptr;
+    QLabel *lblOra = nullptr;
+    QCheckBox *chkOttemperata = nullptr;
+    QLabel *lblPosizione = nullptr;
+    QLabel *panInfo = nullptr;
+    HoverHints *m_hints = nullptr;
+    CardPosition m_position;
 };

@@ -1,11 +1,7 @@
 #include "appointments/Assolti.h"
 
-#include "widgets/ScreenConventions.h"
-
 TfrmAssolti::TfrmAssolti(QWidget *parent)
-    : QDialog(parent)
+    : AppointmentSummary(AppointmentRules::Status::Done, caption, reportTitle, parent)
 {
     setObjectName(QStringLiteral("frmAssolti"));
-    Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
 }

@@ -1,12 +1,72 @@
 #include "appointments/Calendario.h"
 
+#include "common/DateRules.h"
 #include "widgets/ScreenConventions.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
 
 TfrmCalendario::TfrmCalendario(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalendario"));
+    Screen::applyFormats();
     Screen::setupCompanion(this, QSize(290, 300), caption);
-    Screen::centreOn(this, parent);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
+
+    auto *lblTitolo = new QLabel(QStringLiteral("Importare una data:"), this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setGeometry(10, 8, 270, 22);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(10);
+    f.setBold(true);
+    lblTitolo->setFont(f);
+
+    calAppuntamenti = new QCalendarWidget(this);
+    calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
+    calAppuntamenti->setGeometry(10, 34, 270, 210);
+    calAppuntamenti->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calAppuntamenti->setSelectedDate(DateRules::today());
+
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnAnnulla->setGeometry(10, 256, 110, 32);
+    btnImporta = new QPushButton(QStringLiteral("Importa"), this);
+    btnImporta->setObjectName(QStringLiteral("btnImporta"));
+    btnImporta->setGeometry(170, 256, 110, 32);
+    btnImporta->setDefault(true);
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    connect(btnImporta, &QPushButton::clicked, this, &TfrmCalendario::btnImportaClick);
+    Screen::centreOn(this, parent);
+}
+
+void TfrmCalendario::setCard(AppointmentCard *card, const QString &memory)
+{
+    CardCompanion::setCard(card, memory);
+    lblMemory->setText(memory);
+}
+
+void TfrmCalendario::showEvent(QShowEvent *event)
+{
+    Screen::centreOn(this, parentWidget());
+    QDialog::showEvent(event);
+}
+
+void TfrmCalendario::btnAnnullaClick()
+{
+    reject();
+}
+
+void TfrmCalendario::btnImportaClick()
+{
+    if (card() && lblMemory->text() == CompanionMemory::dateField)
+        card()->setDateText(DateRules::dateText(calAppuntamenti->selectedDate()));
+    accept();
 }

@@ -1,11 +1,157 @@
 #include "appointments/ExpScadenzario.h"
 
+#include "archive/AppointmentRecord.h"
+#include "archive/ArchiveFile.h"
+#include "common/SpreadsheetExport.h"
+#include "common/Text.h"
+#include "widgets/ExportGridView.h"
+#include "widgets/ExportRoutine.h"
+#include "widgets/Guida.h"
+#include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QShowEvent>
+
+using namespace AppointmentRecord;
+
+namespace {
+// Grid columns 1 to 13 and the record field each shows; the done flag comes before the notes.
+const Field exportedFields[] = {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel,
+                                Cel, Email, Luogo, Importo, Ottemperata, Note};
+
+QList<GridColumn> gridColumns()
+{
+    return {
+        {QStringLiteral("N."), 60, false},
+        {QStringLiteral("Data appuntamento"), 130, false},
+        {QStringLiteral("Ora"), 100, false},
+        {QStringLiteral("Sarto"), 200, false},
+        {QStringLiteral("Servizi richiesti"), 300, false},
+        {QStringLiteral("Dettagli"), 300, true},
+        {QStringLiteral("Cliente"), 250, true},
+        {QStringLiteral("Telefono"), 150, true},
+        {QStringLiteral("Cellulare"), 150, false},
+        {QStringLiteral("E-mail"), 200, false},
+        {QStringLiteral("Modalità di pagamento"), 250, false},
+        {QStringLiteral("Importo"), 180, false},
+        {QStringLiteral("Impegno assolto"), 150, false},
+        {QStringLiteral("Note"), 300, false},
+    };
+}
+}
 
 TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExpScadenzario"));
+    Screen::applyFormats();
     Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+    setStyleSheet(QStringLiteral("QDialog#frmExpScadenzario { background-color: #EEEDED; }"));
+
+    auto *shpStriscia = new QFrame(this);
+    shpStriscia->setObjectName(QStringLiteral("shpStriscia"));
+    shpStriscia->setGeometry(0, 0, 862, 60);
+    shpStriscia->setStyleSheet(QStringLiteral("QFrame#shpStriscia { background-color: white; border: none; }"));
+    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), shpStriscia);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(10, 8, 180, 44);
+    auto *imgMano = new Picture(QStringLiteral(":/pictures/Scadenze_imgMano.svg"), shpStriscia);
+    imgMano->setObjectName(QStringLiteral("imgMano"));
+    imgMano->setGeometry(660, 12, 40, 36);
+
+    panInfo = new QLabel(this);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setGeometry(0, 532, 862, 28);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(12);
+    panInfo->setFont(tahoma);
+    panInfo->setIndent(10);
+    panInfo->setStyleSheet(QStringLiteral("QLabel#panInfo { background-color: #6A5ACD; color: white; }"));
+    m_hints = new HoverHints(panInfo, startText, this);
+    m_hints->addBackground(this);
+    m_hints->addBackground(shpStriscia);
+    m_hints->addBackground(imgLogo);
+    m_hints->addBackground(imgMano);
+
+    const struct {
+        const char *name;
+        const char *picture;
+        const char *hint;
+        void (TfrmExpScadenzario::*slot)();
+    } commands[] = {
+        {"cmdEsporta", "Clienti_cmdExcel", "Esporta l'archivio in formato Microsoft Excel.", &TfrmExpScadenzario::cmdEsportaClick},
+        {"cmdGuida", "Clienti_cmdGuida", "Visualizza la pagina della guida sensibile al contesto.", &TfrmExpScadenzario::cmdGuidaClick},
+        {"cmdEsci", "Clienti_cmdEsci", "Esci da questo ambiente di lavoro.", &TfrmExpScadenzario::cmdEsciClick},
+    };
+    int x = 712;
+    for (const auto &c : commands) {
+        auto *button = new PictureButton(shpStriscia);
+        button->setObjectName(QLatin1String(c.name));
+        button->setGeometry(x, 10, 37, 39);
+        button->setPicture(QStringLiteral(":/pictures/") + QLatin1String(c.picture) + QStringLiteral(".svg"));
+        m_hints->addHint(button, QString::fromUtf8(c.hint));
+        connect(button, &PictureButton::clicked, this, c.slot);
+        x += 47;
+    }
+
+    grdRecords = new ExportGridView(this);
+    grdRecords->setGeometry(10, 68, 842, 456);
+    grdRecords->setColumns(gridColumns());
+    m_hints->addBackground(grdRecords->viewport());
+}
+
+void TfrmExpScadenzario::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    fillGrid();
+}
+
+void TfrmExpScadenzario::fillGrid()
+{
+    ExportGrid rows;
+    try {
+        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
+        walkArchive(file, AppointmentRecord::layout(), [&](const Record &r, qint64 position) {
+            QStringList cells;
+            cells.reserve(14);
+            cells << QString::number(position);
+            for (Field f : exportedFields)
+                cells << r.text(f);
+            rows.append(std::move(cells));
+        });
+        file.close();
+    } catch (const ArchiveError &) {
+        // Quiet: the grid keeps the rows read before the failure.
+    }
+    grdRecords->setRows(std::move(rows));
+}
+
+void TfrmExpScadenzario::cmdEsportaClick()
+{
+    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->rows());
+}
+
+void TfrmExpScadenzario::cmdGuidaClick()
+{
+    showHelp(this, helpTitle, helpText());
+}
+
+void TfrmExpScadenzario::cmdEsciClick()
+{
+    reject();
+}
+
+QString TfrmExpScadenzario::helpText()
+{
+    return QStringLiteral("Questa funzione esporta tutte le schede degli appuntamenti presenti in archivio in un foglio di "
+                          "lavoro che può essere aperto da qualsiasi programma in grado di leggere i file in formato XLS.")
+        + Text::paragraphBreak.toString()
+        + QStringLiteral("Dopo aver aperto la finestra con la griglia dei dati, fare clic sull'icona del foglio di calcolo: "
+                         "il file XLS viene creato con tutte le schede in una sola volta e il programma propone di aprirlo.")
+        + Text::paragraphBreak.toString()
+        + QStringLiteral("A questo punto è sufficiente salvare il file su disco con il nome che si preferisce.");
 }

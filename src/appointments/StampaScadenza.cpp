@@ -1,12 +1,14 @@
 #include "appointments/StampaScadenza.h"
 
-#include "widgets/ScreenConventions.h"
+#include "platform/Printing.h"
 
 TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
-    : QDialog(parent)
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), parent)
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
-    Screen::setupCompanion(this, QSize(364, 287), caption);
-    Screen::centreOn(this, parent);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}
+
+void TfrmStampaScadenza::output()
+{
+    Printing::print(m_repDocumento, this);
 }

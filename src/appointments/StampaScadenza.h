@@ -1,11 +1,15 @@
 #pragma once
-#include <QDialog>
+#include "appointments/CardPrint.h"
 
-class TfrmStampaScadenza : public QDialog
+// Prints the appointment card as it stands.
+class TfrmStampaScadenza : public AppointmentPrintWindow
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Stampa scheda");
 
     explicit TfrmStampaScadenza(QWidget *parent = nullptr);
+
+protected:
+    void output() override;
 };

@@ -1,12 +1,14 @@
 #include "appointments/Startup.h"
 
-#include "widgets/ScreenConventions.h"
+#include "platform/Printing.h"
 
 TfrmStartup::TfrmStartup(QWidget *parent)
-    : QDialog(parent)
+    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), parent)
 {
     setObjectName(QStringLiteral("frmStartup"));
-    Screen::setupCompanion(this, QSize(364, 287), caption);
-    Screen::centreOn(this, parent);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+}
+
+void TfrmStartup::output()
+{
+    Printing::preview(m_repDocumento, this);
 }

@@ -1,11 +1,15 @@
 #pragma once
-#include <QDialog>
+#include "appointments/CardPrint.h"
 
-class TfrmStartup : public QDialog
+// Shows the appointment card as it stands in the print preview.
+class TfrmStartup : public AppointmentPrintWindow
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Anteprima di stampa");
 
     explicit TfrmStartup(QWidget *parent = nullptr);
+
+protected:
+    void output() override;
 };

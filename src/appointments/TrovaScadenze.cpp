@@ -1,11 +1,244 @@
 #include "appointments/TrovaScadenze.h"
 
+#include "appointments/AppointmentSummary.h"
+#include "archive/ArchiveFile.h"
+#include "common/AppointmentRules.h"
+#include "common/FindNext.h"
+#include "common/ListReport.h"
+#include "platform/Messages.h"
+#include "widgets/LinesList.h"
+#include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+using namespace AppointmentRecord;
+
+namespace {
+struct CriterionPlace {
+    Field field;
+    const char *caption; // UTF-8
+    int column;          // 0 left, 1 right
+    int row;
+};
+
+// Listed in the Enter order: date, time, tailor, services, details, client,
+// telephone, mobile, payment method, notes.
+const CriterionPlace criterionPlaces[] = {
+    {Data, "Data appuntamento (gg/mm/aaaa):", 0, 0},
+    {Ora, "Ora (hh:mm):", 1, 0},
+    {Tipologia, "Sarto:", 0, 1},
+    {Causale, "Servizi richiesti dal cliente:", 1, 1},
+    {Dettagli, "Dettagli:", 0, 2},
+    {Contatto, "Cognome e nome cliente:", 1, 2},
+    {Tel, "Telefono:", 0, 3},
+    {Cel, "Cellulare:", 1, 3},
+    {Luogo, "Modalità di pagamento:", 0, 4},
+    {Note, "Note:", 1, 4},
+};
+
+QFont verdana(int points, bool bold)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
 
 TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTrovaScadenze"));
+    Screen::applyFormats();
     Screen::setupCompanion(this, QSize(862, 560), caption);
-    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+
+    // Criteria panel.
+    panAvvio = new QWidget(this);
+    panAvvio->setObjectName(QStringLiteral("panAvvio"));
+    panAvvio->setGeometry(0, 0, 862, 560);
+    Screen::setGradient(panAvvio, QColor(0xAD, 0xD8, 0xE6), Qt::white);
+    auto *imgSpiegazione = new Picture(QStringLiteral(":/pictures/Scadenze_imgRicerca.svg"), panAvvio);
+    imgSpiegazione->setObjectName(QStringLiteral("imgSpiegazione"));
+    imgSpiegazione->setGeometry(10, 8, 842, 56);
+    auto *imgLaterale = new Picture(QStringLiteral(":/pictures/Scadenze_imgLaterale.svg"), panAvvio);
+    imgLaterale->setObjectName(QStringLiteral("imgLaterale"));
+    imgLaterale->setGeometry(10, 74, 150, 410);
+
+    QList<QWidget *> chain;
+    for (const CriterionPlace &place : criterionPlaces) {
+        const int left = 180 + place.column * 340;
+        const int top = 78 + place.row * 80;
+        auto *label = new QLabel(QString::fromUtf8(place.caption), panAvvio);
+        label->setGeometry(left, top, 320, 20);
+        label->setFont(verdana(9, false));
+        auto *field = new QLineEdit(panAvvio);
+        field->setObjectName(QStringLiteral("txt") + AppointmentRecord::layout().field(place.field).name);
+        field->setGeometry(left, top + 26, 320, 28);
+        field->setFont(verdana(12, true));
+        Screen::attachFrameHighlight(field, QStringLiteral("eff") + AppointmentRecord::layout().field(place.field).name);
+        m_criteria.append({place.field, field});
+        chain.append(field);
+    }
+    Screen::installEnterChain(chain);
+
+    auto *btnAnnulla = button(panAvvio, "btnAnnulla", QStringLiteral("Chiudi"), QRect(10, 516, 110, 32));
+    btnCerca = button(panAvvio, "btnCerca", QStringLiteral("Cerca"), QRect(742, 516, 110, 32));
+    lblAttesa = new QLabel(QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
+    lblAttesa->setObjectName(QStringLiteral("lblAttesa"));
+    lblAttesa->setGeometry(180, 516, 520, 32);
+    lblAttesa->setAlignment(Qt::AlignCenter);
+    lblAttesa->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
+    lblAttesa->setFont(verdana(10, true));
+    lblAttesa->hide();
+    lblCriteri = new QLabel(panAvvio);
+    lblCriteri->setObjectName(QStringLiteral("lblCriteri"));
+    lblCriteri->hide();
+
+    // Results panel.
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    panContainer->setGeometry(0, 0, 862, 560);
+    Screen::setGradient(panContainer, Screen::steelBlue, Qt::white);
+    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), panContainer);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(10, 8, 180, 44);
+    auto *imgIstruzioni = new Picture(QStringLiteral(":/pictures/Scadenze_imgRiepilogo.svg"), panContainer);
+    imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
+    imgIstruzioni->setGeometry(200, 8, 652, 44);
+    auto *imgLente = new Picture(QStringLiteral(":/pictures/Scadenze_imgLente.svg"), panContainer);
+    imgLente->setGeometry(10, 62, 28, 28);
+    txtTrova = new QLineEdit(panContainer);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setGeometry(44, 62, 600, 28);
+    txtTrova->setFont(verdana(12, true));
+    btnTrova = button(panContainer, "btnTrova", QStringLiteral("Trova"), QRect(654, 62, 100, 28));
+    Screen::installEnterMove(txtTrova, btnTrova);
+    lstRecords = new LinesList(panContainer);
+    lstRecords->setGeometry(10, 100, 842, 376);
+    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), panContainer);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    lblIstruzioni->setGeometry(10, 480, 842, 22);
+    lblIstruzioni->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
+    auto *btnChiudi = button(panContainer, "btnChiudi", QStringLiteral("Chiudi"), QRect(10, 516, 110, 32));
+    lblTrovate = new QLabel(panContainer);
+    lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
+    lblTrovate->setGeometry(130, 516, 602, 32);
+    lblTrovate->setAlignment(Qt::AlignCenter);
+    lblTrovate->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
+    lblTrovate->setFont(verdana(10, true));
+    auto *btnStampa = button(panContainer, "btnStampa", QStringLiteral("Stampa"), QRect(742, 516, 110, 32));
+    panContainer->hide();
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
+    connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaScadenze::btnCercaMouseDown);
+    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnCercaClick);
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnStampaClick);
+    connect(lstRecords, &LinesList::lineActivated, this, &TfrmTrovaScadenze::lstRecordsDblClick);
+}
+
+void TfrmTrovaScadenze::setCard(AppointmentCard *card, const QString &memory)
+{
+    CardCompanion::setCard(card, memory);
+    lblMemory->setText(memory);
+}
+
+QLineEdit *TfrmTrovaScadenze::criterion(Field field) const
+{
+    for (const auto &[f, edit] : m_criteria)
+        if (f == field)
+            return edit;
+    return nullptr;
+}
+
+void TfrmTrovaScadenze::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    lstRecords->resetFindKey();
+    txtTrova->clear();
+    if (panAvvio->isVisible())
+        m_criteria.first().second->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaScadenze::done(int result)
+{
+    lstRecords->clearLines();
+    lblAttesa->hide();
+    QDialog::done(result);
+}
+
+void TfrmTrovaScadenze::btnCercaMouseDown()
+{
+    lblAttesa->show();
+    lblAttesa->repaint();
+}
+
+void TfrmTrovaScadenze::btnCercaClick()
+{
+    QList<AppointmentRules::Criterion> criteria;
+    for (const auto &[field, edit] : m_criteria)
+        criteria.append({field, edit->text()});
+    const AppointmentRules::Search search(criteria);
+    lblCriteri->setText(QString::number(search.givenCount()));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FilledLines found = AppointmentRules::searchLines(search);
+    QApplication::restoreOverrideCursor();
+    lstRecords->setLines(found.lines);
+    if (found.failed) {
+        lblAttesa->hide();
+        Messages::plain(accessErrorMessage(), this);
+        return;
+    }
+    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(found.lines.size())
+                        + QStringLiteral(" schede."));
+    panContainer->show();
+    panAvvio->hide();
+    txtTrova->clear();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaScadenze::btnTrovaClick()
+{
+    if (!lstRecords->findNext(txtTrova->text()))
+        Messages::plain(findOnEmptyListMessage, this);
+}
+
+void TfrmTrovaScadenze::btnStampaClick()
+{
+    ListReport::print(this, reportTitle, lstRecords->lines());
+}
+
+void TfrmTrovaScadenze::btnChiudiClick()
+{
+    reject();
+}
+
+void TfrmTrovaScadenze::lstRecordsDblClick()
+{
+    // Only a search the card opened delivers into the card.
+    if (lblMemory->text() == CompanionMemory::appointmentCard)
+        loadLineIntoCard(card(), lstRecords->currentLine());
+    accept();
 }

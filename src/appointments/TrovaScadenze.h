@@ -1,11 +1,51 @@
 #pragma once
+#include "appointments/AppointmentCard.h"
+
 #include <QDialog>
 
-class TfrmTrovaScadenze : public QDialog
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class LinesList;
+
+// The appointment search: up to ten criteria, all of which a listed appointment
+// matches; the results can be searched, printed and brought into the card.
+class TfrmTrovaScadenze : public QDialog, public CardCompanion
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Trova appuntamenti in archivio");
+    static inline const QString reportTitle = QStringLiteral("Riepilogo appuntamenti in archivio");
 
     explicit TfrmTrovaScadenze(QWidget *parent = nullptr);
+    void setCard(AppointmentCard *card, const QString &memory) override;
+
+    QLineEdit *criterion(AppointmentRecord::Field field) const;
+
+    QLabel *lblMemory;
+    QWidget *panAvvio;
+    QWidget *panContainer;
+    LinesList *lstRecords;
+    QLineEdit *txtTrova;
+    QLabel *lblTrovate;
+    QLabel *lblAttesa;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private slots:
+    void btnCercaMouseDown();
+    void btnCercaClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void btnChiudiClick();
+    void lstRecordsDblClick();
+
+private:
+    QList<std::pair<AppointmentRecord::Field, QLineEdit *>> m_criteria;
+    QLabel *lblCriteri; // the number of given criteria
+    QPushButton *btnCerca;
+    QPushButton *btnTrova;
 };

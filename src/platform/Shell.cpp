@@ -11,6 +11,12 @@ namespace Shell {
 namespace {
 bool testMode = false;
 QStringList openedTexts;
+QList<QUrl> openedAddresses;
+
+QString encodedValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 
 bool startsWithScheme(const QString &text, QLatin1StringView scheme)
 {
@@ -27,11 +33,11 @@ QUrlQuery literalQuery(const QString &raw)
     for (const QString &pair : pairs) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? pair : pair.left(eq);
-        const QString encodedKey = QString::fromLatin1(QUrl::toPercentEncoding(key));
+        const QString encodedKey = encodedValue(key);
         if (eq < 0)
             query.addQueryItem(encodedKey, QString());
         else
-            query.addQueryItem(encodedKey, QString::fromLatin1(QUrl::toPercentEncoding(pair.mid(eq + 1))));
+            query.addQueryItem(encodedKey, encodedValue(pair.mid(eq + 1)));
     }
     return query;
 }
@@ -97,6 +103,7 @@ void open(const QString &text)
 {
     if (testMode) {
         openedTexts.append(text);
+        openedAddresses.append(urlFor(text));
         return;
     }
     const QUrl url = urlFor(text);
@@ -104,13 +111,54 @@ void open(const QString &text)
         QDesktopServices::openUrl(url); // whatever the desktop does with it is not reported
 }
 
+QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>> &query)
+{
+    QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QUrl();
+    QUrlQuery items;
+    for (const auto &[key, value] : query)
+        items.addQueryItem(encodedValue(key), encodedValue(value));
+    url.setQuery(items);
+    return url;
+}
+
+QUrl mailAddress(const QString &address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(Text::trimmed(address), QUrl::DecodedMode);
+    return url;
+}
+
+void open(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const bool allowed = scheme == QLatin1String("https") || scheme == QLatin1String("http")
+        || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
+    if (!allowed || !url.isValid())
+        return;
+    if (testMode) {
+        openedTexts.append(QString::fromLatin1(url.toEncoded()));
+        openedAddresses.append(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
 void setTestMode(bool on)
 {
     testMode = on;
-    openedTexts.clear();
+    clearOpened();
 }
 
 QStringList opened() { return openedTexts; }
+QList<QUrl> openedUrls() { return openedAddresses; }
 
-void clearOpened() { openedTexts.clear(); }
+void clearOpened()
+{
+    openedTexts.clear();
+    openedAddresses.clear();
+}
 } // namespace Shell

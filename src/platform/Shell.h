@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <utility>
+
 // Hands a document path, an https address or a mailto link to the desktop, which
 // opens it with the associated application. Never builds a command line.
 namespace Shell {
@@ -12,7 +14,15 @@ namespace Shell {
 QUrl urlFor(const QString &text);
 void open(const QString &text);
 
+// Addresses the program builds from parts, so that no part can change another:
+// each query value goes in exactly as given ("+" as %2B, blanks as %20, "&", "#",
+// "?" and "'" encoded), and a mail address is all path.
+QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>> &query);
+QUrl mailAddress(const QString &address);
+void open(const QUrl &url);
+
 void setTestMode(bool on);   // tests: texts are recorded, nothing is opened
-QStringList opened();
+QStringList opened();       // texts as given; a built address as its encoded form
+QList<QUrl> openedUrls();   // what would have reached the desktop, for texts and addresses alike
 void clearOpened();
 }

@@ -221,6 +221,47 @@ private slots:
         QVERIFY(!url.toEncoded().contains('+'));
     }
 
+    // Addresses built from parts: no part can add a key, end the query or start a fragment.
+    void builtAddresses_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plus and blanks") << "+39 333 1234567" << "alle ore 10:30 del giorno 26/05/2014"
+                                         << "phone=%2B39%20333%201234567&text=alle%20ore%2010%3A30%20del%20giorno%2026%2F05%2F2014";
+        QTest::newRow("query marks in the parts") << "1&text=x" << "a#b?c'd=e&f%20"
+                                                  << "phone=1%26text%3Dx&text=a%23b%3Fc%27d%3De%26f%2520";
+    }
+    void builtAddresses()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        const QUrl url = Shell::webAddress(QStringLiteral("https://web.whatsapp.com/send"),
+                                           {{QStringLiteral("phone"), phone}, {QStringLiteral("text"), text}});
+        QCOMPARE(QString::fromLatin1(url.toEncoded()), QStringLiteral("https://web.whatsapp.com/send?") + encoded);
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems().size(), 2);
+        QCOMPARE(query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), phone);
+        QCOMPARE(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), text);
+        QVERIFY(Shell::webAddress(QStringLiteral("javascript:alert(1)"), {}).isEmpty());
+    }
+
+    void builtMailAddress()
+    {
+        QCOMPARE(QString::fromLatin1(Shell::mailAddress(QStringLiteral(" anna@sartoria.it ")).toEncoded()),
+                 QStringLiteral("mailto:anna@sartoria.it"));
+        const QUrl odd = Shell::mailAddress(QStringLiteral("a?subject=x#y@b.it"));
+        QCOMPARE(odd.path(), QStringLiteral("a?subject=x#y@b.it"));
+        QVERIFY(!odd.hasQuery() && !odd.hasFragment());
+        Shell::setTestMode(true);
+        Shell::open(odd);
+        Shell::open(QUrl(QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(Shell::openedUrls(), QList<QUrl>{odd});
+        QCOMPARE(Shell::opened(), QStringList{QString::fromLatin1(odd.toEncoded())});
+        Shell::setTestMode(false);
+    }
+
     void shellTestModeRecordsTexts()
     {
         Shell::setTestMode(true);

@@ -1,0 +1,125 @@
+// The appointment archive at 100,000 records: the to-do summary and a two-criteria
+// search against the plain walk of the same file, and browsing to the last record.
+// Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_appointments [--records=N].
+#include "archive/AppointmentRecord.h"
+#include "archive/ArchiveFile.h"
+#include "common/AppointmentRules.h"
+#include "common/CardRules.h"
+#include "common/DateRules.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace AppointmentRecord;
+
+namespace {
+QTemporaryDir *folder = nullptr;
+long long records = 100000;
+const QDate today(2024, 3, 7);
+
+void buildArchive()
+{
+    QFile f(folder->filePath(fileName()));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QStringList tailors = {QStringLiteral("Luigi"), QStringLiteral("Anna"), QStringLiteral("Marco")};
+    QByteArray block;
+    for (long long i = 0; i < records; ++i) {
+        Record r(layout());
+        const QDate day = today.addDays(i % 730 - 365);
+        r.setText(Data, DateRules::dateText(day));
+        r.setText(OreApp, QStringLiteral("%1").arg(9 + i % 9, 2, 10, QLatin1Char('0')));
+        r.setText(MinutiApp, QStringLiteral("%1").arg(i % 4 * 15, 2, 10, QLatin1Char('0')));
+        r.setText(Ora, r.text(OreApp) + QLatin1Char(':') + r.text(MinutiApp));
+        r.setText(Avviso, QStringLiteral("2"));
+        r.setText(Tipologia, tailors[i % 3]);
+        r.setText(Causale, QStringLiteral("Orlo pantaloni e riparazione giacca numero %1").arg(i));
+        r.setText(Dettagli, QStringLiteral("Tessuto fornito dal cliente"));
+        r.setText(Contatto, QStringLiteral("Cliente numero %1").arg(i % 5000));
+        r.setText(Cel, QStringLiteral("333%1").arg(1000000 + i % 5000));
+        r.setText(Importo, QStringLiteral("25,00"));
+        r.setText(Note, QStringLiteral("Nessuna nota"));
+        r.setText(Ottemperata, i % 2 ? AppointmentRecord::done : AppointmentRecord::notDone);
+        block += r.bytes();
+        if (block.size() > (8 << 20)) {
+            f.write(block);
+            block.clear();
+        }
+    }
+    f.write(block);
+}
+
+// The reference: every record of the file read, nothing looked at.
+void PlainWalk(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ArchiveFile f(fileName(), Size);
+        QByteArray record;
+        long long n = 0;
+        while (f.readNext(record))
+            ++n;
+        f.close();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void ToDoSummaryFill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const FilledLines filled = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today);
+        benchmark::DoNotOptimize(filled.lines.size());
+    }
+}
+
+void ExpiredSummaryFill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const FilledLines filled = AppointmentRules::fillSummary(AppointmentRules::Status::Expired, today);
+        benchmark::DoNotOptimize(filled.lines.size());
+    }
+}
+
+// Two criteria: a month and part of a client's name.
+void SearchTwoCriteria(benchmark::State &state)
+{
+    const AppointmentRules::Search search({{Data, QStringLiteral("03/2024")}, {Contatto, QStringLiteral("numero 1")}});
+    for (auto _ : state) {
+        const FilledLines found = AppointmentRules::searchLines(search);
+        benchmark::DoNotOptimize(found.lines.size());
+    }
+}
+
+void BrowseToLast(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const BrowseResult result = browseArchive(fileName(), layout(), BrowseMove::Last, 0);
+        benchmark::DoNotOptimize(result.record->text(Contatto));
+    }
+}
+
+BENCHMARK(PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ToDoSummaryFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ExpiredSummaryFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SearchTwoCriteria)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BrowseToLast)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--records="))
+            records = QByteArray(argv[i]).mid(10).toLongLong();
+    DateRules::setRegionalOverride(QStringLiteral("/"), QStringLiteral("hh:mm:ss"));
+    QTemporaryDir dir;
+    folder = &dir;
+    ProgramFolder::setOverride(dir.path());
+    buildArchive();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

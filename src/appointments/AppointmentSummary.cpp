@@ -1,0 +1,135 @@
+#include "appointments/AppointmentSummary.h"
+
+#include "common/DateRules.h"
+#include "common/FindNext.h"
+#include "common/ListReport.h"
+#include "platform/Messages.h"
+#include "widgets/LinesList.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenConventions.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+void loadLineIntoCard(AppointmentCard *card, const QString &line)
+{
+    if (!card || line.isEmpty())
+        return;
+    try {
+        const auto match = findRecordOfLine(AppointmentRecord::fileName(), AppointmentRecord::layout(), line,
+                                            AppointmentRules::line);
+        if (match)
+            card->loadRecord(match->record, match->position);
+    } catch (const std::exception &) {
+        // The card keeps what it showed; the list closes all the same.
+    }
+}
+
+AppointmentSummary::AppointmentSummary(AppointmentRules::Status status, const QString &caption,
+                                       const QString &printTitle, QWidget *parent)
+    : QDialog(parent)
+    , m_status(status)
+    , m_printTitle(printTitle)
+{
+    Screen::applyFormats();
+    Screen::setupCompanion(this, QSize(862, 560), caption);
+    Screen::setGradient(this, Screen::steelBlue, Qt::white);
+
+    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(10, 8, 180, 44);
+    auto *imgIstruzioni = new Picture(QStringLiteral(":/pictures/Scadenze_imgRiepilogo.svg"), this);
+    imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
+    imgIstruzioni->setGeometry(200, 8, 652, 44);
+
+    auto *imgLente = new Picture(QStringLiteral(":/pictures/Scadenze_imgLente.svg"), this);
+    imgLente->setObjectName(QStringLiteral("imgLente"));
+    imgLente->setGeometry(10, 62, 28, 28);
+    txtTrova = new QLineEdit(this);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setGeometry(44, 62, 600, 28);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSize(12);
+    verdana.setBold(true);
+    txtTrova->setFont(verdana);
+    btnTrova = new QPushButton(QStringLiteral("Trova"), this);
+    btnTrova->setObjectName(QStringLiteral("btnTrova"));
+    btnTrova->setGeometry(654, 62, 100, 28);
+    Screen::installEnterMove(txtTrova, btnTrova);
+
+    lstRecords = new LinesList(this);
+    lstRecords->setGeometry(10, 100, 842, 376);
+    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"), this);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    lblIstruzioni->setGeometry(10, 480, 842, 22);
+    lblIstruzioni->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
+
+    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
+    btnChiudi->setGeometry(10, 516, 110, 32);
+    btnStampa = new QPushButton(QStringLiteral("Stampa"), this);
+    btnStampa->setObjectName(QStringLiteral("btnStampa"));
+    btnStampa->setGeometry(742, 516, 110, 32);
+    for (QPushButton *b : {btnTrova, btnChiudi, btnStampa})
+        b->setAutoDefault(false);
+
+    connect(btnTrova, &QPushButton::clicked, this, &AppointmentSummary::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &AppointmentSummary::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &AppointmentSummary::btnChiudiClick);
+    connect(lstRecords, &LinesList::lineActivated, this, &AppointmentSummary::lstRecordsDblClick);
+}
+
+void AppointmentSummary::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    lstRecords->resetFindKey();
+    txtTrova->clear();
+    fillList();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void AppointmentSummary::fillList()
+{
+    // A failure ends the walk quietly: the lines built so far are shown.
+    const FilledLines filled = AppointmentRules::fillSummary(m_status, DateRules::today());
+    lstRecords->setLines(filled.lines);
+}
+
+void AppointmentSummary::closeEvent(QCloseEvent *event)
+{
+    lstRecords->clearLines();
+    QDialog::closeEvent(event);
+}
+
+void AppointmentSummary::done(int result)
+{
+    lstRecords->clearLines();
+    QDialog::done(result);
+}
+
+void AppointmentSummary::btnTrovaClick()
+{
+    if (!lstRecords->findNext(txtTrova->text()))
+        Messages::plain(findOnEmptyListMessage, this);
+}
+
+void AppointmentSummary::btnStampaClick()
+{
+    ListReport::print(this, m_printTitle, lstRecords->lines());
+}
+
+void AppointmentSummary::btnChiudiClick()
+{
+    reject();
+}
+
+void AppointmentSummary::lstRecordsDblClick()
+{
+    loadLineIntoCard(card(), lstRecords->currentLine());
+    accept();
+}

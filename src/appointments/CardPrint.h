@@ -1,0 +1,36 @@
+#pragma once
+#include "appointments/AppointmentCard.h"
+#include "common/Report.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+// The one-page form "Scheda Appuntamento" and the small window that fills it from
+// the card as it stands, saved or not; the print and preview windows differ only in
+// their caption, their button and what the button does with the form.
+class AppointmentPrintWindow : public QDialog, public CardCompanion
+{
+    Q_OBJECT
+public:
+    // The form as designed: header, thirteen rows of label and value, footer.
+    static ReportTemplate createTemplate();
+
+    const ReportTemplate &repDocumento() const { return m_repDocumento; }
+    // Fills the form from the card's fields and the print stamp.
+    void fillDocument();
+
+protected:
+    AppointmentPrintWindow(const QString &caption, const QString &buttonText, QWidget *parent);
+    void showEvent(QShowEvent *event) override;
+    virtual void output() = 0; // print or preview the filled form
+    ReportTemplate m_repDocumento;
+
+private slots:
+    void btnStampaClick();
+    void btnAnnullaClick();
+
+private:
+    QPushButton *btnAnnulla;
+    QPushButton *btnStampa;
+};

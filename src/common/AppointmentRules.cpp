@@ -1,0 +1,263 @@
+#include "common/AppointmentRules.h"
+
+#include "archive/ArchiveFile.h"
+#include "archive/Windows1252.h"
+#include "common/DateRules.h"
+#include "common/Text.h"
+
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+using namespace AppointmentRecord;
+
+// The summaries and the search read whole archives of up to 100,000 records, so they
+// work on the record bytes: each field is trimmed and decoded straight into the line
+// (one character per byte of the code page), without a QString per field.
+namespace {
+struct CodePage {
+    char16_t chars[256];
+    CodePage()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = Windows1252::decode(&c, 1);
+            chars[b] = s.size() == 1 ? s.at(0).unicode() : u'?';
+        }
+    }
+};
+
+const CodePage &codePage()
+{
+    static const CodePage page;
+    return page;
+}
+
+struct Span {
+    const uchar *begin = nullptr;
+    int size = 0;
+};
+
+// A field's text as the load conversion gives it (blanks at both ends removed), as bytes.
+Span trimmedField(const char *record, Field field)
+{
+    const auto &f = layout().field(field);
+    const auto *p = reinterpret_cast<const uchar *>(record) + f.offset;
+    const int length = std::min<int>(p[0], f.capacity);
+    const uchar *b = p + 1;
+    const uchar *e = b + length;
+    const char16_t *chars = codePage().chars;
+    while (b < e && chars[*b] <= 32)
+        ++b;
+    while (e > b && chars[e[-1]] <= 32)
+        --e;
+    return {b, int(e - b)};
+}
+
+bool fieldIs(const char *record, Field field, QLatin1StringView text)
+{
+    const Span s = trimmedField(record, field);
+    return s.size == text.size() && std::equal(s.begin, s.begin + s.size, reinterpret_cast<const uchar *>(text.data()));
+}
+
+bool isDoneBytes(const char *record) { return fieldIs(record, Ottemperata, QLatin1StringView("S\xEC")); }
+bool isNotDoneBytes(const char *record) { return fieldIs(record, Ottemperata, QLatin1StringView("No")); }
+
+QString spanText(Span s)
+{
+    QString text(s.size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (int k = 0; k < s.size; ++k)
+        out[k] = codePage().chars[s.begin[k]];
+    return text;
+}
+
+bool isExpiredDate(Span date, const QDate &today)
+{
+    const QDate day = DateRules::parseDateText(spanText(date));
+    return day.isValid() && DateRules::isExpired(day, today);
+}
+
+// Dates repeat across an archive: each distinct date text is parsed once per walk.
+class ExpiredDates
+{
+public:
+    explicit ExpiredDates(const QDate &today) : m_today(today) {}
+    bool expired(Span date)
+    {
+        const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char *>(date.begin), date.size);
+        const auto it = m_known.constFind(key);
+        if (it != m_known.cend())
+            return it.value();
+        const bool result = isExpiredDate(date, m_today);
+        m_known.insert(QByteArray(key.constData(), key.size()), result);
+        return result;
+    }
+
+private:
+    QDate m_today;
+    QHash<QByteArray, bool> m_known;
+};
+
+bool selectsBytes(AppointmentRules::Status status, const char *record, ExpiredDates &dates)
+{
+    switch (status) {
+    case AppointmentRules::Status::ToDo:
+        return isNotDoneBytes(record);
+    case AppointmentRules::Status::Done:
+        return isDoneBytes(record);
+    case AppointmentRules::Status::Expired:
+        return isNotDoneBytes(record) && dates.expired(trimmedField(record, Data));
+    }
+    return false;
+}
+
+void appendLabel(char16_t *&out, QStringView label)
+{
+    std::copy(label.utf16(), label.utf16() + label.size(), out);
+    out += label.size();
+}
+
+void appendColumn(char16_t *&out, Span s, int width)
+{
+    const char16_t *chars = codePage().chars;
+    const int n = std::min(s.size, width);
+    for (int k = 0; k < n; ++k)
+        out[k] = chars[s.begin[k]];
+    out += n;
+    for (int k = n; k < width; ++k)
+        *out++ = u' ';
+}
+
+void appendFree(char16_t *&out, Span s)
+{
+    const char16_t *chars = codePage().chars;
+    for (int k = 0; k < s.size; ++k)
+        *out++ = chars[s.begin[k]];
+}
+
+constexpr QStringView dateLabel = u"Data: ";
+constexpr QStringView timeLabel = u"  Ora: ";
+constexpr QStringView servicesLabel = u"  ";
+constexpr QStringView clientLabel = u"  Cliente: ";
+constexpr QStringView mobileLabel = u"  Cel. ";
+constexpr QStringView amountLabel = u"  Importo: \u20AC ";
+constexpr int fixedLength = int(dateLabel.size() + timeLabel.size() + servicesLabel.size() + clientLabel.size()
+                                + mobileLabel.size() + amountLabel.size())
+    + 10 + 5 + 42 + 30 + 14;
+
+QString lineOf(const char *record)
+{
+    const Span amount = trimmedField(record, Importo);
+    QString line(fixedLength + amount.size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(line.data());
+    appendLabel(out, dateLabel);
+    appendColumn(out, trimmedField(record, Data), 10);
+    appendLabel(out, timeLabel);
+    appendColumn(out, trimmedField(record, Ora), 5);
+    appendLabel(out, servicesLabel);
+    appendColumn(out, trimmedField(record, Causale), 42);
+    appendLabel(out, clientLabel);
+    appendColumn(out, trimmedField(record, Contatto), 30);
+    appendLabel(out, mobileLabel);
+    appendColumn(out, trimmedField(record, Cel), 14);
+    appendLabel(out, amountLabel);
+    appendFree(out, amount);
+    return line;
+}
+
+// Walks the archive and keeps the lines of the records `take` accepts.
+template<typename Take>
+FilledLines walkLines(Take &&take)
+{
+    FilledLines result;
+    try {
+        ArchiveFile file(fileName(), Size);
+        result.lines.reserve(qsizetype(std::min<qint64>(file.count(), 1 << 20)));
+        QByteArray bytes;
+        while (file.readNext(bytes))
+            if (take(bytes.constData()))
+                result.lines.append(lineOf(bytes.constData()));
+        file.close();
+    } catch (const std::exception &) {
+        // The file is already released by ArchiveFile's destructor.
+        result.failed = true;
+    }
+    return result;
+}
+} // namespace
+
+namespace AppointmentRules {
+
+bool isDone(const Record &appointment)
+{
+    return isDoneBytes(appointment.bytes().constData());
+}
+
+bool isNotDone(const Record &appointment)
+{
+    return isNotDoneBytes(appointment.bytes().constData());
+}
+
+bool selects(Status status, const Record &appointment, const QDate &today)
+{
+    ExpiredDates dates(today);
+    return selectsBytes(status, appointment.bytes().constData(), dates);
+}
+
+RecordFilter filter(Status status, const QDate &today)
+{
+    return [status, today](const Record &appointment) { return selects(status, appointment, today); };
+}
+
+FilledLines fillSummary(Status status, const QDate &today)
+{
+    ExpiredDates dates(today);
+    return walkLines([&](const char *record) { return selectsBytes(status, record, dates); });
+}
+
+QString line(const Record &appointment)
+{
+    return lineOf(appointment.bytes().constData());
+}
+
+QString confirmationText(const QString &hour, const QString &minute, const QString &date)
+{
+    return QStringLiteral("Gentile Cliente, le confermiamo l'appuntamento presso la nostra sartoria alle ore ") + hour
+        + QLatin1Char(':') + minute + QStringLiteral(" del giorno ") + date;
+}
+
+Search::Search(const QList<Criterion> &criteria)
+{
+    for (const Criterion &c : criteria)
+        if (!Text::isBlank(c.typed))
+            m_keys.append({c.field, Text::asciiLower(c.typed)});
+}
+
+bool Search::matches(const Record &appointment) const
+{
+    return matches(appointment.bytes().constData());
+}
+
+bool Search::matches(const char *recordBytes) const
+{
+    QVarLengthArray<char16_t, 256> lowered;
+    for (const Key &key : m_keys) {
+        const Span s = trimmedField(recordBytes, Field(key.field));
+        lowered.resize(s.size);
+        for (int k = 0; k < s.size; ++k) {
+            const char16_t c = codePage().chars[s.begin[k]];
+            lowered[k] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        }
+        if (!QStringView(lowered.constData(), lowered.size()).contains(key.lowered))
+            return false;
+    }
+    return true;
+}
+
+FilledLines searchLines(const Search &search)
+{
+    return walkLines([&](const char *record) { return search.matches(record); });
+}
+}

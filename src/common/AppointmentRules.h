@@ -1,0 +1,68 @@
+#pragma once
+#include "archive/AppointmentRecord.h"
+#include "common/ListLines.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// Which appointments the status summaries list, the line they and the search show,
+// and how the search matches its criteria.
+namespace AppointmentRules {
+enum class Status {
+    ToDo,    // done flag "No", whatever the date
+    Expired, // done flag "No" and the day strictly before today
+    Done,    // done flag "Sì"
+};
+
+// The done flag compared exactly, blanks at both ends ignored; any other value is neither.
+bool isDone(const Record &appointment);
+bool isNotDone(const Record &appointment);
+
+// Whether the summary of `status` lists the appointment. An expired summary leaves
+// out a record whose date cannot be read (it is not known to be expired) and goes on.
+bool selects(Status status, const Record &appointment, const QDate &today);
+RecordFilter filter(Status status, const QDate &today);
+
+// Fills a summary: walks the archive (a missing file is created empty) and returns
+// the lines of the records the summary lists, in archive order. A failure never
+// throws: the walk stops there with `failed` set and the lines built before it kept.
+FilledLines fillSummary(Status status, const QDate &today);
+
+// "Data: " date(10) "  Ora: " time(5) "  " services(42) "  Cliente: " client(30)
+// "  Cel. " mobile(14) "  Importo: € " amount.
+QString line(const Record &appointment);
+
+// The WhatsApp confirmation sent from the card: its text and the send page it goes to
+// with the keys "phone" and "text".
+QString confirmationText(const QString &hour, const QString &minute, const QString &date);
+inline const QString whatsAppSendPage = QStringLiteral("https://web.whatsapp.com/send");
+
+// One search criterion: a record field and the text typed for it.
+struct Criterion {
+    AppointmentRecord::Field field;
+    QString typed;
+};
+
+// The search over the given criteria (those whose text is not blank). A criterion
+// matches when its text as typed, blanks included, occurs in the field's text, only
+// the letters A-Z compared without regard to case. With no criteria every record matches.
+class Search
+{
+public:
+    explicit Search(const QList<Criterion> &criteria);
+    int givenCount() const { return int(m_keys.size()); }
+    bool matches(const Record &appointment) const;
+    bool matches(const char *recordBytes) const;
+
+private:
+    struct Key {
+        int field;
+        QString lowered;
+    };
+    QList<Key> m_keys;
+};
+
+// The search's result lines, walked like fillSummary.
+FilledLines searchLines(const Search &search);
+}

@@ -1,0 +1,184 @@
+#include "AppointmentTestSupport.h"
+#include "TestSupport.h"
+
+#include "appointments/ExpScadenzario.h"
+#include "common/SpreadsheetExport.h"
+#include "platform/Messages.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "widgets/ExportGridView.h"
+#include "widgets/ScreenConventions.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QtTest>
+
+using namespace AppointmentRecord;
+using AppointmentTest::Fields;
+using Kind = Messages::Kind;
+
+namespace {
+const QString xls = QStringLiteral("Riepilogo_Appuntamenti.xls");
+
+const QList<Fields> threeRecords = {
+    {{Contatto, "Rossi Mario"}, {Note, "prima visita"}, {Tipologia, "Luigi"}},
+    {{Contatto, "  Bianchi & Figli <srl> "}, {Ottemperata, QStringLiteral("S\u00EC")}, {Email, "b@f.it"},
+     {Luogo, "Bonifico"}, {Dettagli, "due paia"}, {Tel, "06 1"}, {Data, "01/02/2024"}, {Ora, "09:15"}},
+    {{Contatto, QStringLiteral("Citt\u00E0 Sartoria")}, {Causale, "Abito da sposa"}, {Importo, "1500,00"}},
+};
+
+// The grid rows the archive gives: number, then the thirteen exported fields.
+ExportGrid expectedRows(const QList<Fields> &records)
+{
+    const Field order[] = {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Email, Luogo, Importo, Ottemperata, Note};
+    ExportGrid rows;
+    for (int k = 0; k < records.size(); ++k) {
+        const Record r = AppointmentTest::record(records[k]);
+        QStringList cells{QString::number(k + 1)};
+        for (Field f : order)
+            cells << r.text(f);
+        rows.append(cells);
+    }
+    return rows;
+}
+
+PictureButton *picture(QWidget *w, const char *name) { return w->findChild<PictureButton *>(QLatin1String(name)); }
+}
+
+class TestExpScadenzario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Messages::setTestMode(true);
+        Shell::setTestMode(true);
+    }
+    void init()
+    {
+        Messages::clearLog();
+        Shell::clearOpened();
+    }
+
+    void gridAndFile()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QCOMPARE(screen.windowTitle(), QStringLiteral(" Esportazione archivio appuntamenti"));
+        QCOMPARE(screen.size(), QSize(862, 560));
+        const ExportGrid expected = expectedRows(threeRecords);
+        QCOMPARE(screen.grdRecords->rows(), expected);
+        QCOMPARE(expected[1][12], QStringLiteral("S\u00EC")); // the done flag before the notes
+        QCOMPARE(expected[0][13], QStringLiteral("prima visita"));
+        const QStringList headers = {"N.", "Data appuntamento", "Ora", "Sarto", "Servizi richiesti", "Dettagli", "Cliente",
+                                     "Telefono", "Cellulare", "E-mail", QStringLiteral("Modalità di pagamento"), "Importo",
+                                     "Impegno assolto", "Note"};
+        const int widths[] = {60, 130, 100, 200, 300, 300, 250, 150, 150, 200, 250, 180, 150, 300};
+        for (int c = 0; c < 14; ++c) {
+            QCOMPARE(screen.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(screen.grdRecords->columnWidth(c), widths[c]);
+            const bool editable = c >= 5 && c <= 7;
+            QCOMPARE(bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
+                     editable);
+        }
+
+        // An edit in the grid goes to the file; the archive is not touched.
+        QVERIFY(screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi M."), Qt::EditRole));
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        ExportGrid written = expected;
+        written[0][6] = QStringLiteral("Rossi M.");
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
+        QVERIFY(folder.readFile(xls).contains("<x:Name>Riepilogo Appuntamenti</x:Name>"));
+        QCOMPARE(folder.readFile(fileName()), AppointmentTest::archive(threeRecords));
+        QCOMPARE(Messages::log().size(), 2);
+        QCOMPARE(Messages::log()[0].text, SpreadsheetExport::exportQuestion);
+        QCOMPARE(Messages::log()[1].text, SpreadsheetExport::openQuestion);
+        QCOMPARE(Shell::opened(), QStringList{QLatin1Char('"') + ProgramFolder::nativeFilePath(xls) + QLatin1Char('"')});
+
+        // Exported again without opening: the file is overwritten.
+        Messages::clearLog();
+        Messages::queueAnswer(Messages::Answer::Yes);
+        Messages::queueAnswer(Messages::Answer::No);
+        screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi"), Qt::EditRole);
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        written[0][6] = QStringLiteral("Rossi");
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
+        QCOMPARE(Shell::opened().size(), 1);
+    }
+
+    void emptyArchiveWritesTheHeaderAlone()
+    {
+        TempProgramFolder folder;
+        TfrmExpScadenzario screen;
+        screen.show();
+        QCOMPARE(screen.grdRecords->rowCountShown(), 0);
+        QCOMPARE(folder.fileSize(fileName()), qint64(0));
+        Messages::queueAnswer(Messages::Answer::Yes);
+        Messages::queueAnswer(Messages::Answer::No);
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), {}));
+    }
+
+    void answerNoWritesNothing()
+    {
+        TempProgramFolder folder;
+        TfrmExpScadenzario screen;
+        screen.show();
+        Messages::queueAnswer(Messages::Answer::No);
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(folder.fileSize(xls), qint64(-1));
+        QCOMPARE(Messages::log().size(), 1);
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        TempProgramFolder folder;
+        QDir(folder.path()).mkdir(xls);
+        TfrmExpScadenzario screen;
+        screen.show();
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(Messages::log().size(), 2);
+        QCOMPARE(Messages::log()[1].kind, Kind::Plain);
+        QCOMPARE(Messages::log()[1].text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                                                         "Accertarsi che il file di Excel non sia già aperto."));
+        QVERIFY(Shell::opened().isEmpty());
+    }
+
+    void unreadableArchiveGivesAnEmptyGrid()
+    {
+        TempProgramFolder folder;
+        QDir(folder.path()).mkdir(fileName());
+        TfrmExpScadenzario screen;
+        screen.show();
+        QCOMPARE(screen.grdRecords->rowCountShown(), 0);
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    void hints()
+    {
+        TfrmExpScadenzario screen;
+        screen.show();
+        auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
+        QCOMPARE(info->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+        const char *hints[][2] = {{"cmdEsporta", "Esporta l'archivio in formato Microsoft Excel."},
+                                  {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
+                                  {"cmdEsci", "Esci da questo ambiente di lavoro."}};
+        for (const auto &h : hints) {
+            QWidget *button = picture(&screen, h[0]);
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &move);
+            QCOMPARE(info->text(), QString::fromUtf8(h[1]));
+        }
+        QCOMPARE(TfrmExpScadenzario::helpText().count(QStringLiteral("\r\n\r\n")), 2);
+        QTest::mouseClick(picture(&screen, "cmdEsci"), Qt::LeftButton);
+        QVERIFY(!screen.isVisible());
+    }
+};
+
+QTEST_MAIN(TestExpScadenzario)
+#include "tst_expscadenzario.moc"
