@@ -2,6 +2,7 @@
 #include "archive/AppointmentRecord.h"
 #include "common/ListLines.h"
 
+#include <QMetaType>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -66,3 +67,6 @@ private:
 // The search's result lines, walked like fillSummary.
 FilledLines searchLines(const Search &search);
 }
+
+// Criteria travel through test data tables and queued signals.
+Q_DECLARE_METATYPE(QList<AppointmentRules::Criterion>)

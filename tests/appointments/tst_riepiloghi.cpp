@@ -322,7 +322,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<AppointmentRules::Criterion>)
 
 QTEST_MAIN(TestRiepiloghi)
 #include "tst_riepiloghi.moc"

@@ -1,5 +1,5 @@
 // The appointment card form, printed and previewed, read back from the PDF.
-#include "../common/ReportPdf.h"
+#include "ReportPdf.h"
 #include "TestSupport.h"
 
 #include "appointments/StampaScadenza.h"

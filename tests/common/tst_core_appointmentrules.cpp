@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+
 using namespace AppointmentRecord;
 using AppointmentRules::Status;
 
@@ -193,7 +194,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<AppointmentRules::Criterion>)
 
 QTEST_GUILESS_MAIN(TestAppointmentRules)
 #include "tst_core_appointmentrules.moc"
