@@ -6,6 +6,7 @@
 #include "widgets/ScreenConventions.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Cucivo"));
+    // Every window carries the program's own icon; the desktop file ties the task bar
+    // entry to the menu entry the installation adds.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Cucivo_icon.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cucivo"));
     installItalianTranslations(app);
     Screen::applyFormats();
 

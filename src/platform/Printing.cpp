@@ -1,9 +1,11 @@
 #include "platform/Printing.h"
 
+#include "common/Clock.h"
 #include "platform/Messages.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -71,7 +73,15 @@ QString Printing::pdfFallbackPath(const PrintDocument &report)
     for (QChar &c : name)
         if (unsafe.contains(c) || c.unicode() < 32)
             c = QLatin1Char('_');
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    // Says what and when, and never names a file already there: one client's printout
+    // must not silently replace another's.
+    const QDir dir(folder);
+    const QString stem = name + QStringLiteral(" - ")
+        + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+    QString path = dir.filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral(" (%1).pdf").arg(n));
+    return path;
 }
 
 void Printing::preparePrinter(QPrinter &printer, const PrintDocument &report)

@@ -257,6 +257,22 @@ private slots:
         QCOMPARE(ReportPdf::read(folder.filePath(QStringLiteral("anteprima.pdf"))).size(), 3);
     }
 
+    void pdfNameSaysWhatAndWhenAndNeverReplacesAFile()
+    {
+        TempProgramFolder home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 42, 7)));
+        const ReportTemplate report = ListReport::createTemplate();
+        const QString first = Printing::pdfFallbackPath(report);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Riepilogo dati - 2026-12-15 10.42.pdf"));
+        home.writeFile(QFileInfo(first).absoluteFilePath().mid(home.path().size() + 1), "%PDF");
+        const QString second = Printing::pdfFallbackPath(report);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Riepilogo dati - 2026-12-15 10.42 (2).pdf"));
+        Clock::reset();
+        qputenv("HOME", oldHome);
+    }
+
     void printerFallsBackToPdfWithoutPrinters()
     {
         ReportTemplate report = ListReport::createTemplate();
@@ -267,7 +283,7 @@ private slots:
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
             QCOMPARE(printer.outputFileName(), Printing::pdfFallbackPath(report));
-            QVERIFY(printer.outputFileName().endsWith(QLatin1String("/Riepilogo dati.pdf")));
+            QVERIFY(printer.outputFileName().endsWith(QLatin1String(".pdf")));
         } else {
             QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
         }
