@@ -54,14 +54,7 @@ QString storedAttachmentName(QStringView fileName)
     return record.text(ClientRecord::File01);
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
+using Screen::makeButton;
 } // namespace
 
 QString TfrmAllegaCartella::attachmentsFolder()

@@ -50,24 +50,9 @@ const QString TfrmAllegaExcel::missingImportoMessage =
 namespace {
 const QString euroPrefix = QStringLiteral("€ ");
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
+using Screen::makeLabel;
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Enter in a field never presses a button behind the user's back.
-    button->setAutoDefault(false);
-    return button;
-}
+using Screen::makeButton;
 
 QLineEdit *makeField(QWidget *parent, const char *name, int maxLength, const QRect &geometry)
 {

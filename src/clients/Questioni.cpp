@@ -14,14 +14,7 @@
 #include <QShowEvent>
 
 namespace {
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
+using Screen::makeButton;
 } // namespace
 
 TfrmQuestioni::TfrmQuestioni(QWidget *parent)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 
@@ -39,6 +40,13 @@ void showWorking(QWidget *window);
 
 // Vertical gradient background of a window or panel, top colour to bottom colour.
 void setGradient(QWidget *widget, const QColor &top, const QColor &bottom);
+
+// A push button of a screen's fixed layout; Enter in a field never presses it behind
+// the user's back.
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
+// A plain label of a screen's fixed layout.
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // Companion call protocol: shows it modally and destroys it when it closes.
 int runCompanion(QDialog *companion);
