@@ -15,7 +15,14 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
         nextResult.clear(); // one answer per call; an unprepared call cancels
         return result;
     }
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog opens too small for its columns (sizes and dates cut off).
+    dialog.resize(960, 600);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void setTestMode(bool on)
