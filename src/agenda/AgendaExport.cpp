@@ -236,7 +236,7 @@ void AgendaExportScreen::FormShow()
 
 void AgendaExportScreen::cmdEsportaClick()
 {
-    runExport(this, description(), m_grid->rows());
+    runExport(this, description(), m_grid->shownRows());
 }
 
 void AgendaExportScreen::cmdGuidaClick()

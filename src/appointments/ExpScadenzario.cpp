@@ -132,7 +132,7 @@ void TfrmExpScadenzario::fillGrid()
 
 void TfrmExpScadenzario::cmdEsportaClick()
 {
-    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->rows());
+    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->shownRows());
 }
 
 void TfrmExpScadenzario::cmdGuidaClick()
