@@ -3,8 +3,12 @@
 #include "archive/Windows1252.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 ExportGrid ExportRows::toGrid(int columns) const
 {
@@ -35,9 +39,26 @@ StoredRows::StoredRows(int pieces, std::vector<Column> columns)
             throw std::invalid_argument("StoredRows: a column names a piece the rows lack");
 }
 
+void StoredRows::ChunkFree::operator()(char *chunk) const
+{
+    std::free(chunk);
+}
+
+StoredRows::Chunk StoredRows::newChunk()
+{
+    void *chunk = std::aligned_alloc(chunkSize, chunkSize);
+    if (!chunk)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: without large pages the chunk works the same, a little slower.
+    ::madvise(chunk, chunkSize, MADV_HUGEPAGE);
+#endif
+    return Chunk(static_cast<char *>(chunk));
+}
+
 void StoredRows::reserve(qsizetype rows, qsizetype bytesPerRow)
 {
-    m_bytes.reserve(size_t(rows * bytesPerRow));
+    m_chunks.reserve(size_t(rows * bytesPerRow / qsizetype(chunkSize) + 1));
     m_rowStart.reserve(size_t(rows));
     m_pieceEnds.reserve(size_t(rows * m_pieces));
     m_numbers.reserve(size_t(rows));
@@ -53,15 +74,19 @@ void StoredRows::append(qint64 number, std::span<const std::string_view> pieces)
     if (total > 0xFFFF)
         throw std::length_error("StoredRows: row too long");
 
-    const size_t start = m_bytes.size();
-    m_bytes.resize(start + total);
-    char *to = m_bytes.data() + start;
+    if (m_chunks.empty() || m_used + total > chunkSize) {
+        m_chunks.push_back(newChunk());
+        m_used = 0;
+    }
+    const quint64 start = (quint64(m_chunks.size() - 1) << chunkShift) | m_used;
+    char *to = m_chunks.back().get() + m_used;
     quint16 end = 0;
     for (std::string_view p : pieces) {
         std::memcpy(to + end, p.data(), p.size());
         end = quint16(end + p.size());
         m_pieceEnds.push_back(end);
     }
+    m_used += total;
     m_rowStart.push_back(start);
     m_numbers.push_back(number);
 }
@@ -70,7 +95,9 @@ std::string_view StoredRows::piece(qsizetype row, int piece) const
 {
     const quint16 *ends = m_pieceEnds.data() + size_t(row) * size_t(m_pieces);
     const quint16 begin = piece == 0 ? 0 : ends[piece - 1];
-    return std::string_view(m_bytes.data() + m_rowStart[size_t(row)] + begin, size_t(ends[piece] - begin));
+    const quint64 start = m_rowStart[size_t(row)];
+    const char *bytes = m_chunks[size_t(start >> chunkShift)].get() + (start & (chunkSize - 1));
+    return std::string_view(bytes + begin, size_t(ends[piece] - begin));
 }
 
 QString StoredRows::text(qsizetype row, int column) const
@@ -120,7 +147,7 @@ void StoredRows::write(qsizetype row, int column, ExportCell &cell) const
 
 qsizetype StoredRows::heldBytes() const
 {
-    return qsizetype(m_bytes.capacity() + m_rowStart.capacity() * sizeof(quint64)
+    return qsizetype(m_chunks.size() * chunkSize + m_rowStart.capacity() * sizeof(quint64)
                      + m_pieceEnds.capacity() * sizeof(quint16) + m_numbers.capacity() * sizeof(qint64));
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,7 @@ public:
     StoredRows(int pieces, std::vector<Column> columns);
 
     void reserve(qsizetype rows, qsizetype bytesPerRow);
-    // A row: its "N." and its pieces (each at most 65,535 bytes together).
+    // A row: its "N." and its pieces (at most 65,535 bytes together).
     void append(qint64 number, std::span<const std::string_view> pieces);
 
     qsizetype count() const override { return qsizetype(m_numbers.size()); }
@@ -91,10 +92,22 @@ public:
 private:
     std::string_view piece(qsizetype row, int piece) const;
 
+    // The bytes live in chunks that never move once written: growing never copies
+    // what is there, and each chunk is one large page where the system offers them
+    // (a fill touches tens of megabytes of fresh memory).
+    static constexpr int chunkShift = 21;
+    static constexpr quint64 chunkSize = quint64(1) << chunkShift;
+    struct ChunkFree {
+        void operator()(char *chunk) const;
+    };
+    using Chunk = std::unique_ptr<char[], ChunkFree>;
+    static Chunk newChunk();
+
     int m_pieces;
     std::vector<Column> m_columns;
-    std::vector<char> m_bytes;
-    std::vector<quint64> m_rowStart;  // where each row's pieces begin in m_bytes
+    std::vector<Chunk> m_chunks;
+    quint64 m_used = 0;               // bytes taken in the last chunk
+    std::vector<quint64> m_rowStart;  // where each row's pieces begin
     std::vector<quint16> m_pieceEnds; // m_pieces per row, from the row's start
     std::vector<qint64> m_numbers;
 };
