@@ -218,15 +218,6 @@ void ExportGridFill(benchmark::State &state)
     state.counters["fill_peak_MB"] = double(peak) / 1e6;
 }
 
-// The rows alone, without the screen: what the fill costs beyond the walk.
-void ExportRowsRead(benchmark::State &state)
-{
-    for (auto _ : state) {
-        auto grid = ClientLists::exportGrid();
-        benchmark::DoNotOptimize(grid.rows->count());
-    }
-}
-
 // The search with two filters in use, from the filters to the lines.
 void SearchTwoFilters(benchmark::State &state)
 {
@@ -292,7 +283,6 @@ void PlainWrite(benchmark::State &state)
 
 BENCHMARK(PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ExportRowsRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SearchTwoFilters)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PendingIssuesFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(XlsWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
