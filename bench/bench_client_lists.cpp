@@ -6,7 +6,7 @@
 // - the memory the export takes at its peak, and the memory the filled grid holds,
 //   beside the size of the file written (counted by the allocator hook below).
 // The search with two filters and the pending issues fill are here too, beside the
-// plain walk. Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_client_lists
+// plain walk (and the search beside SQLite's LIKE on the same rows). Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_client_lists
 // [--records=N] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cerrno>
@@ -218,6 +219,62 @@ void ExportGridFill(benchmark::State &state)
     state.counters["fill_peak_MB"] = double(peak) / 1e6;
 }
 
+// The reference of the search: SQLite's LIKE on the same rows in one table (every
+// field a column), the same two filters, the columns of the search line.
+sqlite3 *database = nullptr;
+
+void buildDatabase()
+{
+    sqlite3_open(folder->filePath(QStringLiteral("clienti.db")).toUtf8().constData(), &database);
+    QString create = u"CREATE TABLE clienti("_qs;
+    QString insert = u"INSERT INTO clienti VALUES("_qs;
+    for (int f = 0; f < ClientRecord::FieldCount; ++f) {
+        create += (f ? u", f"_qs : u"f"_qs) + QString::number(f) + u" TEXT"_qs;
+        insert += f ? u", ?"_qs : u"?"_qs;
+    }
+    sqlite3_exec(database, (create + u")"_qs).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(database, (insert + u")"_qs).toUtf8().constData(), -1, &statement, nullptr);
+    ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
+    QByteArray bytes;
+    while (file.readNext(bytes)) {
+        const Record r(ClientRecord::layout(), bytes);
+        for (int f = 0; f < ClientRecord::FieldCount; ++f) {
+            const QByteArray text = r.text(f).toUtf8();
+            sqlite3_bind_text(statement, f + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+    file.close();
+    sqlite3_finalize(statement);
+    sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void SqliteLikeTwoFilters(benchmark::State &state)
+{
+    const QByteArray query = QStringLiteral("SELECT f%1, f%2, f%3, f%4, f%5 FROM clienti WHERE f%1 LIKE '%ross%' AND f%6 LIKE '%LINO%'")
+                                 .arg(int(ClientRecord::Nome)).arg(int(ClientRecord::Cel)).arg(int(ClientRecord::Taglia))
+                                 .arg(int(ClientRecord::Sarto)).arg(int(ClientRecord::Note)).arg(int(ClientRecord::Abiti))
+                                 .toUtf8();
+    long long found = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(database, query.constData(), -1, &statement, nullptr);
+        found = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QString line;
+            for (int c = 0; c < 5; ++c)
+                line += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+            ++found;
+            benchmark::DoNotOptimize(line);
+        }
+        sqlite3_finalize(statement);
+    }
+    state.counters["found"] = double(found);
+}
+
 // The search with two filters in use, from the filters to the lines.
 void SearchTwoFilters(benchmark::State &state)
 {
@@ -284,6 +341,7 @@ void PlainWrite(benchmark::State &state)
 BENCHMARK(PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SearchTwoFilters)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SqliteLikeTwoFilters)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PendingIssuesFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(XlsWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -301,6 +359,7 @@ int main(int argc, char **argv)
     folder = &dir;
     ProgramFolder::setOverride(dir.path());
     buildArchive();
+    buildDatabase();
     TfrmExpClienti exportScreen;
     screen = &exportScreen;
     const long long before = liveBytes.load();
@@ -309,5 +368,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sqlite3_close(database);
     return 0;
 }

@@ -330,7 +330,7 @@ const ExportDescription &SpreadsheetExport::monthAppointments()
 const QLatin1StringView SpreadsheetExport::dataCellOpen(
     "<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
 
-void SpreadsheetExport::write(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
+void SpreadsheetExport::writeRows(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
 {
     const int columns = int(description.columns.size());
     PageWriter page(device);
@@ -361,21 +361,21 @@ void SpreadsheetExport::write(QIODevice &device, const ExportDescription &descri
 
 void SpreadsheetExport::write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows)
 {
-    write(device, description, GridRows(rows));
+    writeRows(device, description, GridRows(rows));
 }
 
-QByteArray SpreadsheetExport::fileBytes(const ExportDescription &description, const ExportRows &rows)
+QByteArray SpreadsheetExport::rowsFileBytes(const ExportDescription &description, const ExportRows &rows)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    write(buffer, description, rows);
+    writeRows(buffer, description, rows);
     return bytes;
 }
 
 QByteArray SpreadsheetExport::fileBytes(const ExportDescription &description, const ExportGrid &rows)
 {
-    return fileBytes(description, GridRows(rows));
+    return rowsFileBytes(description, GridRows(rows));
 }
 
 QString SpreadsheetExport::filePath(const ExportDescription &description)
@@ -385,10 +385,10 @@ QString SpreadsheetExport::filePath(const ExportDescription &description)
 
 void SpreadsheetExport::writeExportFile(const ExportDescription &description, const ExportGrid &rows)
 {
-    writeExportFile(description, GridRows(rows));
+    writeRowsExportFile(description, GridRows(rows));
 }
 
-void SpreadsheetExport::writeExportFile(const ExportDescription &description, const ExportRows &rows)
+void SpreadsheetExport::writeRowsExportFile(const ExportDescription &description, const ExportRows &rows)
 {
     // Written beside the old file and renamed over it only when complete: a failed
     // export leaves the previous file as it was and no partly written one.
@@ -397,7 +397,7 @@ void SpreadsheetExport::writeExportFile(const ExportDescription &description, co
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(file.errorString().toStdString());
     try {
-        write(file, description, rows);
+        writeRows(file, description, rows);
     } catch (...) {
         file.cancelWriting();
         throw;

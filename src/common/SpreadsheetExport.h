@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <stdexcept>
 #include <vector>
 
@@ -51,7 +52,6 @@ inline const QString failureMessage =
 // Every data cell is declared text (dataCellOpen), so the spreadsheet keeps leading
 // zeros and digit strings as written and never evaluates a text as a formula.
 // Columns 1 to C of every row are written; column 0 never is.
-QByteArray fileBytes(const ExportDescription &description, const ExportRows &rows);
 QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows);
 
 // The opening tag of every data cell.
@@ -69,15 +69,36 @@ public:
 // Streams the file's bytes into an open device, a block at a time, reading the rows
 // one cell after another (nothing of the page is held but the block). Throws Error
 // as soon as a write to the device falls short.
-void write(QIODevice &device, const ExportDescription &description, const ExportRows &rows);
 void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows);
 
 // Writes the file into a temporary file beside it and renames that over any old
 // file only once complete. Throws SpreadsheetExport::Error when it cannot be
 // created, written or put in place; then the old file (if any) is unchanged and
 // nothing partly written is left.
-void writeExportFile(const ExportDescription &description, const ExportRows &rows);
 void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
+
+// The same three from any row source (a screen's grid as shown, stored rows). The
+// grid versions above are these over GridRows: there is one writer. Templates only so
+// that a braced list, "{}" included, always means a grid of texts.
+void writeRows(QIODevice &device, const ExportDescription &description, const ExportRows &rows);
+QByteArray rowsFileBytes(const ExportDescription &description, const ExportRows &rows);
+void writeRowsExportFile(const ExportDescription &description, const ExportRows &rows);
+
+template<std::derived_from<ExportRows> Rows>
+void write(QIODevice &device, const ExportDescription &description, const Rows &rows)
+{
+    writeRows(device, description, rows);
+}
+template<std::derived_from<ExportRows> Rows>
+QByteArray fileBytes(const ExportDescription &description, const Rows &rows)
+{
+    return rowsFileBytes(description, rows);
+}
+template<std::derived_from<ExportRows> Rows>
+void writeExportFile(const ExportDescription &description, const Rows &rows)
+{
+    writeRowsExportFile(description, rows);
+}
 }
 
 // Reorders the grid's rows by the text of column `keyColumn`, compared in the
