@@ -58,6 +58,7 @@ struct Tables {
     std::array<Written, 256> ofChar{};  // a character below U+0100, put in the code page
     std::array<Written, 256> ofStored{}; // a stored byte, as the character it decodes to
     std::array<bool, 256> storedBlank{}; // the stored byte decodes to code 32 or below
+    std::array<bool, 256> storedSame{};  // the stored byte is written as it is
 };
 
 const Tables &tables()
@@ -84,6 +85,8 @@ const Tables &tables()
             const QString decoded = Windows1252::decode(&byte, 1);
             t.ofStored[size_t(b)] = t.ofByte[static_cast<unsigned char>(Windows1252::encode(decoded).at(0))];
             t.storedBlank[size_t(b)] = decoded.at(0).unicode() <= 32;
+            const Written &w = t.ofStored[size_t(b)];
+            t.storedSame[size_t(b)] = w.size == 1 && w.bytes[0] == char(b);
         }
         return t;
     }();
@@ -147,7 +150,10 @@ public:
         for (size_t i = begin; i < end; ++i) {
             if (m_at >= m_full)
                 flush();
-            put(m_tables.ofStored[b[i]]);
+            if (m_tables.storedSame[b[i]])
+                *m_at++ = char(b[i]);
+            else
+                put(m_tables.ofStored[b[i]]);
         }
     }
 
