@@ -201,7 +201,8 @@ void PlainWalk(benchmark::State &state)
     }
 }
 
-// Showing the export screen: the walk, the grid's rows and its model.
+// Showing the export screen (on screen, offscreen platform): the walk, the grid's
+// rows, its model and the first paint of the grid.
 void ExportGridFill(benchmark::State &state)
 {
     long long held = 0, peak = 0;
@@ -211,6 +212,7 @@ void ExportGridFill(benchmark::State &state)
         const long long before = startPeak();
         state.ResumeTiming();
         QMetaObject::invokeMethod(screen, "FormShow", Qt::DirectConnection);
+        QApplication::processEvents(); // the view lays out and paints its first rows
         held = liveBytes.load() - before;
         peak = peakBytes.load() - before;
     }
@@ -363,7 +365,8 @@ int main(int argc, char **argv)
     TfrmExpClienti exportScreen;
     screen = &exportScreen;
     const long long before = liveBytes.load();
-    QMetaObject::invokeMethod(screen, "FormShow", Qt::DirectConnection);
+    screen->show(); // fills the grid
+    QApplication::processEvents();
     gridHeld = liveBytes.load() - before;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
