@@ -162,16 +162,6 @@ void applyTypedRule(QLineEdit *field, bool raise)
     field->setCursorPosition(caret);
 }
 
-// Companion input: a named field or label of the companion, when it has one.
-void setCompanionText(QWidget *companion, const char *name, const QString &text)
-{
-    QObject *control = companion->findChild<QObject *>(QLatin1String(name));
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(text);
-    else if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(text);
-}
-
 void runCompanion(QDialog *companion)
 {
     Screen::runCompanion(companion);
@@ -201,6 +191,9 @@ TfrmClienti::TfrmClienti(QWidget *parent)
     connect(m_fields[Sesso], &QLineEdit::textEdited, this, &TfrmClienti::txtSessoChange);
     connect(m_fields[Sesso], &QLineEdit::textChanged, this, &TfrmClienti::updateFigure);
     m_fields[Sesso]->installEventFilter(this);
+    // The codes the user must check are shown whole, whatever the font's width.
+    for (Field f : {Iban, CodFisc, PartitaIva})
+        Screen::showWholeValue(m_fields[f]);
     for (Field f : {Prov, CodFisc, Iban})
         connect(m_fields[f], &QLineEdit::textEdited, this, [this, f] { applyTypedRule(m_fields[f], true); });
     connect(m_fields[Email], &QLineEdit::textEdited, this, [this] { applyTypedRule(m_fields[Email], false); });

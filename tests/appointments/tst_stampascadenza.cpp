@@ -1,5 +1,6 @@
 // The appointment card form, printed and previewed, read back from the PDF.
 #include "ReportPdf.h"
+#include "widgets/ScreenConventions.h"
 #include "TestSupport.h"
 
 #include "appointments/StampaScadenza.h"
@@ -106,8 +107,8 @@ private slots:
         TfrmStartup preview;
         QCOMPARE(print.windowTitle(), QStringLiteral(" Stampa scheda"));
         QCOMPARE(preview.windowTitle(), QStringLiteral(" Anteprima di stampa"));
-        QCOMPARE(print.size(), QSize(364, 287));
-        QCOMPARE(preview.size(), QSize(364, 287));
+        QCOMPARE(Screen::clientSize(&print), QSize(364, 287));
+        QCOMPARE(Screen::clientSize(&preview), QSize(364, 287));
         QCOMPARE(print.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Stampa"));
         QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Mostra anteprima"));
         Printing::clearJobs();

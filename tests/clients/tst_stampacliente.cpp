@@ -1,4 +1,5 @@
 #include "ReportPdf.h"
+#include "widgets/ScreenConventions.h"
 #include "TestSupport.h"
 
 #include "clients/StampaCliente.h"
@@ -133,7 +134,7 @@ private slots:
         TfrmStampaCliente screen(&card.window);
         screen.show();
         QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
-        QCOMPARE(screen.size(), QSize(363, 287));
+        QCOMPARE(Screen::clientSize(&screen), QSize(363, 287));
         auto *annulla = screen.findChild<QPushButton *>(QStringLiteral("btnAnnulla"));
         auto *stampa = screen.findChild<QPushButton *>(QStringLiteral("btnStampa"));
         QVERIFY(annulla && stampa);
