@@ -170,6 +170,7 @@ private slots:
         TfrmStartup window;
         const QList<Row> printed = rows(output(&window, card, folder, Printing::Request::Preview).value(0));
         QCOMPARE(printed.size(), 15); // nothing wraps
+        QCOMPARE(Printing::jobs().value(0).pdfName, QStringLiteral("Scheda Appuntamento - Rossi Mario - 2024-03-07 14.05.pdf"));
         const QStringList values = {"26/05/2014", "10:30", "Luigi", "", "[Nome] paga {x} [DATE] <b>", "Rossi Mario",
                                     "06 1234567", "3331234567", "mario@example.it", "Contanti", "25,00",
                                     QStringLiteral("Città"), QStringLiteral("Sì")};
