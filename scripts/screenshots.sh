@@ -32,15 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$root/scripts/virtual-display.sh"
+start_virtual_display 1280x900x24 >"$work/name" || exit 1
+export DISPLAY="$(cat "$work/name")"
 
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!

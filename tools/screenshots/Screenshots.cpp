@@ -196,11 +196,7 @@ void shootCompanion(Screen *companion, const QString &dir, const QString &name,
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Cucivo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Cucivo_icon.svg")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("cucivo"));
-    installItalianTranslations(app);
-    Screen::applyFormats();
+    Wiring::prepareApplication(app);
 
     QCommandLineParser options;
     options.addOption({QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("dir")});
