@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
+#include "widgets/CardBrowse.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
@@ -33,7 +34,6 @@
 using namespace AppointmentRecord;
 
 namespace {
-const QString msgEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString msgDateRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
 const QString msgNoticeRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i giorni di preavviso rispetto alla data dell'appuntamento.");
 const QString msgServicesRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i servizi richiesti dal cliente.");
@@ -634,24 +634,9 @@ void TfrmArchivio_Scadenze::cmdDuplicaClick()
 
 void TfrmArchivio_Scadenze::browse(BrowseMove move)
 {
-    try {
-        const BrowseResult result = browseArchive(AppointmentRecord::fileName(), AppointmentRecord::layout(), move,
-                                                  m_position.value());
-        switch (result.decision.action) {
-        case BrowseDecision::Action::Nothing:
-            break;
-        case BrowseDecision::Action::EmptyArchive:
-            if (result.decision.unbind)
-                unbind();
-            Messages::information(msgEmptyArchive, this);
-            break;
-        case BrowseDecision::Action::Load:
-            loadRecord(*result.record, result.decision.target);
-            break;
-        }
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
-    }
+    browseCard(this, AppointmentRecord::fileName(), AppointmentRecord::layout(), move, m_position.value(),
+               [this](const Record &record, qint64 position) { loadRecord(record, position); },
+               [this] { unbind(); });
 }
 
 void TfrmArchivio_Scadenze::cmdPrimoClick() { browse(BrowseMove::First); }

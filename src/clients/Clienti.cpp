@@ -8,6 +8,7 @@
 #include "clients/Questioni.h"
 #include "clients/StampaCliente.h"
 #include "clients/TrovaClienti.h"
+#include "widgets/CardBrowse.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
@@ -34,7 +35,6 @@ const QString startText = QStringLiteral("Pronto per registrare una nuova scheda
 const QString helpTitle = QStringLiteral("App Clienti e Servizi");
 const QString memoryKeyword = QStringLiteral("clienti");
 
-const QString msgEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
 const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
 const QString msgCelRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
@@ -550,24 +550,9 @@ void TfrmClienti::cmdSalvaClick()
 
 void TfrmClienti::browse(BrowseMove move)
 {
-    try {
-        const BrowseResult result = browseArchive(ClientRecord::fileName(), ClientRecord::layout(), move,
-                                                  m_position.value());
-        switch (result.decision.action) {
-        case BrowseDecision::Action::Nothing:
-            break;
-        case BrowseDecision::Action::Load:
-            loadRecord(*result.record, result.decision.target);
-            break;
-        case BrowseDecision::Action::EmptyArchive:
-            if (result.decision.unbind)
-                setPosition(0);
-            Messages::information(msgEmptyArchive, this);
-            break;
-        }
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
-    }
+    browseCard(this, ClientRecord::fileName(), ClientRecord::layout(), move, m_position.value(),
+               [this](const Record &record, qint64 position) { loadRecord(record, position); },
+               [this] { setPosition(0); });
 }
 
 void TfrmClienti::cmdPrimoClick() { browse(BrowseMove::First); }
