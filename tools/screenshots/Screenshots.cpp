@@ -171,11 +171,21 @@ void shoot(QWidget *window, const QString &dir, const QString &name)
     QRect area = window->frameGeometry();
     QScreen *screen = window->screen();
     area = area.intersected(screen->geometry());
-    const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    // Wayland gives no client a picture of the screen: the window's own drawing is what
+    // can be had there (without any decoration the compositor adds).
+    const bool whole = !picture.isNull();
+    if (!whole)
+        picture = window->grab();
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    picture.save(path);
-    out << name << ": " << path << "  window-manager frame (left, right, top, bottom): " << frameExtents(window)
-        << "  caption \"" << window->windowTitle() << "\"\n";
+    if (!picture.save(path))
+        out << name << ": the picture could not be saved in " << path << "\n";
+    out << name << ": " << path << "  ";
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        out << "window-manager frame (left, right, top, bottom): " << frameExtents(window);
+    else if (!whole)
+        out << "the window's own drawing (" << QGuiApplication::platformName() << " gives no screen picture)";
+    out << "  caption \"" << window->windowTitle() << "\"\n";
     out.flush();
 }
 
