@@ -16,10 +16,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCambiaPassword"));
-    Screen::setupCompanion(this, QSize(411, 418), caption);
     // A window of its own (listed by the desktop), not a dialog of another screen.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Screen::centreOn(this, nullptr);
+    Screen::setupCompanion(this, QSize(411, 418), caption, Qt::Window);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
     panContainer = new QWidget(this);

@@ -18,10 +18,8 @@ TfrmPassword::TfrmPassword(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPassword"));
-    Screen::setupCompanion(this, QSize(388, 405), caption);
     // A window of its own (listed by the desktop), not a dialog of another screen.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Screen::centreOn(this, nullptr);
+    Screen::setupCompanion(this, QSize(388, 405), caption, Qt::Window);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
     auto *panContainer = new QWidget(this);

@@ -1,7 +1,8 @@
 #include "agenda/WhatsApp_Message.h"
 
+#include "common/AppointmentRules.h"
 #include "common/Text.h"
-#include "widgets/OpenURL.h"
+#include "platform/Shell.h"
 #include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
 
@@ -108,16 +109,18 @@ void TfrmWhatsApp_Message::setAppointment(const QString &data, const QString &or
     txtCel->setText(Text::trimmed(cel));
 }
 
-QString TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &ora, const QString &data)
+QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &ora, const QString &data)
 {
-    return sendAddress + Text::trimmed(cel) + QStringLiteral("&text=")
-        + QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore ")
+    const QString text = QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore ")
         + Text::trimmed(ora) + QStringLiteral(" del giorno ") + Text::trimmed(data);
+    // Built from its parts, so nothing in the number or the text can end or add a query item.
+    return Shell::webAddress(AppointmentRules::whatsAppSendPage,
+                             {{QStringLiteral("phone"), Text::trimmed(cel)}, {QStringLiteral("text"), text}});
 }
 
 void TfrmWhatsApp_Message::btnWhatsAppClick()
 {
-    TMisc::Open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
+    Shell::open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
     close();
 }
 

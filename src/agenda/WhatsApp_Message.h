@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QUrl>
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +14,6 @@ class TfrmWhatsApp_Message : public QDialog
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Invio messaggio di WhatsApp");
-    static inline const QString sendAddress = QStringLiteral("https://web.whatsapp.com/send?phone=");
 
     explicit TfrmWhatsApp_Message(QWidget *parent = nullptr);
 
@@ -21,7 +21,7 @@ public:
     void setAppointment(const QString &data, const QString &ora, const QString &contatto, const QString &cel);
 
     // The send address: the number exactly as stored, then the reminder text.
-    static QString reminderAddress(const QString &cel, const QString &ora, const QString &data);
+    static QUrl reminderAddress(const QString &cel, const QString &ora, const QString &data);
 
     QLineEdit *txtData;
     QLineEdit *txtOra;

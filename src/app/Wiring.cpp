@@ -8,11 +8,15 @@
 #include "clients/Clienti.h"
 #include "clients/TrovaClienti.h"
 #include "platform/Navigation.h"
+#include "platform/Translations.h"
 #include "shell/Avvio.h"
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
 #include "widgets/ScreenConventions.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace {
 QWidget *longLived(Navigation::Screen screen)
@@ -70,6 +74,16 @@ void installScreens()
         login->setChangePasswordScreen(change);
         change->setLoginScreen(login);
     }
+}
+
+void prepareApplication(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Cucivo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Cucivo_icon.svg")));
+    // The desktop file ties the task bar entry to the menu entry the installation adds.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cucivo"));
+    installItalianTranslations(app);
+    Screen::applyFormats();
 }
 
 void start()

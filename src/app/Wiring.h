@@ -2,7 +2,13 @@
 
 // Joins the subsystems: the navigation seam's handlers show the long-lived screens of
 // the screen list and open the companions that one subsystem asks of another.
+class QApplication;
+
 namespace Wiring {
+// The application as every window expects it: its name, its icon on every window and
+// the task bar tied to the menu entry, Italian texts of the toolkit, Italian numbers.
+void prepareApplication(QApplication &app);
+
 // Client search and check screens for whichever screen asks; needs no screen list.
 void installOpeners();
 // Launcher, client card, agenda and appointment card from the screen list, and the

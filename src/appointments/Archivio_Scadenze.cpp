@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
+#include "widgets/CardBrowse.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
@@ -33,7 +34,6 @@
 using namespace AppointmentRecord;
 
 namespace {
-const QString msgEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString msgDateRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
 const QString msgNoticeRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i giorni di preavviso rispetto alla data dell'appuntamento.");
 const QString msgServicesRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i servizi richiesti dal cliente.");
@@ -60,11 +60,13 @@ struct FieldPlace {
     Field field;
     const char *caption; // UTF-8; null: no caption of its own
     int left, top, width;
+    int captionWidth = 0; // 0: as wide as the field
 };
 
 const FieldPlace fieldPlaces[] = {
     {Data, "Data appuntamento:", 22, 96, 150},
-    {Avviso, "Giorni di preavviso:", 666, 96, 70},
+    // The caption runs on over the notice box, wider than its short field.
+    {Avviso, "Giorni di preavviso:", 666, 96, 70, 130},
     {Tipologia, "Sarto:", 10, 196, 290},
     {Causale, "Servizi richiesti dal cliente:", 310, 196, 490},
     {Dettagli, "Dettagli:", 10, 246, 790},
@@ -299,11 +301,12 @@ void TfrmArchivio_Scadenze::buildLayout()
         field->setGeometry(place.left, place.top, place.width, fieldHeight);
         field->setFont(verdana(12, true));
         QLabel *label = captionLabel(panContainer, QString::fromUtf8(place.caption), place.left, place.top - captionHeight - 2,
-                                place.width);
+                                place.captionWidth ? place.captionWidth : place.width);
         label->setObjectName(QStringLiteral("lbl") + AppointmentRecord::layout().field(place.field).name);
         m_fields[place.field] = field;
     }
     m_fields[Data]->setReadOnly(true);
+    Screen::showWholeValue(m_fields[Data]);
     m_fields[Data]->setAlignment(Qt::AlignCenter);
     m_fields[Avviso]->setAlignment(Qt::AlignCenter);
     m_fields[Importo]->setAlignment(Qt::AlignRight);
@@ -345,7 +348,7 @@ void TfrmArchivio_Scadenze::buildLayout()
         {"cmdTrova", "Trova", "Clienti_cmdTrova", "Trova una scheda in archivio.", &TfrmArchivio_Scadenze::cmdTrovaClick},
         {"cmdAnteprima", "Anteprima", "Scadenze_cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente.",
          &TfrmArchivio_Scadenze::cmdAnteprimaClick},
-        {"cmdStampa", "Stampa", "Clienti_cmdStampa", "Stampa la scheda corrente.", &TfrmArchivio_Scadenze::cmdStampaClick},
+        {"cmdStampa", "Stampa", "Scadenze_cmdStampa", "Stampa la scheda corrente.", &TfrmArchivio_Scadenze::cmdStampaClick},
         {"cmdAssolti", "Assolti", "Scadenze_cmdAssolti", "Visualizza il riepilogo degli impegni assolti.",
          &TfrmArchivio_Scadenze::cmdAssoltiClick},
         {"cmdDaAssolvere", "Da assolvere", "Scadenze_cmdDaAssolvere",
@@ -631,24 +634,9 @@ void TfrmArchivio_Scadenze::cmdDuplicaClick()
 
 void TfrmArchivio_Scadenze::browse(BrowseMove move)
 {
-    try {
-        const BrowseResult result = browseArchive(AppointmentRecord::fileName(), AppointmentRecord::layout(), move,
-                                                  m_position.value());
-        switch (result.decision.action) {
-        case BrowseDecision::Action::Nothing:
-            break;
-        case BrowseDecision::Action::EmptyArchive:
-            if (result.decision.unbind)
-                unbind();
-            Messages::information(msgEmptyArchive, this);
-            break;
-        case BrowseDecision::Action::Load:
-            loadRecord(*result.record, result.decision.target);
-            break;
-        }
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
-    }
+    browseCard(this, AppointmentRecord::fileName(), AppointmentRecord::layout(), move, m_position.value(),
+               [this](const Record &record, qint64 position) { loadRecord(record, position); },
+               [this] { unbind(); });
 }
 
 void TfrmArchivio_Scadenze::cmdPrimoClick() { browse(BrowseMove::First); }

@@ -103,6 +103,7 @@ void AppointmentPrintWindow::fillDocument()
         m_repDocumento.setText(r.row.valueName, value);
     }
     m_repDocumento.setText(QStringLiteral("txtCalce"), DateRules::printStamp());
+    m_repDocumento.setSubject(text(Contatto));
 }
 
 void AppointmentPrintWindow::btnStampaClick()

@@ -8,6 +8,7 @@
 #include "clients/Questioni.h"
 #include "clients/StampaCliente.h"
 #include "clients/TrovaClienti.h"
+#include "widgets/CardBrowse.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
@@ -34,7 +35,6 @@ const QString startText = QStringLiteral("Pronto per registrare una nuova scheda
 const QString helpTitle = QStringLiteral("App Clienti e Servizi");
 const QString memoryKeyword = QStringLiteral("clienti");
 
-const QString msgEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
 const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
 const QString msgCelRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
@@ -162,16 +162,6 @@ void applyTypedRule(QLineEdit *field, bool raise)
     field->setCursorPosition(caret);
 }
 
-// Companion input: a named field or label of the companion, when it has one.
-void setCompanionText(QWidget *companion, const char *name, const QString &text)
-{
-    QObject *control = companion->findChild<QObject *>(QLatin1String(name));
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(text);
-    else if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(text);
-}
-
 void runCompanion(QDialog *companion)
 {
     Screen::runCompanion(companion);
@@ -201,6 +191,9 @@ TfrmClienti::TfrmClienti(QWidget *parent)
     connect(m_fields[Sesso], &QLineEdit::textEdited, this, &TfrmClienti::txtSessoChange);
     connect(m_fields[Sesso], &QLineEdit::textChanged, this, &TfrmClienti::updateFigure);
     m_fields[Sesso]->installEventFilter(this);
+    // The codes the user must check are shown whole, whatever the font's width.
+    for (Field f : {Iban, CodFisc, PartitaIva})
+        Screen::showWholeValue(m_fields[f]);
     for (Field f : {Prov, CodFisc, Iban})
         connect(m_fields[f], &QLineEdit::textEdited, this, [this, f] { applyTypedRule(m_fields[f], true); });
     connect(m_fields[Email], &QLineEdit::textEdited, this, [this] { applyTypedRule(m_fields[Email], false); });
@@ -557,24 +550,9 @@ void TfrmClienti::cmdSalvaClick()
 
 void TfrmClienti::browse(BrowseMove move)
 {
-    try {
-        const BrowseResult result = browseArchive(ClientRecord::fileName(), ClientRecord::layout(), move,
-                                                  m_position.value());
-        switch (result.decision.action) {
-        case BrowseDecision::Action::Nothing:
-            break;
-        case BrowseDecision::Action::Load:
-            loadRecord(*result.record, result.decision.target);
-            break;
-        case BrowseDecision::Action::EmptyArchive:
-            if (result.decision.unbind)
-                setPosition(0);
-            Messages::information(msgEmptyArchive, this);
-            break;
-        }
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
-    }
+    browseCard(this, ClientRecord::fileName(), ClientRecord::layout(), move, m_position.value(),
+               [this](const Record &record, qint64 position) { loadRecord(record, position); },
+               [this] { setPosition(0); });
 }
 
 void TfrmClienti::cmdPrimoClick() { browse(BrowseMove::First); }

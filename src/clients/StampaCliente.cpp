@@ -108,6 +108,7 @@ void TfrmStampaCliente::fillDocument()
     for (int k = 0; k < rows.size(); ++k)
         m_repDocumento.setText(rows[k].valueName, Text::trimmed(m_cardTexts.value(k)));
     m_repDocumento.setText(QStringLiteral("txtCalce"), DateRules::printStamp());
+    m_repDocumento.setSubject(Text::trimmed(m_cardTexts.value(0)));
 }
 
 void TfrmStampaCliente::btnStampaClick()

@@ -26,7 +26,8 @@ const QString printFailedText = QStringLiteral("Impossibile completare la stampa
 
 Printing::Job renderForTest(Printing::Request request, const PrintDocument &report)
 {
-    Printing::Job job{request, report.name(), testOutput, report.pageCount(), false};
+    Printing::Job job{request, report.name(), testOutput, report.pageCount(), false,
+                      QFileInfo(Printing::pdfFallbackPath(report)).fileName()};
     if (!testOutput.isEmpty()) {
         QPdfWriter writer(testOutput);
         writer.setTitle(report.name());
@@ -69,10 +70,18 @@ QString Printing::pdfFallbackPath(const PrintDocument &report)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QString name = report.name().isEmpty() ? QStringLiteral("Stampa") : report.name();
+    const QString subject = report.subject().simplified();
+    if (!subject.isEmpty())
+        name += QStringLiteral(" - ") + subject;
+    // A client's name may hold anything: nothing in it may leave the folder or make
+    // the name unusable. Leading dots would hide the file.
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
     for (QChar &c : name)
-        if (unsafe.contains(c) || c.unicode() < 32)
+        if (unsafe.contains(c) || c.unicode() < 32 || c.unicode() == 127)
             c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.left(150).trimmed();
     // Says what and when, and never names a file already there: one client's printout
     // must not silently replace another's.
     const QDir dir(folder);

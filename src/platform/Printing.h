@@ -16,6 +16,8 @@ class PrintDocument
 public:
     virtual ~PrintDocument() = default;
     virtual QString name() const = 0;
+    // Whom or what the printout is about (a client's name), for the file it may go to.
+    virtual QString subject() const { return {}; }
     virtual QPageLayout pageLayout() const = 0;
     virtual int pageCount() const = 0;
     // Draws the 0-based `pages` in order (empty: all); false when the device could not be painted on.
@@ -36,6 +38,8 @@ void preview(const PrintDocument &report, QWidget *parent = nullptr);
 // Sets up a printer for the report: the template's page, and a PDF file in the
 // documents folder where there is no printer to print on.
 void preparePrinter(QPrinter &printer, const PrintDocument &report);
+// "<name> - <subject> - yyyy-MM-dd HH.mm.pdf" (no subject part when it is empty),
+// never the name of a file already there.
 QString pdfFallbackPath(const PrintDocument &report);
 
 // Test hook.
@@ -46,6 +50,7 @@ struct Job {
     QString file;   // the PDF written
     int pages = 0;  // pages the report laid out
     bool written = false;
+    QString pdfName; // the file name offered where there is no printer
 };
 void setTestMode(bool on);
 void setTestOutput(const QString &pdfPath); // where the next jobs are rendered

@@ -159,6 +159,8 @@ public:
     ~ReportTemplate();
 
     QString name() const override { return m_name; }
+    QString subject() const override { return m_subject; }
+    void setSubject(const QString &subject) { m_subject = subject; }
 
     // The date text that "[DATE]" becomes where a text substitutes variables: the
     // print stamp is handed in by whoever prints, never read from a clock here.
@@ -200,6 +202,7 @@ private:
     ReportObject *add(ReportBand *band, std::unique_ptr<ReportObject> object);
 
     QString m_name;
+    QString m_subject;
     QString m_printDate;
     QPageLayout m_layout;
     std::vector<std::unique_ptr<ReportBand>> m_bands;

@@ -1,5 +1,7 @@
 #include "widgets/ScreenConventions.h"
 
+#include "widgets/TitleFrame.h"
+
 #include <QPushButton>
 
 #include <QAbstractSpinBox>
@@ -19,6 +21,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -339,12 +342,11 @@ void applyFormats()
     QLocale::setDefault(italian);
 }
 
-void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption)
+void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption, Qt::WindowType type)
 {
     if (!window)
         return;
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setFixedSize(clientSize);
+    TitleFrame::install(window, clientSize, type);
     window->setWindowTitle(caption);
     if (!window->findChild<QObject *>(QStringLiteral("cucivoCompanionGuard"), Qt::FindDirectChildrenOnly)) {
         auto *guard = new CompanionGuard(window);
@@ -352,6 +354,15 @@ void setupCompanion(QWidget *window, const QSize &clientSize, const QString &cap
         window->installEventFilter(guard);
     }
     centreOn(window, nullptr);
+}
+
+QSize clientSize(const QWidget *window)
+{
+    if (!window)
+        return {};
+    if (const TitleFrame *frame = TitleFrame::of(window))
+        return frame->clientArea()->size();
+    return window->size();
 }
 
 void centreOn(QWidget *window, QWidget *centreOn)
@@ -525,7 +536,58 @@ bool HoverHints::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+class WholeValueFit : public QObject
+{
+public:
+    explicit WholeValueFit(QLineEdit *field) : QObject(field), m_field(field), m_base(field->font())
+    {
+        setObjectName(QStringLiteral("cucivoWholeValueFit"));
+        connect(field, &QLineEdit::textChanged, this, &WholeValueFit::fit);
+        field->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_field && event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        // What QLineEdit leaves for the text: its frame, the text margins, two pixels
+        // each side and the cursor.
+        const int frame = m_field->hasFrame()
+            ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_field) : 0;
+        const QMargins margins = m_field->textMargins();
+        const int room = m_field->width() - 2 * frame - margins.left() - margins.right() - 4 - 1;
+        const QString text = m_field->text();
+        QFont font = m_base;
+        qreal size = m_base.pointSizeF();
+        while (size > 7 && QFontMetricsF(font).horizontalAdvance(text) > room) {
+            size = std::max<qreal>(7, size - 0.5);
+            font.setPointSizeF(size);
+        }
+        if (m_field->font() != font)
+            m_field->setFont(font);
+    }
+
+    QLineEdit *m_field;
+    QFont m_base;
+};
+} // namespace
+
 namespace Screen {
+void showWholeValue(QLineEdit *field)
+{
+    if (field && !field->findChild<QObject *>(QStringLiteral("cucivoWholeValueFit"), Qt::FindDirectChildrenOnly))
+        new WholeValueFit(field);
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, parent);

@@ -26,10 +26,14 @@ inline const QColor infoStripText{Qt::white};
 // by the screens that handle dates or amounts when they are created.
 void applyFormats();
 
-// A companion: fixed client size, single border, no title-bar buttons, caption
-// starting with one blank, centred on the screen (or on centreOn when given).
-void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption);
+// A companion: fixed client size, single border, no title-bar buttons (the frame is
+// the program's own, see TitleFrame), caption starting with one blank, centred on the
+// screen (or on centreOn when given). The login screens are windows of their own.
+void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption,
+                    Qt::WindowType type = Qt::Dialog);
 void centreOn(QWidget *window, QWidget *centreOn); // nullptr: the screen
+// The size a screen lays its controls out in: a companion's client area, inside its frame.
+QSize clientSize(const QWidget *window);
 
 // A working screen: opens maximised; `panel` (994 x 692, 995 x 692 on the launcher)
 // stays centred in its parent whatever its size. Size the panel before the call:
@@ -47,6 +51,12 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
 // A plain label of a screen's fixed layout.
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Keeps a field's whole value in view (a fixed-length code the user must check):
+// when the text is wider than the field, its font gets smaller until it fits (not
+// below 7 points); a shorter text gets the field's own font back. Call it after the
+// field's font is set.
+void showWholeValue(QLineEdit *field);
 
 // Companion call protocol: shows it modally and destroys it when it closes.
 int runCompanion(QDialog *companion);

@@ -335,15 +335,23 @@ void TestAgenda::reminderReachesTheShellExactly()
     QCOMPARE(fields, (QStringList{"26/05/2014", "10:30", "D'Amico Luca", "+39 333 1234567"}));
     QVERIFY(Messages::log().isEmpty());
 
-    const QString expected = QStringLiteral("https://web.whatsapp.com/send?phone=+39 333 1234567&text=Gentile Cliente, "
-                                            "le ricordiamo l'appuntamento presso la nostra sartoria alle ore 10:30 "
-                                            "del giorno 26/05/2014");
-    QCOMPARE(Shell::opened(), QStringList{expected});
-    // What the browser receives: the plus sign, the blanks and the apostrophe intact.
-    const QUrl url = Shell::urlFor(expected);
-    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+39 333 1234567"));
+    // What the browser receives: the send page with exactly two query items, the plus
+    // sign, the blanks and the apostrophe intact.
+    QCOMPARE(Shell::openedUrls().size(), 1);
+    const QUrl url = Shell::openedUrls().first();
+    QCOMPARE(url.toString(QUrl::RemoveQuery), QStringLiteral("https://web.whatsapp.com/send"));
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems().size(), 2);
+    QCOMPARE(query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+39 333 1234567"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+             QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore 10:30 "
+                            "del giorno 26/05/2014"));
     QVERIFY(url.toEncoded().contains("phone=%2B39%20333%201234567&text="));
-    QVERIFY(QUrlQuery(url).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded).contains(u"le ricordiamo l'appuntamento"));
+    // A number holding "&" or "#" (a damaged record) still gives one number, never a new item.
+    const QUrlQuery odd(TfrmWhatsApp_Message::reminderAddress(QStringLiteral("333 & text=x#y"), QStringLiteral("10:30"),
+                                                              QStringLiteral("26/05/2014")));
+    QCOMPARE(odd.queryItems().size(), 2);
+    QCOMPARE(odd.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("333 & text=x#y"));
 }
 
 void TestAgenda::keyboardSelectionIsTheReminded()

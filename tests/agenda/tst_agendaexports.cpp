@@ -1,4 +1,5 @@
 #include "agenda/ExpGiornaliere.h"
+#include "widgets/ScreenConventions.h"
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
 #include "common/SpreadsheetExport.h"
@@ -205,7 +206,7 @@ void TestAgendaExports::screenLayoutAndHelp()
     TempProgramFolder folder;
     TfrmExpMensili screen;
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Appuntamenti del mese"));
-    QCOMPARE(screen.size(), QSize(862, 560));
+    QCOMPARE(Screen::clientSize(&screen), QSize(862, 560));
     screen.show();
     QCOMPARE(screen.findChild<QLabel *>("panInfo")->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
     QCOMPARE(screen.grid()->size(), QSize(821, 409));

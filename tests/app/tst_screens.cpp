@@ -7,6 +7,8 @@
 #include "appointments/Archivio_Scadenze.h"
 #include "clients/Clienti.h"
 #include "shell/Avvio.h"
+#include "widgets/ScreenConventions.h"
+#include "widgets/TitleFrame.h"
 
 #include "TestSupport.h"
 
@@ -140,10 +142,11 @@ void TestScreens::fixedSizes()
     QFETCH(int, index);
     QFETCH(QSize, size);
     QWidget *screen = Screens::all().at(index);
-    QCOMPARE(screen->minimumSize(), size);
-    QCOMPARE(screen->maximumSize(), size);
-    // No title-bar buttons.
-    QVERIFY(!(screen->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(Screen::clientSize(screen), size);
+    QCOMPARE(screen->minimumSize(), screen->maximumSize());
+    // No title-bar buttons: the frame is the program's own.
+    QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(TitleFrame::of(screen));
 }
 
 void TestScreens::workingAreasReturnToTheLauncher_data()

@@ -69,7 +69,7 @@ private slots:
         TfrmExpScadenzario screen;
         screen.show();
         QCOMPARE(screen.windowTitle(), QStringLiteral(" Esportazione archivio appuntamenti"));
-        QCOMPARE(screen.size(), QSize(862, 560));
+        QCOMPARE(Screen::clientSize(&screen), QSize(862, 560));
         const ExportGrid expected = expectedRows(threeRecords);
         QCOMPARE(screen.grdRecords->rows(), expected);
         QCOMPARE(expected[1][12], QStringLiteral("S\u00EC")); // the done flag before the notes

@@ -1,5 +1,6 @@
 // The three status summaries and the appointment search, driven against a stand-in card.
 #include "AppointmentTestSupport.h"
+#include "widgets/ScreenConventions.h"
 #include "TestSupport.h"
 
 #include "appointments/Assolti.h"
@@ -125,7 +126,7 @@ private slots:
             summary = std::make_unique<TfrmAssolti>();
         summary->show();
         QCOMPARE(summary->windowTitle(), caption);
-        QCOMPARE(summary->size(), QSize(862, 560));
+        QCOMPARE(Screen::clientSize(summary.get()), QSize(862, 560));
         QCOMPARE(notesListed(listOf(summary.get()), sample), notes);
         QCOMPARE(listOf(summary.get())->count(), notes.size());
         QVERIFY(Messages::log().isEmpty());

@@ -1,5 +1,6 @@
 // The appointment card form, printed and previewed, read back from the PDF.
 #include "ReportPdf.h"
+#include "widgets/ScreenConventions.h"
 #include "TestSupport.h"
 
 #include "appointments/StampaScadenza.h"
@@ -106,8 +107,8 @@ private slots:
         TfrmStartup preview;
         QCOMPARE(print.windowTitle(), QStringLiteral(" Stampa scheda"));
         QCOMPARE(preview.windowTitle(), QStringLiteral(" Anteprima di stampa"));
-        QCOMPARE(print.size(), QSize(364, 287));
-        QCOMPARE(preview.size(), QSize(364, 287));
+        QCOMPARE(Screen::clientSize(&print), QSize(364, 287));
+        QCOMPARE(Screen::clientSize(&preview), QSize(364, 287));
         QCOMPARE(print.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Stampa"));
         QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Mostra anteprima"));
         Printing::clearJobs();
@@ -169,6 +170,7 @@ private slots:
         TfrmStartup window;
         const QList<Row> printed = rows(output(&window, card, folder, Printing::Request::Preview).value(0));
         QCOMPARE(printed.size(), 15); // nothing wraps
+        QCOMPARE(Printing::jobs().value(0).pdfName, QStringLiteral("Scheda Appuntamento - Rossi Mario - 2024-03-07 14.05.pdf"));
         const QStringList values = {"26/05/2014", "10:30", "Luigi", "", "[Nome] paga {x} [DATE] <b>", "Rossi Mario",
                                     "06 1234567", "3331234567", "mario@example.it", "Contanti", "25,00",
                                     QStringLiteral("Città"), QStringLiteral("Sì")};

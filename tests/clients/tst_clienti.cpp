@@ -429,6 +429,43 @@ private slots:
         QVERIFY(womanShown());
     }
 
+    // The codes a user must read and check show whole on the card, with the fonts
+    // this machine has, and a value that fits keeps the card's own font.
+    void fixedLengthCodesShowWhole()
+    {
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        const QFont cardFont = txt("Nome")->font();
+        const struct {
+            const char *field;
+            ClientRecord::Field stored;
+            QString value;
+        } codes[] = {
+            {"Iban", ClientRecord::Iban, QStringLiteral("IT60X0542811101000000123456")},
+            {"CodFisc", ClientRecord::CodFisc, QStringLiteral("RSSMRA85T10A562S")},
+            {"PartitaIva", ClientRecord::PartitaIva, QStringLiteral("12345678903")},
+        };
+        Record client(ClientRecord::layout());
+        for (const auto &code : codes)
+            client.setText(code.stored, code.value);
+        card->loadRecord(client, 1);
+        for (const auto &code : codes) {
+            QLineEdit *field = txt(code.field);
+            QCOMPARE(field->text(), code.value);
+            // With the caret at the end, the first character is still where the text starts:
+            // nothing has scrolled out of sight.
+            field->end(false);
+            field->repaint(); // the line edit scrolls when it paints
+            const QPoint start(field->textMargins().left() + 4, field->height() / 2);
+            QVERIFY2(field->cursorPositionAt(start) == 0, code.field);
+            QVERIFY2(field->font().pointSizeF() >= 7, code.field);
+        }
+        card->loadRecord(Record(ClientRecord::layout()), 1);
+        for (const auto &code : codes)
+            QCOMPARE(txt(code.field)->font(), cardFont);
+        card->hide();
+    }
+
     void typingRules_data()
     {
         QTest::addColumn<QString>("field");

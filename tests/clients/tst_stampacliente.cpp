@@ -1,4 +1,5 @@
 #include "ReportPdf.h"
+#include "widgets/ScreenConventions.h"
 #include "TestSupport.h"
 
 #include "clients/StampaCliente.h"
@@ -133,7 +134,7 @@ private slots:
         TfrmStampaCliente screen(&card.window);
         screen.show();
         QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
-        QCOMPARE(screen.size(), QSize(363, 287));
+        QCOMPARE(Screen::clientSize(&screen), QSize(363, 287));
         auto *annulla = screen.findChild<QPushButton *>(QStringLiteral("btnAnnulla"));
         auto *stampa = screen.findChild<QPushButton *>(QStringLiteral("btnStampa"));
         QVERIFY(annulla && stampa);
@@ -164,6 +165,9 @@ private slots:
 
         QCOMPARE(printed[1].value, QStringLiteral("Rossi Mario"));
         QCOMPARE(printed[2].value, QStringLiteral("M"));
+        // Without a printer the file offered is named after the client.
+        QVERIFY2(Printing::jobs().value(0).pdfName.startsWith(QLatin1String("Scheda Cliente - Rossi Mario - ")),
+                 qPrintable(Printing::jobs().value(0).pdfName));
         QCOMPARE(printed[6].value, QStringLiteral("Città di Castello"));
         QCOMPARE(printed[19].value, QStringLiteral("[Nome] deve ancora pagare {x} [DATE]"));
         QCOMPARE(printed[18].value, QStringLiteral("3331234567"));

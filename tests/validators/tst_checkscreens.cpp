@@ -130,7 +130,7 @@ void TestCheckScreens::screenLooks()
     QFETCH(QString, caption);
     QFETCH(QString, hint);
     QDialog *dlg = open(screen, QString());
-    QCOMPARE(dlg->size(), size);
+    QCOMPARE(Screen::clientSize(dlg), size);
     QCOMPARE(dlg->windowTitle(), caption);
     QVERIFY(!(dlg->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(dlg->findChild<QLabel *>(QStringLiteral("lblIstruzioni"))->text(), hint);

@@ -269,6 +269,23 @@ private slots:
         home.writeFile(QFileInfo(first).absoluteFilePath().mid(home.path().size() + 1), "%PDF");
         const QString second = Printing::pdfFallbackPath(report);
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Riepilogo dati - 2026-12-15 10.42 (2).pdf"));
+
+        // Whom it is about comes in between; whatever it holds, the file stays in the folder.
+        const struct {
+            QString subject;
+            QString fileName;
+        } subjects[] = {
+            {QStringLiteral("  Rossi   Mario "), QStringLiteral("Riepilogo dati - Rossi Mario - 2026-12-15 10.42.pdf")},
+            {QStringLiteral("../../etc/passwd"), QStringLiteral("Riepilogo dati - .._.._etc_passwd - 2026-12-15 10.42.pdf")},
+            {QStringLiteral("D'Angelo: \"Nino\" <ok>?"), QStringLiteral("Riepilogo dati - D'Angelo_ _Nino_ _ok__ - 2026-12-15 10.42.pdf")},
+        };
+        for (const auto &s : subjects) {
+            ReportTemplate about = ListReport::createTemplate();
+            about.setSubject(s.subject);
+            const QFileInfo path(Printing::pdfFallbackPath(about));
+            QCOMPARE(path.fileName(), s.fileName);
+            QCOMPARE(path.absolutePath(), QFileInfo(first).absolutePath());
+        }
         Clock::reset();
         qputenv("HOME", oldHome);
     }

@@ -1,9 +1,12 @@
 #include "ScreenTestSupport.h"
 #include "widgets/ScreenConventions.h"
+#include "widgets/TitleFrame.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -363,17 +366,54 @@ private slots:
     void companionWindow()
     {
         auto *companion = new QDialog;
-        auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), companion);
-        connect(chiudi, &QPushButton::clicked, companion, &QDialog::close);
         Screen::setupCompanion(companion, QSize(473, 579), QStringLiteral(" Informazioni su Cucivo"));
+        // Controls are placed after the set-up, in client-area coordinates, as screens do.
+        auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), companion);
+        chiudi->setGeometry(380, 540, 85, 30);
+        auto *hidden = new QLabel(QStringLiteral("nascosta"), companion);
+        hidden->hide();
+        connect(chiudi, &QPushButton::clicked, companion, &QDialog::close);
         QCOMPARE(companion->windowTitle(), QStringLiteral(" Informazioni su Cucivo"));
-        QCOMPARE(companion->minimumSize(), QSize(473, 579));
-        QCOMPARE(companion->maximumSize(), QSize(473, 579));
+        QCOMPARE(Screen::clientSize(companion), QSize(473, 579));
+        QCOMPARE(companion->minimumSize(), companion->maximumSize());
+        // Window managers may ignore "title only" hints and draw dead buttons, so the
+        // window has no decoration of theirs at all.
         const Qt::WindowFlags flags = companion->windowFlags();
+        QVERIFY(flags & Qt::FramelessWindowHint);
         QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
-        QVERIFY(flags & Qt::WindowTitleHint);
         const QRect screen = companion->screen()->availableGeometry();
         QVERIFY(qAbs(companion->geometry().center().x() - screen.center().x()) <= 1);
+
+        companion->show();
+        QVERIFY(QTest::qWaitForWindowExposed(companion));
+        TitleFrame *frame = TitleFrame::of(companion);
+        QVERIFY(frame);
+        QWidget *area = frame->clientArea();
+        QCOMPARE(area->size(), QSize(473, 579));
+        QVERIFY(companion->rect().contains(area->geometry()));
+        // The bar above the client area shows the caption and nothing else takes clicks there.
+        QWidget *bar = frame->titleBar();
+        QVERIFY(bar->geometry().bottom() < area->geometry().top());
+        QCOMPARE(bar->width(), 473);
+        QCOMPARE(companion->childAt(bar->geometry().center()), bar);
+        QCOMPARE(bar->findChildren<QWidget *>().size(), 0);
+        // The screen's controls keep their place and visibility inside the client area.
+        QCOMPARE(chiudi->parentWidget(), area);
+        QCOMPARE(chiudi->geometry(), QRect(380, 540, 85, 30));
+        QVERIFY(chiudi->isVisible());
+        QCOMPARE(hidden->parentWidget(), area);
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(companion->childAt(area->mapTo(companion, QPoint(400, 550))), chiudi);
+
+        // Dragging the bar moves the window (offscreen there is no window manager to ask).
+        const QPoint before = companion->pos();
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(130, 50), bar->mapToGlobal(QPointF(130, 50)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(130, 50));
+        QCOMPARE(companion->pos(), before + QPoint(30, 40));
+        companion->hide();
 
         bool stillOpenAfterEsc = false;
         QTimer::singleShot(0, companion, [&] {

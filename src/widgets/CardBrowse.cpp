@@ -1,0 +1,27 @@
+#include "widgets/CardBrowse.h"
+
+#include "archive/ArchiveFile.h"
+#include "platform/Messages.h"
+
+void browseCard(QWidget *card, const QString &fileName, const RecordLayout &layout, BrowseMove move, qint64 shown,
+                const std::function<void(const Record &record, qint64 position)> &load,
+                const std::function<void()> &unbind)
+{
+    try {
+        const BrowseResult result = browseArchive(fileName, layout, move, shown);
+        switch (result.decision.action) {
+        case BrowseDecision::Action::Nothing:
+            break;
+        case BrowseDecision::Action::Load:
+            load(*result.record, result.decision.target);
+            break;
+        case BrowseDecision::Action::EmptyArchive:
+            if (result.decision.unbind)
+                unbind();
+            Messages::information(emptyArchiveMessage, card);
+            break;
+        }
+    } catch (const ArchiveError &) {
+        Messages::error(accessErrorMessage(), card);
+    }
+}

@@ -1,0 +1,273 @@
+// Shows the program's screens one after another on a generated shop-size archive and
+// saves a picture of each as the display shows it, window manager frame included.
+// Prints, for every window, the frame the window manager drew around it.
+//
+//   cucivo_screenshots --out DIR [--clients N] [--appointments N]
+
+#include "access/CambiaPassword.h"
+#include "access/Password.h"
+#include "agenda/Agenda.h"
+#include "app/Screens.h"
+#include "app/Wiring.h"
+#include "appointments/Archivio_Scadenze.h"
+#include "appointments/Calendario.h"
+#include "appointments/TrovaScadenze.h"
+#include "archive/AppointmentRecord.h"
+#include "archive/ClientRecord.h"
+#include "archive/ProgramFolder.h"
+#include "archive/Record.h"
+#include "clients/Clienti.h"
+#include "clients/ExpClienti.h"
+#include "clients/TrovaClienti.h"
+#include "platform/Translations.h"
+#include "shell/Avvio.h"
+#include "validators/CodFisc.h"
+#include "validators/Iban.h"
+#include "validators/PartitaIVA.h"
+#include "widgets/ScreenConventions.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+QTextStream out(stdout);
+
+QString two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+void writeArchive(const QString &fileName, qint64 count, const std::function<QByteArray(qint64)> &record)
+{
+    QFile file(ProgramFolder::filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    QByteArray block;
+    for (qint64 i = 0; i < count; ++i) {
+        block += record(i);
+        if (block.size() > (1 << 22)) {
+            file.write(block);
+            block.clear();
+        }
+    }
+    file.write(block);
+}
+
+// Every field filled to a length a shop would type, the fixed-length ones whole.
+QByteArray client(qint64 i)
+{
+    static const QStringList surnames{QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Esposito"),
+                                      QStringLiteral("Ferrari"), QStringLiteral("Colombo"), QStringLiteral("D'Angelo")};
+    static const QStringList names{QStringLiteral("Mario"), QStringLiteral("Giulia"), QStringLiteral("Niccolò"),
+                                   QStringLiteral("Francesca"), QStringLiteral("Lucia"), QStringLiteral("Andrea")};
+    using namespace ClientRecord;
+    Record r(layout());
+    r.setText(Nome, surnames.at(i % 6) + QLatin1Char(' ') + names.at((i / 6) % 6) + QStringLiteral(" %1").arg(i + 1));
+    r.setText(Sesso, i % 2 ? QStringLiteral("Femmina") : QStringLiteral("Maschio"));
+    r.setText(Eta, QString::number(20 + i % 60));
+    r.setText(Taglia, QStringLiteral("48"));
+    r.setText(Indirizzo, QStringLiteral("Via Giuseppe Garibaldi %1").arg(1 + i % 200));
+    r.setText(Citta, QStringLiteral("Reggio nell'Emilia"));
+    r.setText(Prov, QStringLiteral("RE"));
+    r.setText(Cap, QStringLiteral("42121"));
+    r.setText(Altezza, QStringLiteral("178"));
+    r.setText(Peso, QStringLiteral("74"));
+    r.setText(Corporatura, QStringLiteral("Normale"));
+    r.setText(Torace, QStringLiteral("98"));
+    r.setText(Vita, QStringLiteral("84"));
+    r.setText(Fianchi, QStringLiteral("100"));
+    r.setText(Collo, QStringLiteral("40"));
+    r.setText(Email, QStringLiteral("cliente%1@posta.example.it").arg(i + 1));
+    r.setText(Tel, QStringLiteral("0522 %1").arg(400000 + i % 99999));
+    r.setText(Cel, QStringLiteral("+39 333 %1").arg(1000000 + i % 8999999));
+    r.setText(Questioni, i % 3 ? QString() : QStringLiteral("Consegna dell'abito da sposa da concordare"));
+    r.setText(Iban, QStringLiteral("IT60X0542811101000000123456"));
+    r.setText(CodFisc, QStringLiteral("RSSMRA85T10A562S"));
+    r.setText(PartitaIva, QStringLiteral("12345678903"));
+    r.setText(Braccia, QStringLiteral("Braccia 62, gambe 104"));
+    r.setText(Misure, QStringLiteral("Spalle 46, torace 98, vita 84, fianchi 100"));
+    r.setText(Sarto, QStringLiteral("Anna"));
+    r.setText(Orari, QStringLiteral("Mattina, dopo le 10"));
+    r.setText(Modalita, QStringLiteral("Bonifico"));
+    r.setText(Stato, QStringLiteral("In regola"));
+    r.setText(Abiti, QStringLiteral("Completo grigio, camicie su misura"));
+    r.setText(Note, QStringLiteral("Preferisce tessuti naturali; allergico alla lana grezza."));
+    return r.bytes();
+}
+
+// One in twenty imminent today; the rest done in the past or weeks ahead.
+QByteArray appointment(qint64 i)
+{
+    using namespace AppointmentRecord;
+    const QDate today = QDate::currentDate();
+    Record r(layout());
+    QDate day = today.addDays(30 + i % 400);
+    QString flag = notDone;
+    if (i % 20 == 0)
+        day = today.addDays(-(i % 3));
+    else if (i % 2 == 0) {
+        day = today.addDays(-1 - i % 700);
+        flag = done;
+    }
+    const QString hour = two(9 + int(i % 9)), minute = two(int(i % 4) * 15);
+    r.setText(Data, day.toString(QStringLiteral("dd/MM/yyyy")));
+    r.setText(OreApp, hour);
+    r.setText(MinutiApp, minute);
+    r.setText(Ora, hour + QLatin1Char(':') + minute);
+    r.setText(Avviso, QStringLiteral("2"));
+    r.setText(Tipologia, QStringLiteral("Prova"));
+    r.setText(Causale, QStringLiteral("Prova dell'abito da cerimonia"));
+    r.setText(Dettagli, QStringLiteral("Portare le scarpe della cerimonia"));
+    r.setText(Contatto, QStringLiteral("Rossi Mario %1").arg(i + 1));
+    r.setText(Tel, QStringLiteral("0522 412345"));
+    r.setText(Cel, QStringLiteral("+39 333 1234567"));
+    r.setText(Email, QStringLiteral("mario.rossi@posta.example.it"));
+    r.setText(Luogo, QStringLiteral("Laboratorio"));
+    r.setText(Importo, QStringLiteral("120,50"));
+    r.setText(Note, QStringLiteral("Acconto versato"));
+    r.setText(Ottemperata, flag);
+    return r.bytes();
+}
+
+QString frameExtents(QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                           QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(3000))
+        return QStringLiteral("(xprop not available)");
+    const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    const int eq = text.indexOf(QLatin1Char('='));
+    return eq < 0 ? QStringLiteral("none") : text.mid(eq + 1).trimmed();
+}
+
+// Waits for the window to be drawn (and framed, when a window manager runs) and saves
+// what the screen shows in the window's frame.
+void shoot(QWidget *window, const QString &dir, const QString &name)
+{
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        out << name << ": the window was not shown in time\n";
+    QTest::qWait(900);
+    QRect area = window->frameGeometry();
+    QScreen *screen = window->screen();
+    area = area.intersected(screen->geometry());
+    QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    // Wayland gives no client a picture of the screen: the window's own drawing is what
+    // can be had there (without any decoration the compositor adds).
+    const bool whole = !picture.isNull();
+    if (!whole)
+        picture = window->grab();
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (!picture.save(path))
+        out << name << ": the picture could not be saved in " << path << "\n";
+    out << name << ": " << path << "  ";
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        out << "window-manager frame (left, right, top, bottom): " << frameExtents(window);
+    else if (!whole)
+        out << "the window's own drawing (" << QGuiApplication::platformName() << " gives no screen picture)";
+    out << "  caption \"" << window->windowTitle() << "\"\n";
+    out.flush();
+}
+
+template <typename Screen>
+void shootCompanion(Screen *companion, const QString &dir, const QString &name,
+                    const std::function<void(Screen *)> &prepare = {})
+{
+    companion->setAttribute(Qt::WA_DeleteOnClose, false);
+    companion->show();
+    if (prepare)
+        prepare(companion);
+    shoot(companion, dir, name);
+    companion->hide();
+    delete companion;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Wiring::prepareApplication(app);
+
+    QCommandLineParser options;
+    options.addOption({QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("dir")});
+    options.addOption({QStringLiteral("clients"), QStringLiteral("Clients in the archive."), QStringLiteral("n"),
+                       QStringLiteral("100000")});
+    options.addOption({QStringLiteral("appointments"), QStringLiteral("Appointments in the archive."),
+                       QStringLiteral("n"), QStringLiteral("100000")});
+    options.addHelpOption();
+    options.process(app);
+    const QString dir = options.value(QStringLiteral("out"));
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        options.showHelp(2);
+
+    QTemporaryDir folder;
+    ProgramFolder::setOverride(folder.path());
+    QElapsedTimer clock;
+    clock.start();
+    writeArchive(ClientRecord::fileName(), options.value(QStringLiteral("clients")).toLongLong(), client);
+    writeArchive(AppointmentRecord::fileName(), options.value(QStringLiteral("appointments")).toLongLong(), appointment);
+    out << "Archive written in " << clock.elapsed() << " ms in " << folder.path() << "\n";
+
+    Wiring::start();
+    shoot(Screens::password(), dir, QStringLiteral("01-accesso"));
+    Screens::password()->hide();
+    shoot(Screens::cambiaPassword(), dir, QStringLiteral("02-cambia-password"));
+    Screens::cambiaPassword()->hide();
+
+    TfrmClienti *card = Screens::clienti();
+    Screen::showWorking(card);
+    QMetaObject::invokeMethod(card, "cmdUltimoClick");
+    shoot(card, dir, QStringLiteral("03-scheda-cliente"));
+
+    shootCompanion(new TfrmCodFisc(card, QStringLiteral("RSSMRA85T10A562S")), dir, QStringLiteral("04-codice-fiscale"));
+    shootCompanion(new TfrmIban(card, QStringLiteral("IT60X0542811101000000123456")), dir, QStringLiteral("05-iban"));
+    shootCompanion(new TfrmPartitaIva(card, QStringLiteral("12345678903")), dir, QStringLiteral("06-partita-iva"));
+    shootCompanion(new TfrmTrovaClienti(card, QStringLiteral("clienti"), {}), dir, QStringLiteral("07-trova-clienti"),
+                   std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
+                       if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome")))
+                           name->setText(QStringLiteral("rossi mario"));
+                       if (auto *find = search->findChild<QPushButton *>(QStringLiteral("btnCerca")))
+                           find->click();
+                   }));
+    shootCompanion(new TfrmExpClienti(card), dir, QStringLiteral("08-esporta-clienti"));
+    card->hide();
+
+    TfrmArchivio_Scadenze *appointments = Screens::archivioScadenze();
+    Screen::showWorking(appointments);
+    QMetaObject::invokeMethod(appointments, "cmdUltimoClick");
+    shoot(appointments, dir, QStringLiteral("09-scheda-appuntamento"));
+    shootCompanion(new TfrmCalendario(appointments), dir, QStringLiteral("10-calendario"));
+    shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11-trova-appuntamenti"));
+    appointments->hide();
+
+    TfrmAgenda *agenda = Screens::agenda();
+    Screen::showWorking(agenda);
+    shoot(agenda, dir, QStringLiteral("12-agenda"));
+    agenda->hide();
+
+    Screen::showWorking(Screens::avvio());
+    shoot(Screens::avvio(), dir, QStringLiteral("13-avvio"));
+
+    Wiring::stop();
+    return 0;
+}
