@@ -107,7 +107,7 @@ void MonthExportFill(benchmark::State &state)
         QMetaObject::invokeMethod(monthScreen, "FormShow", Qt::DirectConnection);
         benchmark::DoNotOptimize(monthScreen);
     }
-    state.counters["rows"] = double(monthScreen->grid()->rows().size());
+    state.counters["rows"] = double(monthScreen->grid()->rowCountShown());
 }
 
 BENCHMARK(PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();

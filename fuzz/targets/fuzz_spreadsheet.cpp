@@ -1,8 +1,35 @@
 // The export writer on any grid: no cell text may ever produce markup. The input is
-// UTF-16 code units; U+001E ends a row and U+001F a cell.
+// UTF-16 code units; U+001E ends a row and U+001F a cell. The same input read as
+// stored bytes (0x1E ends a row, 0x1F a cell) must give the file its decoded texts give.
 #include "FuzzSupport.h"
 
+#include "archive/Windows1252.h"
 #include "common/SpreadsheetExport.h"
+
+namespace {
+void storedBytesWriteAsTheirText(const uint8_t *data, size_t size, const ExportDescription &description)
+{
+    StoredRows stored(3, {{0}, {1, 2}, {2}});
+    ExportGrid asText;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    qsizetype n = 0;
+    for (const QByteArray &line : input.split('\x1E')) {
+        QList<QByteArray> cells = line.split('\x1F');
+        cells.resize(3);
+        if (cells[0].size() + cells[1].size() + cells[2].size() > 0xFFFF)
+            continue;
+        const std::string_view pieces[] = {{cells[0].constData(), size_t(cells[0].size())},
+                                           {cells[1].constData(), size_t(cells[1].size())},
+                                           {cells[2].constData(), size_t(cells[2].size())}};
+        stored.append(++n, pieces);
+        asText.append({QString::number(n), Windows1252::decode(cells[0]),
+                       Windows1252::decode(cells[1]) + QLatin1Char(' ') + Windows1252::decode(cells[2]),
+                       Windows1252::decode(cells[2])});
+    }
+    FUZZ_CHECK(stored.toGrid(4) == asText);
+    FUZZ_CHECK(SpreadsheetExport::fileBytes(description, stored) == SpreadsheetExport::fileBytes(description, asText));
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -47,5 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++rows;
     }
     FUZZ_CHECK(rows == grid.size());
+
+    storedBytesWriteAsTheirText(data, size, description);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
+#include "archive/Windows1252.h"
 #include "common/DateRules.h"
 #include "common/Imminent.h"
 #include "common/Text.h"
@@ -58,14 +59,25 @@ QStringList editableHeaders(AgendaExportScreen::Selection selection)
     return {QStringLiteral("Dettagli"), QStringLiteral("Cliente"), QStringLiteral("Telefono"), QStringLiteral("Codice univoco")};
 }
 
-QStringList gridRow(const Record &record, qsizetype number)
+constexpr int pieceCount = int(std::size(columnPlaces));
+
+// The row of a record: the shown fields' stored bytes and the sort key.
+void appendRow(StoredRows &rows, const Record &record)
 {
-    QStringList row;
-    row.reserve(15);
-    row.append(QString::number(number));
-    for (const ColumnPlace &place : columnPlaces)
-        row.append(place.field < 0 ? Imminent::sortKey(record) : record.text(place.field));
-    return row;
+    std::string_view pieces[pieceCount];
+    QByteArray key;
+    for (int i = 0; i < pieceCount; ++i) {
+        const int field = columnPlaces[i].field;
+        if (field < 0) {
+            // Made of the record's own characters, so its code page bytes read back the same.
+            key = Windows1252::encode(Imminent::sortKey(record));
+            pieces[i] = std::string_view(key.constData(), size_t(key.size()));
+        } else {
+            const auto &place = layout().field(field);
+            pieces[i] = storedFieldBytes(record.bytes().constData() + place.offset, place.capacity);
+        }
+    }
+    rows.append(rows.count() + 1, pieces);
 }
 
 QFrame *band(QWidget *parent, const char *name, const QRect &geometry, const QString &fill)
@@ -188,7 +200,8 @@ QList<GridColumn> AgendaExportScreen::gridColumns(Selection selection)
     return columns;
 }
 
-ExportGrid AgendaExportScreen::selectedRows(Selection selection, const QDate &chosenDay, const QDate &today)
+std::unique_ptr<StoredRows> AgendaExportScreen::selectedRows(Selection selection, const QDate &chosenDay,
+                                                             const QDate &today)
 {
     // The chosen day's date text is built once, not for every record.
     const QString dayText = DateRules::dateText(chosenDay);
@@ -204,18 +217,20 @@ ExportGrid AgendaExportScreen::selectedRows(Selection selection, const QDate &ch
         return false;
     };
 
-    ExportGrid rows;
+    std::vector<StoredRows::Column> columns;
+    for (int piece = 0; piece < pieceCount; ++piece)
+        columns.push_back({piece});
+    auto rows = std::make_unique<StoredRows>(pieceCount, std::move(columns));
     try {
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
         walkArchive(file, AppointmentRecord::layout(), [&](const Record &record, qint64) {
             if (takes(record))
-                rows.append(gridRow(record, rows.size() + 1));
+                appendRow(*rows, record);
         });
         file.close();
     } catch (const ArchiveError &) {
         // Silent stop: the grid shows what was read.
     }
-    SortGridByColumn(rows, keyColumn);
     return rows;
 }
 
@@ -232,11 +247,12 @@ void AgendaExportScreen::FormShow()
     m_filled = true;
     m_hints->reset();
     m_grid->setRows(selectedRows(m_selection, chosenDay(), Clock::today()));
+    m_grid->gridModel()->sortByColumn(keyColumn);
 }
 
 void AgendaExportScreen::cmdEsportaClick()
 {
-    runExport(this, description(), m_grid->rows());
+    runExport(this, description(), m_grid->shownRows());
 }
 
 void AgendaExportScreen::cmdGuidaClick()

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class HoverHints;
 
@@ -28,10 +30,10 @@ public:
     ExportGridView *grid() const { return m_grid; }
 
     // The grid's rows: one walk of the appointment archive (created empty when
-    // missing) taking the records of the selection, numbered in reading order, then
-    // sorted on the key column. A record the imminent rule cannot read is skipped; an
-    // archive failure keeps the rows read before it.
-    static ExportGrid selectedRows(Selection selection, const QDate &chosenDay, const QDate &today);
+    // missing) taking the records of the selection, numbered in reading order (the
+    // screen shows them sorted on the key column). A record the imminent rule cannot
+    // read is skipped; an archive failure keeps the rows read before it.
+    static std::unique_ptr<StoredRows> selectedRows(Selection selection, const QDate &chosenDay, const QDate &today);
     static QList<GridColumn> gridColumns(Selection selection);
     static const ExportDescription &descriptionOf(Selection selection);
     static QString helpText();

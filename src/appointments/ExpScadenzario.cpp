@@ -112,17 +112,24 @@ void TfrmExpScadenzario::showEvent(QShowEvent *event)
 
 void TfrmExpScadenzario::fillGrid()
 {
-    ExportGrid rows;
+    // The rows keep the shown fields' stored bytes; a cell is decoded when shown.
+    constexpr int fieldCount = int(std::size(exportedFields));
+    std::vector<StoredRows::Column> columns;
+    for (int piece = 0; piece < fieldCount; ++piece)
+        columns.push_back({piece});
+    auto rows = std::make_unique<StoredRows>(fieldCount, std::move(columns));
     try {
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        walkArchive(file, AppointmentRecord::layout(), [&](const Record &r, qint64 position) {
-            QStringList cells;
-            cells.reserve(14);
-            cells << QString::number(position);
-            for (Field f : exportedFields)
-                cells << r.text(f);
-            rows.append(std::move(cells));
-        });
+        rows->reserve(qsizetype(file.count()), 160);
+        QByteArray bytes;
+        std::string_view pieces[fieldCount];
+        while (file.readNext(bytes)) {
+            for (int i = 0; i < fieldCount; ++i) {
+                const auto &field = AppointmentRecord::layout().field(exportedFields[i]);
+                pieces[i] = storedFieldBytes(bytes.constData() + field.offset, field.capacity);
+            }
+            rows->append(file.walkIndex(), pieces);
+        }
         file.close();
     } catch (const ArchiveError &) {
         // Quiet: the grid keeps the rows read before the failure.
@@ -132,7 +139,7 @@ void TfrmExpScadenzario::fillGrid()
 
 void TfrmExpScadenzario::cmdEsportaClick()
 {
-    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->rows());
+    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->shownRows());
 }
 
 void TfrmExpScadenzario::cmdGuidaClick()

@@ -136,7 +136,7 @@ void TfrmExpClienti::FormShow()
 
 void TfrmExpClienti::cmdEsportaClick()
 {
-    runExport(this, SpreadsheetExport::clientArchive(), grdRecords->rows());
+    runExport(this, SpreadsheetExport::clientArchive(), grdRecords->shownRows());
 }
 
 void TfrmExpClienti::cmdGuidaClick()

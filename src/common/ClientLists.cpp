@@ -203,24 +203,33 @@ bool ClientLists::hasPendingIssues(const char *record)
     return !fieldBytes(record, Questioni).empty();
 }
 
-QStringList ClientLists::exportRow(const char *record, qint64 position)
+namespace {
+// The stored fields of the export grid, in column order; town and province are two
+// pieces shown as one column.
+constexpr ClientRecord::Field exportedFields[] = {
+    Nome, Sesso, Eta, Taglia, Indirizzo, Citta, Prov, Cap, Tel, Cel, Email, Altezza, Peso, CodFisc,
+    PartitaIva, Corporatura, Vita, Fianchi, Braccia, Sarto, Orari, Modalita, Stato, Abiti, Questioni, Note};
+constexpr int exportedCount = int(std::size(exportedFields));
+} // namespace
+
+StoredRows ClientLists::exportRows()
 {
-    static constexpr ClientRecord::Field before[] = {Nome, Sesso, Eta, Taglia, Indirizzo};
-    static constexpr ClientRecord::Field after[] = {
-        Cap, Tel, Cel, Email, Altezza, Peso, CodFisc, PartitaIva, Corporatura, Vita,
-        Fianchi, Braccia, Sarto, Orari, Modalita, Stato, Abiti, Questioni, Note};
-    QStringList row;
-    row.reserve(exportGridColumns);
-    row.append(QString::number(position));
-    for (ClientRecord::Field f : before)
-        row.append(fieldText(record, f));
-    QString town = fieldText(record, Citta);
-    town.append(QLatin1Char(' '));
-    town.append(fieldText(record, Prov));
-    row.append(std::move(town));
-    for (ClientRecord::Field f : after)
-        row.append(fieldText(record, f));
-    return row;
+    std::vector<StoredRows::Column> columns;
+    for (int piece = 0; piece < exportedCount; ++piece) {
+        if (exportedFields[piece] == Prov)
+            continue;
+        columns.push_back(exportedFields[piece] == Citta ? StoredRows::Column{piece, piece + 1}
+                                                         : StoredRows::Column{piece});
+    }
+    return StoredRows(exportedCount, std::move(columns));
+}
+
+void ClientLists::appendExportRow(StoredRows &rows, const char *record, qint64 position)
+{
+    std::string_view pieces[exportedCount];
+    for (int i = 0; i < exportedCount; ++i)
+        pieces[i] = fieldBytes(record, exportedFields[i]);
+    rows.append(position, pieces);
 }
 
 QStringList ClientLists::searchLines(const SearchFilter &filter)
@@ -250,12 +259,14 @@ FilledLines ClientLists::pendingIssuesLines()
 ClientLists::FilledGrid ClientLists::exportGrid()
 {
     FilledGrid result;
+    result.rows = std::make_unique<StoredRows>(exportRows());
     try {
         ArchiveFile file(fileName(), Size);
-        result.rows.reserve(qsizetype(file.count()));
+        // Most shops fill a fraction of each field; the buffer grows past this as needed.
+        result.rows->reserve(qsizetype(file.count()), 256);
         QByteArray bytes;
         while (file.readNext(bytes))
-            result.rows.append(exportRow(bytes.constData(), file.walkIndex()));
+            appendExportRow(*result.rows, bytes.constData(), file.walkIndex());
         file.close();
     } catch (const std::exception &) {
         result.failed = true;

@@ -1,11 +1,12 @@
 #pragma once
 #include "archive/ClientRecord.h"
 #include "common/ListLines.h"
-#include "common/SpreadsheetExport.h"
+#include "common/ExportRows.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,13 @@ QString searchLine(const char *record);
 QString pendingIssuesLine(const char *record);
 bool hasPendingIssues(const char *record);
 
-// The export grid's row of a record at `position`: column 0 the position, then the
-// 25 exported columns (town and province joined by one space in column 6).
+// The export grid: column 0 the record's position, then the 25 exported columns
+// (town and province joined by one space in column 6), kept as the fields' stored
+// bytes and decoded only when shown.
 inline constexpr int exportGridColumns = 26;
-QStringList exportRow(const char *record, qint64 position);
+StoredRows exportRows();
+// Adds the row of a record at `position`.
+void appendExportRow(StoredRows &rows, const char *record, qint64 position);
 
 // The client search: lines of the clients that pass, in file order (a missing
 // archive is created empty). Throws ArchiveError when the archive cannot be opened
@@ -66,7 +70,7 @@ FilledLines pendingIssuesLines();
 // The export grid, one row per record in file order; a failure keeps the rows read
 // before it and sets `failed`.
 struct FilledGrid {
-    ExportGrid rows;
+    std::unique_ptr<StoredRows> rows;
     bool failed = false;
 };
 FilledGrid exportGrid();

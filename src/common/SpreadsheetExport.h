@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ExportRows.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QLatin1StringView>
@@ -6,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <stdexcept>
+#include <vector>
 
 // The one file format of the five exports: an Office-HTML worksheet saved as .xls
 // in the program folder, windows-1252, without a single line break.
@@ -21,11 +25,6 @@ struct ExportDescription {
     QString worksheetNameLine;  // "<x:Name>Archivio Clienti</x:Name>", written as it is
     QList<ExportColumn> columns; // grid columns 1 to C, in order
 };
-
-// A grid as the export screens hold it: one QStringList per row, cells for grid
-// columns 0 to C. Column 0 (the screen's "N.") is never written; a missing cell is
-// an empty one.
-using ExportGrid = QList<QStringList>;
 
 namespace SpreadsheetExport {
 // The five exports.
@@ -52,6 +51,7 @@ inline const QString failureMessage =
 // escaping applies to what the best fit gives, so no text ever becomes markup.
 // Every data cell is declared text (dataCellOpen), so the spreadsheet keeps leading
 // zeros and digit strings as written and never evaluates a text as a formula.
+// Columns 1 to C of every row are written; column 0 never is.
 QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows);
 
 // The opening tag of every data cell.
@@ -66,8 +66,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Streams the file's bytes into an open device, a block at a time. Throws Error as
-// soon as a write to the device falls short.
+// Streams the file's bytes into an open device, a block at a time, reading the rows
+// one cell after another (nothing of the page is held but the block). Throws Error
+// as soon as a write to the device falls short.
 void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows);
 
 // Writes the file into a temporary file beside it and renames that over any old
@@ -75,9 +76,35 @@ void write(QIODevice &device, const ExportDescription &description, const Export
 // created, written or put in place; then the old file (if any) is unchanged and
 // nothing partly written is left.
 void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
+
+// The same three from any row source (a screen's grid as shown, stored rows). The
+// grid versions above are these over GridRows: there is one writer. Templates only so
+// that a braced list, "{}" included, always means a grid of texts.
+void writeRows(QIODevice &device, const ExportDescription &description, const ExportRows &rows);
+QByteArray rowsFileBytes(const ExportDescription &description, const ExportRows &rows);
+void writeRowsExportFile(const ExportDescription &description, const ExportRows &rows);
+
+template<std::derived_from<ExportRows> Rows>
+void write(QIODevice &device, const ExportDescription &description, const Rows &rows)
+{
+    writeRows(device, description, rows);
+}
+template<std::derived_from<ExportRows> Rows>
+QByteArray fileBytes(const ExportDescription &description, const Rows &rows)
+{
+    return rowsFileBytes(description, rows);
+}
+template<std::derived_from<ExportRows> Rows>
+void writeExportFile(const ExportDescription &description, const Rows &rows)
+{
+    writeRowsExportFile(description, rows);
+}
 }
 
 // Reorders the grid's rows by the text of column `keyColumn`, compared in the
 // collation of the user's locale without regard to case. Rows move whole, column 0
 // included. Rows with equal keys keep their order.
 void SortGridByColumn(ExportGrid &rows, int keyColumn);
+// The same order as row indexes: the row at place i of the sorted rows is rows' row
+// order[i].
+std::vector<qsizetype> orderByColumn(const ExportRows &rows, int keyColumn);

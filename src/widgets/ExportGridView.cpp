@@ -2,6 +2,12 @@
 
 #include <QHeaderView>
 
+ExportGridModel::ExportGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_source(std::make_unique<GridRows>())
+{
+}
+
 void ExportGridModel::setColumns(QList<GridColumn> columns)
 {
     beginResetModel();
@@ -9,16 +15,34 @@ void ExportGridModel::setColumns(QList<GridColumn> columns)
     endResetModel();
 }
 
-void ExportGridModel::setRows(ExportGrid rows)
+void ExportGridModel::setRows(std::unique_ptr<ExportRows> rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_source = rows ? std::move(rows) : std::make_unique<GridRows>();
+    m_order.clear();
+    m_edits.clear();
+    endResetModel();
+}
+
+void ExportGridModel::setRows(ExportGrid rows)
+{
+    setRows(std::make_unique<GridRows>(std::move(rows)));
+}
+
+void ExportGridModel::sortByColumn(int column)
+{
+    std::vector<qsizetype> order = orderByColumn(m_shown, column);
+    // The new order is over the shown rows; keep it over the source's.
+    for (qsizetype &row : order)
+        row = sourceRow(row);
+    beginResetModel();
+    m_order = std::move(order);
     endResetModel();
 }
 
 int ExportGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_source->count());
 }
 
 int ExportGridModel::columnCount(const QModelIndex &parent) const
@@ -30,18 +54,14 @@ QVariant ExportGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QStringList &row = m_rows.at(index.row());
-    return index.column() < row.size() ? row.at(index.column()) : QString();
+    return m_shown.text(index.row(), index.column());
 }
 
 bool ExportGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    QStringList &row = m_rows[index.row()];
-    while (row.size() <= index.column())
-        row.append(QString());
-    row[index.column()] = value.toString();
+    m_edits.insert(editKey(sourceRow(index.row()), index.column()), value.toString());
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -51,16 +71,47 @@ Qt::ItemFlags ExportGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_columns.at(index.column()).editable)
+    if (index.column() < m_columns.size() && m_columns.at(index.column()).editable)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 QVariant ExportGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
         return m_columns.at(section).header;
     return {};
+}
+
+qsizetype ExportGridModel::Shown::count() const
+{
+    return m_model.m_source->count();
+}
+
+QString ExportGridModel::Shown::text(qsizetype row, int column) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const qsizetype source = m_model.sourceRow(row);
+    if (!m_model.m_edits.isEmpty()) {
+        const auto edit = m_model.m_edits.constFind(editKey(source, column));
+        if (edit != m_model.m_edits.cend())
+            return *edit;
+    }
+    return m_model.m_source->text(source, column);
+}
+
+void ExportGridModel::Shown::write(qsizetype row, int column, ExportCell &cell) const
+{
+    const qsizetype source = m_model.sourceRow(row);
+    if (!m_model.m_edits.isEmpty()) {
+        const auto edit = m_model.m_edits.constFind(editKey(source, column));
+        if (edit != m_model.m_edits.cend()) {
+            cell.text(*edit);
+            return;
+        }
+    }
+    m_model.m_source->write(source, column, cell);
 }
 
 ExportGridView::ExportGridView(QWidget *parent)
@@ -88,6 +139,11 @@ void ExportGridView::setColumns(const QList<GridColumn> &columns)
     m_model->setColumns(columns);
     for (int c = 0; c < columns.size(); ++c)
         setColumnWidth(c, columns.at(c).width);
+}
+
+void ExportGridView::setRows(std::unique_ptr<ExportRows> rows)
+{
+    m_model->setRows(std::move(rows));
 }
 
 void ExportGridView::setRows(ExportGrid rows)

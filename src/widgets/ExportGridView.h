@@ -1,8 +1,13 @@
 #pragma once
+#include "common/ExportRows.h"
 #include "common/SpreadsheetExport.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QTableView>
+
+#include <memory>
+#include <vector>
 
 // One column of an export screen's grid: header, width on screen, and whether the
 // user may change its cells by typing.
@@ -12,17 +17,30 @@ struct GridColumn {
     bool editable = false;
 };
 
-// The rows' texts, column 0 ("N.") included; an edit changes only this model.
+// The grid's cells, read from a row source when shown (column 0 "N." included); the
+// user's edits are kept beside the source and win over its text. The rows may be
+// shown in another order than the source's; an edit stays with its row.
 class ExportGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ExportGridModel(QObject *parent = nullptr);
 
     void setColumns(QList<GridColumn> columns);
+    void setRows(std::unique_ptr<ExportRows> rows);
     void setRows(ExportGrid rows);
-    const ExportGrid &rows() const { return m_rows; }
     const QList<GridColumn> &columns() const { return m_columns; }
+
+    // Puts the rows in the order of column `column`'s text, compared in the collation
+    // of the user's locale without regard to case; rows with equal texts keep their
+    // order. Edits move with their rows.
+    void sortByColumn(int column);
+
+    // The rows as the user left them: order and edits. What the export writes.
+    const ExportRows &shown() const { return m_shown; }
+    // A copy of every cell as text.
+    ExportGrid rows() const { return m_shown.toGrid(int(m_columns.size())); }
+    qsizetype editCount() const { return m_edits.size(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -32,8 +50,27 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The source rows behind the shown order, with the edits on top.
+    class Shown : public ExportRows
+    {
+    public:
+        explicit Shown(const ExportGridModel &model) : m_model(model) {}
+        qsizetype count() const override;
+        QString text(qsizetype row, int column) const override;
+        void write(qsizetype row, int column, ExportCell &cell) const override;
+
+    private:
+        const ExportGridModel &m_model;
+    };
+
+    qsizetype sourceRow(qsizetype row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
+    static quint64 editKey(qsizetype sourceRow, int column) { return (quint64(sourceRow) << 16) | quint64(column); }
+
     QList<GridColumn> m_columns;
-    ExportGrid m_rows;
+    std::unique_ptr<ExportRows> m_source;
+    std::vector<qsizetype> m_order; // shown row -> source row; empty: the source's order
+    QHash<quint64, QString> m_edits; // by source row and column
+    Shown m_shown{*this};
 };
 
 // An export screen's grdRecords: a string grid with a fixed header row, alternating
@@ -46,8 +83,10 @@ public:
     explicit ExportGridView(QWidget *parent = nullptr);
 
     void setColumns(const QList<GridColumn> &columns);
+    void setRows(std::unique_ptr<ExportRows> rows);
     void setRows(ExportGrid rows);
-    const ExportGrid &rows() const { return m_model->rows(); }
+    const ExportRows &shownRows() const { return m_model->shown(); }
+    ExportGrid rows() const { return m_model->rows(); }
     int rowCountShown() const { return m_model->rowCount(); }
     QString cellText(int row, int column) const;
     ExportGridModel *gridModel() const { return m_model; }

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 
-bool runExport(QWidget *screen, const ExportDescription &description, const ExportGrid &rows)
+bool runExport(QWidget *screen, const ExportDescription &description, const ExportRows &rows)
 {
     if (!Messages::confirm(SpreadsheetExport::exportQuestion, screen))
         return false;

@@ -110,6 +110,36 @@ private slots:
         QCOMPARE(Shell::opened().size(), 1);
     }
 
+    // A damaged record (length bytes past their fields, control and undefined bytes)
+    // shows the texts the record loading gives and stops nothing.
+    void damagedRecordShowsWhatCanBeRead()
+    {
+        TempProgramFolder folder;
+        QByteArray damaged = AppointmentTest::record({{Contatto, "Guasto"}, {Data, "01/02/2024"}}).bytes();
+        for (Field f : {Note, Dettagli, Contatto}) {
+            const auto &field = layout().field(f);
+            damaged[field.offset] = char(255);
+            for (int i = 0; i < field.capacity; ++i)
+                damaged[field.offset + 1 + i] = "\x01 a\x81<\xe0"[i % 6];
+        }
+        const QByteArray archive = AppointmentTest::archive(threeRecords);
+        folder.writeFile(fileName(), archive.left(Size) + damaged + archive.mid(Size));
+        TfrmExpScadenzario screen;
+        screen.show();
+        const Record loaded(layout(), damaged);
+        ExportGrid expected = expectedRows(threeRecords);
+        QStringList cells{u"2"_qs};
+        for (Field f : {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Email, Luogo, Importo, Ottemperata, Note})
+            cells << loaded.text(f);
+        expected.insert(1, cells);
+        for (int k = 2; k < expected.size(); ++k)
+            expected[k][0] = QString::number(k + 1);
+        QCOMPARE(screen.grdRecords->rows(), expected);
+        QVERIFY(expected[1][13].size() > 200);
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), expected));
+    }
+
     void emptyArchiveWritesTheHeaderAlone()
     {
         TempProgramFolder folder;

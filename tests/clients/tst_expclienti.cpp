@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(screen->grid()->cellText(0, 25), u"nota vecchia"_qs);
     }
 
+    // A damaged record (length byte past its field, bytes no one typed) shows what can
+    // be read and does not stop the rows after it; the file holds what the grid shows.
+    void damagedRecordShowsWhatCanBeRead()
+    {
+        QByteArray damaged = client({{Nome, u"Guasto"_qs}, {Citta, u"Bari"_qs}}).bytes();
+        const auto &note = layout().field(Note);
+        damaged[note.offset] = char(255);
+        for (int i = 0; i < note.capacity; ++i)
+            damaged[note.offset + 1 + i] = i % 2 ? 'x' : '\x81';
+        const auto &prov = layout().field(Prov);
+        damaged[prov.offset] = char(200);
+        QList<Record> clients = shopClients();
+        clients.insert(1, Record(layout(), damaged));
+        QVERIFY(QFile::remove(folder->filePath(fileName())));
+        ClientFixture::writeArchive(clients);
+
+        open();
+        ExportGridView *grid = screen->grid();
+        QCOMPARE(grid->rowCountShown(), 3);
+        QCOMPARE(grid->cellText(1, 1), u"Guasto"_qs);
+        QCOMPARE(grid->cellText(1, 25).size(), note.capacity);
+        QVERIFY(grid->cellText(1, 25).startsWith(u"\u0081x\u0081x"));
+        QVERIFY(grid->cellText(1, 6).startsWith(u"Bari "_qs));
+        QCOMPARE(grid->cellText(2, 1), u"Verdi Anna"_qs);
+        Messages::queueAnswer(Answer::Yes);
+        Messages::queueAnswer(Answer::No);
+        click("cmdEsporta");
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), grid->rows()));
+    }
+
     void answers_data()
     {
         QTest::addColumn<int>("first");

@@ -1,6 +1,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "common/ClientLists.h"
+#include "common/SpreadsheetExport.h"
 #include "common/Text.h"
 
 #include "TestSupport.h"
@@ -48,6 +49,19 @@ bool referenceAccepts(const Record &r, const QList<std::pair<ClientRecord::Field
             return false;
     }
     return true;
+}
+
+// The export grid's row stated on the loaded texts.
+QStringList referenceExportRow(const Record &r, qint64 position)
+{
+    QStringList row{QString::number(position)};
+    for (ClientRecord::Field f : {Nome, Sesso, Eta, Taglia, Indirizzo})
+        row.append(r.text(f));
+    row.append(r.text(Citta) + u" "_qs + r.text(Prov));
+    for (ClientRecord::Field f : {Cap, Tel, Cel, Email, Altezza, Peso, CodFisc, PartitaIva, Corporatura, Vita,
+                                  Fianchi, Braccia, Sarto, Orari, Modalita, Stato, Abiti, Questioni, Note})
+        row.append(r.text(f));
+    return row;
 }
 
 ClientLists::SearchFilter filterOf(const QList<std::pair<ClientRecord::Field, QString>> &filters)
@@ -123,10 +137,14 @@ void TestClientLists::blankFiltersTakeNoPart()
 }
 
 // Random and damaged records (any byte, length bytes past the field): the texts,
-// lines, rows and filter answers read from the bytes equal those of the loaded record.
+// lines, rows and filter answers read from the bytes equal those of the loaded record,
+// and the export file written from the stored bytes equals the one written from the
+// loaded texts (blanks, "<", "&", undefined code page bytes).
 void TestClientLists::bytesGiveTheLoadedTexts()
 {
     QRandomGenerator random(20240607);
+    StoredRows stored = ClientLists::exportRows();
+    ExportGrid reference;
     const QByteArray alphabet = QByteArrayLiteral("aAbBrRoOsSiI  \t\x01\xe0\xc0\x80\x81\xff<&");
     for (int n = 0; n < 400; ++n) {
         QByteArray bytes(Size, '\0');
@@ -145,16 +163,17 @@ void TestClientLists::bytesGiveTheLoadedTexts()
         QCOMPARE(ClientLists::pendingIssuesLine(bytes.constData()), pendingIssuesLine(r));
         QCOMPARE(ClientLists::hasPendingIssues(bytes.constData()), hasPendingIssues(r));
 
-        const QStringList row = ClientLists::exportRow(bytes.constData(), n + 1);
-        QCOMPARE(row.size(), ClientLists::exportGridColumns);
-        QCOMPARE(row[0], QString::number(n + 1));
-        QCOMPARE(row[6], r.text(Citta) + u" "_qs + r.text(Prov));
-        QCOMPARE(row[25], r.text(Note));
+        ClientLists::appendExportRow(stored, bytes.constData(), n + 1);
+        reference.append(referenceExportRow(r, n + 1));
+        for (int c = 0; c < ClientLists::exportGridColumns; ++c)
+            QCOMPARE(stored.text(n, c), reference[n][c]);
 
         const QString typed = QString::fromLatin1(alphabet.mid(random.bounded(alphabet.size() - 2), 2));
         const QList<std::pair<ClientRecord::Field, QString>> filters{{Nome, typed}, {Questioni, u"b"_qs}};
         QCOMPARE(filterOf(filters).accepts(bytes.constData()), referenceAccepts(r, filters));
     }
+    QCOMPARE(SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), stored),
+             SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), reference));
 }
 
 void TestClientLists::searchWalksInFileOrder()
@@ -208,17 +227,26 @@ void TestClientLists::pendingIssuesListAndFailure()
 void TestClientLists::exportGridRows()
 {
     TempProgramFolder folder;
+    QByteArray damaged = client({{Nome, u"Guasto"_qs}, {Citta, u"Bari"_qs}}).bytes();
+    setRaw(damaged, Note, 255, QByteArray(300, 'n')); // length byte past the field
+    setRaw(damaged, Prov, 2, QByteArrayLiteral("\x81\xe0"));
     writeArchive({client({{Nome, u"Rossi"_qs}, {Citta, u"Milano"_qs}, {Prov, u"MI"_qs}, {Note, u"a<b"_qs}}),
-                  client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}})});
+                  client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}}),
+                  Record(layout(), damaged)});
     const ClientLists::FilledGrid grid = ClientLists::exportGrid();
     QVERIFY(!grid.failed);
-    QCOMPARE(grid.rows.size(), 2);
+    const ExportGrid rows = grid.rows->toGrid(ClientLists::exportGridColumns);
+    QCOMPARE(rows.size(), 3);
     const QStringList expected{u"1"_qs, u"Rossi"_qs, u"M"_qs, {}, {}, {}, u"Milano MI"_qs,
                                {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"a<b"_qs};
-    QCOMPARE(grid.rows[0], expected);
-    QCOMPARE(grid.rows[1][0], u"2"_qs);
-    QCOMPARE(grid.rows[1][6], u" TO"_qs); // no town: a space before the province
-    QVERIFY(!grid.rows[1].contains(u"100"_qs)); // Torace is neither shown nor exported
+    QCOMPARE(rows[0], expected);
+    QCOMPARE(rows[1][0], u"2"_qs);
+    QCOMPARE(rows[1][6], u" TO"_qs); // no town: a space before the province
+    QVERIFY(!rows[1].contains(u"100"_qs)); // Torace is neither shown nor exported
+    // The damaged record shows what can be read: the note cut at its capacity.
+    QCOMPARE(rows[2][1], u"Guasto"_qs);
+    QCOMPARE(rows[2][6], u"Bari \u0081\u00e0"_qs);
+    QCOMPARE(rows[2][25], QString(layout().field(Note).capacity, u'n'));
 }
 
 void TestClientLists::lineMatchingByKind()

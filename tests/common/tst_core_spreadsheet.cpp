@@ -1,3 +1,4 @@
+#include "archive/Windows1252.h"
 #include "common/SpreadsheetExport.h"
 
 #include "TestSupport.h"
@@ -49,6 +50,9 @@ private slots:
     void fixedTexts();
     void writeReplacesOldFile();
     void writeFailsWhenFileCannotBeCreated();
+    void storedBytesWriteAsTheirText_data();
+    void storedBytesWriteAsTheirText();
+    void storedRowsJoinAndNumber();
     void sortMovesWholeRows();
     void sortIgnoresCase();
 };
@@ -181,6 +185,61 @@ void TestSpreadsheet::writeFailsWhenFileCannotBeCreated()
     QVERIFY(QDir(folder.path()).mkdir("Prova.xls"));
     QVERIFY_THROWS_EXCEPTION(SpreadsheetExport::Error, SpreadsheetExport::writeExportFile(small(), {}));
     QVERIFY(QFileInfo(folder.filePath("Prova.xls")).isDir());
+}
+
+// A cell given as stored bytes must be written exactly as the text those bytes
+// decode to: every byte value, blanks and control bytes at the ends, escaping.
+void TestSpreadsheet::storedBytesWriteAsTheirText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += char(b);
+    QTest::newRow("every byte") << every;
+    QByteArray reversed = every;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("every byte reversed") << reversed;
+    QTest::newRow("blanks at the ends") << QByteArray(" \t\x01 a&b<c>d \x1f\x20 ");
+    QTest::newRow("blank only") << QByteArray(" \x01\x02 ");
+    QTest::newRow("code page letters") << QByteArray("Citt\xe0 \x80 \x81\x8d\x9f\xff");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSpreadsheet::storedBytesWriteAsTheirText()
+{
+    QFETCH(QByteArray, bytes);
+    StoredRows stored(2, {{0}, {1}});
+    const std::string_view pieces[] = {std::string_view(bytes.constData(), size_t(bytes.size())), "x"};
+    stored.append(1, pieces);
+    const ExportGrid asText{{u"1"_qs, Windows1252::decode(bytes), u"x"_qs}};
+    QCOMPARE(stored.text(0, 1), asText[0][1]);
+    QCOMPARE(SpreadsheetExport::fileBytes(small(), stored), SpreadsheetExport::fileBytes(small(), asText));
+}
+
+// Two pieces joined by a space in one column, the row's number in column 0, and
+// enough rows to cross the writer's blocks several times.
+void TestSpreadsheet::storedRowsJoinAndNumber()
+{
+    StoredRows stored(3, {{0, 1}, {2}});
+    ExportGrid asText;
+    const QByteArray long250(250, 'z');
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray town = n % 3 ? QByteArray("Forl\xec") : QByteArray();
+        const QByteArray province = n % 5 ? QByteArray("FC") : QByteArray();
+        const std::string_view pieces[] = {std::string_view(town.constData(), size_t(town.size())),
+                                           std::string_view(province.constData(), size_t(province.size())),
+                                           std::string_view(long250.constData(), 250)};
+        stored.append(n * 7, pieces);
+        asText.append({QString::number(n * 7), Windows1252::decode(town) + u" "_qs + Windows1252::decode(province),
+                       QString::fromLatin1(long250)});
+    }
+    QCOMPARE(stored.count(), 3000);
+    QCOMPARE(stored.toGrid(3), asText);
+    QCOMPARE(stored.text(1, 1), u"Forlì FC"_qs);
+    QCOMPARE(stored.text(0, 1), u" "_qs);
+    QCOMPARE(stored.text(5, 1), u"Forlì "_qs);
+    QCOMPARE(stored.text(3000, 1), QString()); // past the end: empty, not a crash
+    QCOMPARE(SpreadsheetExport::fileBytes(small(), stored), SpreadsheetExport::fileBytes(small(), asText));
 }
 
 void TestSpreadsheet::sortMovesWholeRows()
