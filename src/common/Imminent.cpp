@@ -2,6 +2,7 @@
 
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
+#include "archive/Windows1252.h"
 #include "common/DateRules.h"
 #include "common/ListLines.h"
 #include "common/Text.h"
@@ -111,7 +112,11 @@ namespace {
 Imminent::Verdict judgeWith(const Record &appointment, const QDate &today, QChar separator)
 {
     using Imminent::Verdict;
+    // Half an archive is done: its flag's stored bytes answer without decoding it.
+    static const QByteArray doneBytes = Windows1252::encode(AppointmentRecord::done);
     const QByteArrayView flag = storedText(appointment, Ottemperata);
+    if (flag == doneBytes)
+        return Verdict::NotImminent;
     if (flag != "No" && (isPlainAscii(flag) || appointment.text(Ottemperata) != AppointmentRecord::notDone))
         return Verdict::NotImminent;
 

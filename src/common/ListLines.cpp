@@ -5,6 +5,7 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <vector>
 
 QString paddedColumn(QStringView value, int width)
 {
@@ -118,8 +119,28 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
 
 void sortLines(QStringList &lines)
 {
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return lineLess(a, b); });
+    // Each line is folded once rather than at every comparison; the folded lines then
+    // compare code unit by code unit, shorter first, exactly as lineCompare does.
+    struct Keyed {
+        QString key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString key = lines.at(i);
+        for (QChar &c : key)
+            c = QChar(folded(c));
+        keyed.push_back({std::move(key), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(lines.size());
+    for (const Keyed &k : keyed)
+        sorted.append(std::move(lines[k.index]));
+    lines = std::move(sorted);
 }
 
 FilledLines fillLines(const QString &fileName, const RecordLayout &layout,

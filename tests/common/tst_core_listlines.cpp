@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -160,6 +161,22 @@ void TestListLines::sortedListsFoldOnlyAsciiCase()
     sortLines(lines);
     QCOMPARE(lines, (QStringList{QStringLiteral("Bianchi"), QStringLiteral("rossi"), QStringLiteral("VERDI 1"),
                                  QStringLiteral("verdi 2"), QStringLiteral("\u00C8lia")}));
+
+    // The sort is the comparison's, stable: lines equal but for ASCII case keep their
+    // order, whatever mix of case, accents, prefixes and lengths the lines hold.
+    QRandomGenerator random(20261215);
+    const QString alphabet = QStringLiteral("aAbB \u00E0\u00C0z");
+    QStringList mixed;
+    for (int i = 0; i < 2000; ++i) {
+        QString line;
+        for (int k = int(random.bounded(5)); k > 0; --k)
+            line += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        mixed << line;
+    }
+    QStringList expected = mixed;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return lineLess(a, b); });
+    sortLines(mixed);
+    QCOMPARE(mixed, expected);
 
     // Equal lines: a new one goes after those already there.
     QStringList list{QStringLiteral("ALFA"), QStringLiteral("gamma")};
