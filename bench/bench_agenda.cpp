@@ -1,6 +1,7 @@
 // Showing the agenda and filling the month export grid on an archive of 100,000
 // appointments of which 5,000 are imminent, each beside the plain walk of the same
 // file. Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_agenda [--records=N].
+#include "BenchArchive.h"
 #include "agenda/Agenda.h"
 #include "agenda/ExpMensili.h"
 #include "archive/AppointmentRecord.h"
@@ -30,10 +31,7 @@ QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'))
 // half past appointments already done and half future ones with a short notice.
 void buildArchive()
 {
-    QFile f(folder->filePath(AppointmentRecord::fileName()));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray block;
-    for (long long i = 0; i < records; ++i) {
+    BenchArchive::write(folder->filePath(AppointmentRecord::fileName()), records, [&](long long i) {
         using namespace AppointmentRecord;
         Record r(layout());
         QDate day;
@@ -65,27 +63,14 @@ void buildArchive()
         r.setText(Importo, QStringLiteral("45,00"));
         r.setText(Note, QString());
         r.setText(Ottemperata, flag);
-        block += r.bytes();
-        if (block.size() > (8 << 20)) {
-            f.write(block);
-            block.clear();
-        }
-    }
-    f.write(block);
+        return r.bytes();
+    });
 }
 
 // The reference: walking the same file record by record, nothing decoded.
 void PlainWalk(benchmark::State &state)
 {
-    for (auto _ : state) {
-        ArchiveFile f(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        QByteArray record;
-        long long n = 0;
-        while (f.readNext(record))
-            ++n;
-        f.close();
-        benchmark::DoNotOptimize(n);
-    }
+    BenchArchive::plainWalk(state, AppointmentRecord::fileName(), AppointmentRecord::Size);
 }
 
 // What the agenda does each time it is shown: the walk with the imminent rule, the

@@ -1,6 +1,7 @@
 // The appointment archive at 100,000 records: the to-do summary and a two-criteria
 // search against the plain walk of the same file, and browsing to the last record.
 // Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_appointments [--records=N].
+#include "BenchArchive.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
@@ -23,11 +24,8 @@ const QDate today(2024, 3, 7);
 
 void buildArchive()
 {
-    QFile f(folder->filePath(fileName()));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     const QStringList tailors = {QStringLiteral("Luigi"), QStringLiteral("Anna"), QStringLiteral("Marco")};
-    QByteArray block;
-    for (long long i = 0; i < records; ++i) {
+    BenchArchive::write(folder->filePath(fileName()), records, [&](long long i) {
         Record r(layout());
         const QDate day = today.addDays(i % 730 - 365);
         r.setText(Data, DateRules::dateText(day));
@@ -43,27 +41,14 @@ void buildArchive()
         r.setText(Importo, QStringLiteral("25,00"));
         r.setText(Note, QStringLiteral("Nessuna nota"));
         r.setText(Ottemperata, i % 2 ? AppointmentRecord::done : AppointmentRecord::notDone);
-        block += r.bytes();
-        if (block.size() > (8 << 20)) {
-            f.write(block);
-            block.clear();
-        }
-    }
-    f.write(block);
+        return r.bytes();
+    });
 }
 
 // The reference: every record of the file read, nothing looked at.
 void PlainWalk(benchmark::State &state)
 {
-    for (auto _ : state) {
-        ArchiveFile f(fileName(), Size);
-        QByteArray record;
-        long long n = 0;
-        while (f.readNext(record))
-            ++n;
-        f.close();
-        benchmark::DoNotOptimize(n);
-    }
+    BenchArchive::plainWalk(state, fileName(), Size);
 }
 
 void ToDoSummaryFill(benchmark::State &state)

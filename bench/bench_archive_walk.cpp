@@ -1,5 +1,6 @@
 // Walking a large client archive against reading the same file with plain large reads.
 // Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_archive_walk [--records=N].
+#include "BenchArchive.h"
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "platform/ProgramFolder.h"
@@ -19,21 +20,13 @@ long long records = 100000;
 
 void buildArchive()
 {
-    QFile f(folder->filePath(ClientRecord::fileName()));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray block;
-    for (long long i = 0; i < records; ++i) {
+    BenchArchive::write(folder->filePath(ClientRecord::fileName()), records, [&](long long i) {
         Record r(ClientRecord::layout());
         r.setText(ClientRecord::Nome, QStringLiteral("Cliente numero %1").arg(i + 1));
         r.setText(ClientRecord::Cel, QStringLiteral("3331234567"));
         r.setText(ClientRecord::Questioni, (i % 10) ? QString() : QStringLiteral("Da richiamare"));
-        block += r.bytes();
-        if (block.size() > (8 << 20)) {
-            f.write(block);
-            block.clear();
-        }
-    }
-    f.write(block);
+        return r.bytes();
+    });
 }
 
 void PlainRead(benchmark::State &state)

@@ -8,6 +8,7 @@
 // The search with two filters and the pending issues fill are here too, beside the
 // plain walk (and the search beside SQLite's LIKE on the same rows). Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_client_lists
 // [--records=N] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
+#include "BenchArchive.h"
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/ExpClienti.h"
@@ -174,31 +175,15 @@ Record realisticClient(long long i)
 
 void buildArchive()
 {
-    QFile f(folder->filePath(ClientRecord::fileName()));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QByteArray block;
-    for (long long i = 0; i < records; ++i) {
-        block += realisticClient(i).bytes();
-        if (block.size() > (8 << 20)) {
-            f.write(block);
-            block.clear();
-        }
-    }
-    f.write(block);
+    BenchArchive::write(folder->filePath(ClientRecord::fileName()), records, [&](long long i) {
+        return realisticClient(i).bytes();
+    });
 }
 
 // The reference of the fills: the walk of the same file, record by record, nothing decoded.
 void PlainWalk(benchmark::State &state)
 {
-    for (auto _ : state) {
-        ArchiveFile f(ClientRecord::fileName(), ClientRecord::Size);
-        QByteArray record;
-        long long n = 0;
-        while (f.readNext(record))
-            ++n;
-        f.close();
-        benchmark::DoNotOptimize(n);
-    }
+    BenchArchive::plainWalk(state, ClientRecord::fileName(), ClientRecord::Size);
 }
 
 // Showing the export screen (on screen, offscreen platform): the walk, the grid's
