@@ -9,6 +9,15 @@
 #include <benchmark/benchmark.h>
 
 namespace BenchArchive {
+// The benchmarks' own argument: --records=N (the archive's size), else `fallback`.
+inline long long records(int argc, char **argv, long long fallback)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--records="))
+            return QByteArray(argv[i]).mid(10).toLongLong();
+    return fallback;
+}
+
 // Writes `count` records made by make(i) (a QByteArray of the record's bytes) to
 // `path`, in large blocks.
 template<typename Make>

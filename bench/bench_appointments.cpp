@@ -95,9 +95,7 @@ BENCHMARK(BrowseToLast)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitio
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--records="))
-            records = QByteArray(argv[i]).mid(10).toLongLong();
+    records = BenchArchive::records(argc, argv, records);
     DateRules::setRegionalOverride(QStringLiteral("/"), QStringLiteral("hh:mm:ss"));
     QTemporaryDir dir;
     folder = &dir;

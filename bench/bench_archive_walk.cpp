@@ -82,9 +82,7 @@ BENCHMARK(WalkLoadingFields)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--records="))
-            records = QByteArray(argv[i]).mid(10).toLongLong();
+    records = BenchArchive::records(argc, argv, records);
     QTemporaryDir dir;
     folder = &dir;
     ProgramFolder::setOverride(dir.path());

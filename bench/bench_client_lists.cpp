@@ -339,9 +339,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--records="))
-            records = QByteArray(argv[i]).mid(10).toLongLong();
+    records = BenchArchive::records(argc, argv, records);
     QTemporaryDir dir;
     folder = &dir;
     ProgramFolder::setOverride(dir.path());

@@ -96,14 +96,7 @@ void walkClients(F &&f)
 std::string_view ClientLists::fieldBytes(const char *record, ClientRecord::Field field)
 {
     const FieldPlace place = places()[size_t(field)];
-    const char *text = record + place.offset + 1;
-    int length = std::min(int(static_cast<unsigned char>(record[place.offset])), place.capacity);
-    int begin = 0;
-    while (begin < length && static_cast<unsigned char>(text[begin]) <= 0x20)
-        ++begin;
-    while (length > begin && static_cast<unsigned char>(text[length - 1]) <= 0x20)
-        --length;
-    return std::string_view(text + begin, size_t(length - begin));
+    return storedFieldBytes(record + place.offset, place.capacity);
 }
 
 QString ClientLists::fieldText(const char *record, ClientRecord::Field field)
