@@ -27,11 +27,16 @@ int digitsValue(QStringView s)
 // its rules read are first looked at as stored. A stored text of printable ASCII with
 // no blank at either end is exactly what loading it gives; anything else goes through
 // the load conversion.
+QByteArrayView storedText(const QByteArray &record, int field)
+{
+    const RecordLayout::Field &f = AppointmentRecord::layout().field(field);
+    const char *p = record.constData() + f.offset;
+    return QByteArrayView(p + 1, qMin(int(uchar(p[0])), f.capacity));
+}
+
 QByteArrayView storedText(const Record &record, int field)
 {
-    const RecordLayout::Field &f = record.layout().field(field);
-    const char *p = record.bytes().constData() + f.offset;
-    return QByteArrayView(p + 1, qMin(int(uchar(p[0])), f.capacity));
+    return storedText(record.bytes(), field);
 }
 
 bool isPlainAscii(QByteArrayView s)
@@ -109,27 +114,29 @@ QDate Imminent::appointmentDay(QStringView dateText)
 
 namespace {
 // The rule with the regional separator looked up once for a whole walk.
-Imminent::Verdict judgeWith(const Record &appointment, const QDate &today, QChar separator)
+// Judged from the stored bytes: a Record is made only where a field must be loaded.
+Imminent::Verdict judgeWith(const QByteArray &appointment, const QDate &today, QChar separator)
 {
     using Imminent::Verdict;
+    const auto loaded = [&appointment](int field) { return Record(AppointmentRecord::layout(), appointment).text(field); };
     // Half an archive is done: its flag's stored bytes answer without decoding it.
     static const QByteArray doneBytes = Windows1252::encode(AppointmentRecord::done);
     const QByteArrayView flag = storedText(appointment, Ottemperata);
     if (flag == doneBytes)
         return Verdict::NotImminent;
-    if (flag != "No" && (isPlainAscii(flag) || appointment.text(Ottemperata) != AppointmentRecord::notDone))
+    if (flag != "No" && (isPlainAscii(flag) || loaded(Ottemperata) != AppointmentRecord::notDone))
         return Verdict::NotImminent;
 
     const std::optional<QDate> stored = separator.isNull() ? std::nullopt
                                                            : storedDay(storedText(appointment, Data), separator.unicode());
-    const QDate day = stored ? *stored : Imminent::appointmentDay(appointment.text(Data));
+    const QDate day = stored ? *stored : Imminent::appointmentDay(loaded(Data));
 
     std::optional<int> notice;
     const QByteArrayView avviso = storedText(appointment, Avviso);
     if (!avviso.isEmpty() && avviso.size() <= 3 && std::all_of(avviso.begin(), avviso.end(), [](char c) { return isDigit(c); }))
         notice = digitsValue(avviso);
     else
-        notice = Imminent::noticeDays(appointment.text(Avviso));
+        notice = Imminent::noticeDays(loaded(Avviso));
     if (!day.isValid() || !notice)
         return Verdict::Unreadable;
     return DateRules::isImminent(day, *notice, today) ? Verdict::Imminent : Verdict::NotImminent;
@@ -144,7 +151,7 @@ QChar singleSeparator()
 
 Imminent::Verdict Imminent::judge(const Record &appointment, const QDate &today)
 {
-    return judgeWith(appointment, today, singleSeparator());
+    return judgeWith(appointment.bytes(), today, singleSeparator());
 }
 
 QString Imminent::sortKey(const Record &appointment)
@@ -232,10 +239,11 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
     try {
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
         const QChar separator = singleSeparator();
-        walkArchive(file, AppointmentRecord::layout(), [&](const Record &record, qint64) {
-            switch (judgeWith(record, today, separator)) {
+        QByteArray bytes;
+        while (file.readNext(bytes)) {
+            switch (judgeWith(bytes, today, separator)) {
             case Verdict::Imminent:
-                walk.lines.append(agendaLine(record));
+                walk.lines.append(agendaLine(Record(AppointmentRecord::layout(), bytes)));
                 break;
             case Verdict::Unreadable:
                 ++walk.skipped;
@@ -243,7 +251,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             case Verdict::NotImminent:
                 break;
             }
-        });
+        }
         file.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
