@@ -148,6 +148,16 @@ void ArchiveFile::rewind()
 
 bool ArchiveFile::readNext(QByteArray &record)
 {
+    const char *next = nextRecord();
+    if (!next)
+        return false;
+    record.resize(m_recordSize);
+    std::memcpy(record.data(), next, size_t(m_recordSize));
+    return true;
+}
+
+const char *ArchiveFile::nextRecord()
+{
     if (m_fd < 0)
         throw ArchiveError(ArchiveError::Read, m_path + QStringLiteral(": closed"));
     if (m_walkCount < 0) {
@@ -155,7 +165,7 @@ bool ArchiveFile::readNext(QByteArray &record)
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     if (m_walkIndex >= m_walkCount)
-        return false;
+        return nullptr;
     if (m_walkIndex >= m_blockFirst + m_blockCount) {
         const qint64 perBlock = qMax<qint64>(1, walkBlockBytes / m_recordSize);
         const qint64 n = qMin(perBlock, m_walkCount - m_walkIndex);
@@ -167,10 +177,8 @@ bool ArchiveFile::readNext(QByteArray &record)
         m_blockCount = n;
     }
     const qint64 at = (m_walkIndex - m_blockFirst) * m_recordSize;
-    record.resize(m_recordSize);
-    std::memcpy(record.data(), m_block.constData() + at, size_t(m_recordSize));
     ++m_walkIndex;
-    return true;
+    return m_block.constData() + at;
 }
 
 void ArchiveFile::writeLocked(qint64 index, const QByteArray &record)

@@ -48,6 +48,9 @@ public:
     // Walk: from index 0 while the index is below the count taken when the walk
     // began. Reads in large blocks and keeps only one block in memory.
     bool readNext(QByteArray &record);
+    // The same walk without the copy: the next record's bytes where the walk holds
+    // them, valid until the next call; nullptr after the last record.
+    const char *nextRecord();
     qint64 walkIndex() const { return m_walkIndex; } // records read so far
     void rewind();
 

@@ -239,8 +239,9 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
     try {
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
         const QChar separator = singleSeparator();
-        QByteArray bytes;
-        while (file.readNext(bytes)) {
+        while (const char *stored = file.nextRecord()) {
+            // A view of the walk's buffer: nothing is copied for the records not listed.
+            const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             switch (judgeWith(bytes, today, separator)) {
             case Verdict::Imminent:
                 walk.lines.append(agendaLine(Record(AppointmentRecord::layout(), bytes)));
