@@ -39,11 +39,6 @@ const QString msgNoticeRequired = QStringLiteral("Attenzione: per salvare la sch
 const QString msgServicesRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i servizi richiesti dal cliente.");
 const QString msgClientRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
 const QString msgMobileRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
-const QString msgChangesSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-const QString msgInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString msgDuplicateNeedsSave = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
-const QString msgDuplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.")
-    + QStringLiteral("\n\r\n\r") + QStringLiteral("Al termine premere Salva per inserire la scheda in archivio.");
 const QString msgWhatsAppDate = QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare la data.");
 const QString msgWhatsAppMobile = QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare il suo numero di cellulare.");
 
@@ -609,13 +604,13 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
         Messages::error(accessErrorMessage(), this);
         return;
     }
-    Messages::information(wasNew ? msgInserted : msgChangesSaved, this);
+    Messages::information(wasNew ? CardMessages::inserted : CardMessages::changesSaved, this);
 }
 
 void TfrmArchivio_Scadenze::cmdDuplicaClick()
 {
     if (m_position.isNew()) {
-        Messages::warning(msgDuplicateNeedsSave, this);
+        Messages::warning(CardMessages::duplicateNeedsSave, this);
         return;
     }
     unbind();
@@ -629,7 +624,7 @@ void TfrmArchivio_Scadenze::cmdDuplicaClick()
     resetTime();
     m_fields[Data]->clear();
     m_fields[Data]->setFocus(Qt::OtherFocusReason);
-    Messages::information(msgDuplicated, this);
+    Messages::information(CardMessages::duplicated, this);
 }
 
 void TfrmArchivio_Scadenze::browse(BrowseMove move)

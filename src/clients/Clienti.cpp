@@ -38,11 +38,6 @@ const QString memoryKeyword = QStringLiteral("clienti");
 const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
 const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
 const QString msgCelRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
-const QString msgChangesSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-const QString msgInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString msgDuplicateNeedsSave = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
-const QString msgDuplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.")
-    + QStringLiteral("\n\r\n\r") + QStringLiteral("Al termine premere Salva per inserire la scheda in archivio.");
 const QString msgServicesNeedSave = QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
 const QString msgServicesNeedName = QStringLiteral("Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.");
 const QString msgQuestioni = QStringLiteral("Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.")
@@ -505,7 +500,7 @@ void TfrmClienti::cmdNuovoClick()
 void TfrmClienti::cmdDuplicaClick()
 {
     if (m_position.isNew()) {
-        Messages::warning(msgDuplicateNeedsSave, this);
+        Messages::warning(CardMessages::duplicateNeedsSave, this);
         return;
     }
     for (QLabel *label : m_hidden)
@@ -519,7 +514,7 @@ void TfrmClienti::cmdDuplicaClick()
         return;
     }
     m_fields[Nome]->setFocus(Qt::OtherFocusReason);
-    Messages::information(msgDuplicated, this);
+    Messages::information(CardMessages::duplicated, this);
 }
 
 void TfrmClienti::cmdSalvaClick()
@@ -542,7 +537,7 @@ void TfrmClienti::cmdSalvaClick()
         const bool inserted = m_position.isNew();
         saveCardRecord(ClientRecord::fileName(), currentRecord(), m_position.value(),
                        [this](qint64 bound) { setPosition(bound); });
-        Messages::information(inserted ? msgInserted : msgChangesSaved, this);
+        Messages::information(inserted ? CardMessages::inserted : CardMessages::changesSaved, this);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }

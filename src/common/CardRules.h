@@ -37,6 +37,16 @@ struct BrowseDecision {
     bool unbind = false;      // with EmptyArchive: the card becomes a new one (Next only)
 };
 
+// What both cards say after their actions.
+namespace CardMessages {
+inline const QString emptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
+inline const QString inserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
+inline const QString changesSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+inline const QString duplicateNeedsSave = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
+inline const QString duplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.")
+    + QStringLiteral("\n\r\n\r") + QStringLiteral("Al termine premere Salva per inserire la scheda in archivio.");
+}
+
 // Previous on record 1 does nothing and never opens the archive.
 bool browseNeedsArchive(BrowseMove move, qint64 shown);
 // Where a browsing button leads from `shown` (0 for a new card) in an archive of `count` records.

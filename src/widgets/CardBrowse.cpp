@@ -18,7 +18,7 @@ void browseCard(QWidget *card, const QString &fileName, const RecordLayout &layo
         case BrowseDecision::Action::EmptyArchive:
             if (result.decision.unbind)
                 unbind();
-            Messages::information(emptyArchiveMessage, card);
+            Messages::information(CardMessages::emptyArchive, card);
             break;
         }
     } catch (const ArchiveError &) {

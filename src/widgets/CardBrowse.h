@@ -7,8 +7,6 @@
 
 class QWidget;
 
-inline const QString emptyArchiveMessage = QStringLiteral("L'archivio non contiene nessuna scheda.");
-
 // A card's four browsing buttons: moves through the archive and loads the record it
 // lands on, or says the archive is empty (calling `unbind` first when the card becomes
 // a new one); a failure gives the archive access message and leaves the card as it is.
