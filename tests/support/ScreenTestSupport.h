@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -61,4 +62,50 @@ inline int exitCodeOf(std::function<void()> trigger)
     QObject::connect(&failsafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
     failsafe.start(3000);
     return QApplication::exec();
+}
+
+// A person's hand on the screen: the pointer, not the focus chain or a signal.
+
+// Clicks into the widget the way a person reaches a field with the mouse (the middle of
+// the field), after making its window the active one so the click can take the focus.
+inline void clickInto(QWidget *widget, QPoint at = QPoint())
+{
+    QWidget *window = widget->window();
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+// Types into whatever has the focus now, key by key, without moving the focus first.
+inline void typeHere(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// Clicks into the field, then types: the road of a person who uses the mouse.
+inline void clickAndType(QWidget *widget, const QString &text)
+{
+    clickInto(widget);
+    typeHere(widget, text);
+}
+
+// A double-click on a line of a list or grid, where a person makes it: on the viewport.
+inline void doubleClickLine(QAbstractItemView *view, int row, int column = 0)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A double-click on the list's empty area, below its last line (the bottom corner of a
+// list whose lines do not fill it).
+inline void doubleClickEmptyArea(QAbstractItemView *view)
+{
+    const QPoint at(view->viewport()->width() / 2, view->viewport()->height() - 3);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
