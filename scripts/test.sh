@@ -6,7 +6,11 @@ scripts/install-packages.sh
 cmake -S . -B build -G Ninja -DCUCIVO_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$(nproc)"
 # The shops' regional settings: creating the application applies them to the C library.
+# Every screen test runs twice: offscreen, and as <name>_xcb on a desktop of its own
+# (Xvfb and openbox, started and stopped around each test by scripts/on-desktop.sh),
+# so tests running side by side never share a display or take each other's focus.
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
+command -v Xvfb >/dev/null && command -v openbox >/dev/null || { echo "Xvfb and openbox are needed" >&2; exit 1; }
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
 # Second pass, under AddressSanitizer + UndefinedBehaviorSanitizer (clang): the core
 # tests, every fuzz target for a few seconds and every saved regression input. The

@@ -26,6 +26,8 @@
 #include <QItemSelectionModel>
 #include <QShowEvent>
 
+#include <algorithm>
+
 using namespace AppointmentRecord;
 
 namespace {
@@ -99,6 +101,15 @@ void TfrmAgenda::buildLayout()
     calAppuntamenti->setGridVisible(true);
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calAppuntamenti->setFirstDayOfWeek(Qt::Monday);
+    // Paging the calendar carries the chosen day along, kept within the shorter
+    // months, so the day and month buttons always use the month in view.
+    connect(calAppuntamenti, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        const QDate chosen = calAppuntamenti->selectedDate();
+        if (chosen.year() == year && chosen.month() == month)
+            return;
+        const QDate first(year, month, 1);
+        calAppuntamenti->setSelectedDate(first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
+    });
     auto *btnGiorno = placeButton(panContainer, "btnGiorno", picture("btnGiorno"), QRect(leftColumn, 362, 128, 44));
     auto *btnMese = placeButton(panContainer, "btnMese", picture("btnMese"), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
     QFrame *archiveBox = box(panContainer, "shpArchivio", QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"));

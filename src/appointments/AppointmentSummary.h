@@ -9,9 +9,9 @@ class QLineEdit;
 class QPushButton;
 class LinesList;
 
-// Brings the appointment behind a list line into the card: every record whose line
-// equals it is loaded in turn, so the last of them stays. Nothing changes on a
-// failure or when no record matches.
+// Brings the appointment behind a list line into the card: the whole archive is read
+// first, and the last record whose line equals it is loaded, once. So nothing changes
+// on a failure, even one after an earlier equal record, or when no record matches.
 void loadLineIntoCard(AppointmentCard *card, const QString &line);
 
 // The three status summaries: the appointments to do, expired or done, one line each

@@ -4,6 +4,7 @@
 #include "common/ListLines.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 
 void LinesModel::setLines(QStringList lines)
 {
@@ -69,6 +70,15 @@ LinesList::LinesList(QWidget *parent, int pointSize)
         if (index.isValid())
             emit lineClicked(index.row());
     });
+}
+
+void LinesList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    // The view reports only double-clicks on an item; the list screens close on one
+    // anywhere in the list.
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid())
+        emit lineActivated(currentRow());
 }
 
 void LinesList::setLines(QStringList lines)

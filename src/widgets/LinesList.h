@@ -54,8 +54,13 @@ public:
     QString lastFindKey() const { return m_lastFindKey; }
 
 signals:
-    void lineActivated(int row);     // double-click
+    // A double-click: on a line, that line; on the empty area below the lines, the
+    // selected line, -1 for none (the list screens then close without loading).
+    void lineActivated(int row);
     void lineClicked(int row);       // single click on a line
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     LinesModel *m_model;

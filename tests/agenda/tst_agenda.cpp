@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,35 @@ QStringList contactsOf(const QStringList &lines)
     for (const QString &line : lines)
         contacts.append(line.mid(4 + 12 + 8 + 10 + 7 + 5 + 2, 30).trimmed());
     return contacts;
+}
+
+// The calendar as a person uses it: its arrow buttons page it, a click picks a day of
+// the month shown.
+void pageCalendar(QCalendarWidget *calendar, const char *arrow, int times = 1)
+{
+    auto *button = calendar->findChild<QToolButton *>(QLatin1String(arrow));
+    QVERIFY(button);
+    for (int k = 0; k < times; ++k)
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void clickDay(QCalendarWidget *calendar, int day)
+{
+    auto *view = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(view);
+    // A number shows twice at most: the late days of the month before stand in the
+    // first row, the early days of the month after in the last ones.
+    QModelIndex cell;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toString() == QString::number(day) && (!cell.isValid() || day >= 15))
+                cell = index;
+        }
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QCOMPARE(calendar->selectedDate().day(), day);
 }
 
 int plays()
@@ -74,6 +104,7 @@ private slots:
     void missingArchiveIsCreatedAndNothingAnnounced();
     void soundOnceWhenShownStoppedOnClose();
     void calendarKeepsTheDayAndTheExportsReadIt();
+    void pagingCarriesTheChosenDay();
     void whatsAppWarnings();
     void reminderReachesTheShellExactly();
     void keyboardSelectionIsTheReminded();
@@ -87,6 +118,8 @@ private:
     void click(const char *name) { click(m_agenda->findChild<QWidget *>(name)); }
     LinesList *list() const { return m_agenda->findChild<LinesList *>("lstRecords"); }
     bool visible(const char *name) const { return !m_agenda->findChild<QWidget *>(name)->isHidden(); }
+    QCalendarWidget *calendar() const { return m_agenda->findChild<QCalendarWidget *>("calAppuntamenti"); }
+    QStringList exportedClients(const char *button);
 
     TempProgramFolder *m_folder = nullptr;
     TfrmAgenda *m_agenda = nullptr;
@@ -239,34 +272,52 @@ void TestAgenda::calendarKeepsTheDayAndTheExportsReadIt()
     writeAppointments({at(QDate(2014, 6, 27), "Il 27"), done, at(QDate(2014, 6, 3), "Il 3"), at(today, "Oggi")});
 
     showAgenda();
-    calendar->setSelectedDate(QDate(2014, 6, 26));
+    pageCalendar(calendar, "qt_calendar_nextmonth");
+    clickDay(calendar, 26);
     QVERIFY(m_agenda->close());
     showAgenda();
     QCOMPARE(calendar->selectedDate(), QDate(2014, 6, 26));
 
-    QStringList dayClients, monthClients;
-    const auto readGrid = [](QStringList &clients) {
-        return [&clients](QWidget *modal) {
-            auto *screen = qobject_cast<AgendaExportScreen *>(modal);
-            if (screen) {
-                for (const QStringList &row : screen->grid()->rows())
-                    clients.append(row.at(6));
-                screen->close();
-            } else {
-                modal->close();
-            }
-        };
-    };
-    {
-        const AnswerNextModal answer(readGrid(dayClients));
-        click("btnGiorno");
-    }
-    QCOMPARE(dayClients, QStringList{"Fatto il 26"});
-    {
-        const AnswerNextModal answer(readGrid(monthClients));
-        click("btnMese");
-    }
-    QCOMPARE(monthClients, (QStringList{"Il 3", "Fatto il 26", "Il 27"}));
+    QCOMPARE(exportedClients("btnGiorno"), QStringList{"Fatto il 26"});
+    QCOMPARE(exportedClients("btnMese"), (QStringList{"Il 3", "Fatto il 26", "Il 27"}));
+}
+
+// The client column of the day or month screen that the button opens.
+QStringList TestAgenda::exportedClients(const char *button)
+{
+    QStringList clients;
+    const AnswerNextModal answer([&clients](QWidget *modal) {
+        if (auto *screen = qobject_cast<AgendaExportScreen *>(modal)) {
+            for (const QStringList &row : screen->grid()->rows())
+                clients.append(row.at(6));
+        }
+        modal->close();
+    });
+    click(button);
+    return clients;
+}
+
+// Paging moves the chosen day into the month shown, kept within a shorter month, so
+// the day and month buttons use what the calendar shows.
+void TestAgenda::pagingCarriesTheChosenDay()
+{
+    writeAppointments({at(QDate(2014, 6, 30), "Il 30 giugno"), at(QDate(2014, 2, 25), "Il 25 febbraio"),
+                       at(QDate(2014, 5, 25), "Il 25 maggio"), at(QDate(2014, 2, 3), "Il 3 febbraio"),
+                       at(QDate(2014, 5, 31), "Il 31 maggio")});
+    showAgenda();
+    QCalendarWidget *cal = calendar();
+    clickDay(cal, 31);
+    pageCalendar(cal, "qt_calendar_nextmonth");
+    QCOMPARE(cal->monthShown(), 6);
+    QCOMPARE(m_agenda->chosenDay(), QDate(2014, 6, 30));
+    QCOMPARE(exportedClients("btnGiorno"), QStringList{"Il 30 giugno"});
+
+    clickDay(cal, 25);
+    pageCalendar(cal, "qt_calendar_prevmonth", 4);
+    QCOMPARE(cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(), QStringLiteral("febbraio"));
+    QCOMPARE(m_agenda->chosenDay(), QDate(2014, 2, 25));
+    QCOMPARE(exportedClients("btnGiorno"), QStringList{"Il 25 febbraio"});
+    QCOMPARE(exportedClients("btnMese"), (QStringList{"Il 3 febbraio", "Il 25 febbraio"}));
 }
 
 void TestAgenda::whatsAppWarnings()
@@ -279,7 +330,7 @@ void TestAgenda::whatsAppWarnings()
     QCOMPARE(Messages::log().first().text, TfrmAgenda::msgNoSelection);
 
     // An earlier selection does not survive a list that has become empty.
-    list()->setCurrentRow(0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(0, 0)).center());
     QVERIFY(m_agenda->selectedAppointment().has_value());
     QVERIFY(m_agenda->close());
     Appointment kept = at(today, "Oggi");
@@ -358,8 +409,8 @@ void TestAgenda::keyboardSelectionIsTheReminded()
 {
     writeAppointments({at(today, "Secondo", "11:00"), at(today, "Primo", "08:00")});
     showAgenda();
-    list()->setFocus();
-    list()->setCurrentRow(0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(0, 0)).center());
+    QCOMPARE(list()->currentRow(), 0);
     QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Primo"));
     QTest::keyClick(list(), Qt::Key_Down);
     QCOMPARE(list()->currentRow(), 1);

@@ -1,6 +1,7 @@
 // The three status summaries and the appointment search, driven against a stand-in card.
 #include "AppointmentTestSupport.h"
 #include "widgets/ScreenConventions.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include "appointments/Assolti.h"
@@ -16,6 +17,7 @@
 #include "widgets/LinesList.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,10 +67,39 @@ QStringList notesListed(LinesList *list, const QList<Fields> &archive)
     return notes;
 }
 
-void doubleClick(LinesList *list, int row)
+// The four list screens of this file, each as its own window.
+std::unique_ptr<QDialog> listScreen(int which, AppointmentCard *card)
 {
-    list->setCurrentRow(row);
-    emit list->lineActivated(row);
+    std::unique_ptr<QDialog> screen;
+    if (which == 0)
+        screen = std::make_unique<TfrmConfermati>();
+    else if (which == 1)
+        screen = std::make_unique<TfrmScaduti>();
+    else if (which == 2)
+        screen = std::make_unique<TfrmAssolti>();
+    else
+        screen = std::make_unique<TfrmTrovaScadenze>();
+    if (auto *companion = dynamic_cast<CardCompanion *>(screen.get()))
+        companion->setCard(card, QStringLiteral("scadenze"));
+    return screen;
+}
+
+void listScreens_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("to do") << 0;
+    QTest::newRow("expired") << 1;
+    QTest::newRow("done") << 2;
+    QTest::newRow("search") << 3;
+}
+
+// Shown with its lines: the search after "Cerca" with no criteria.
+void showLines(QDialog *screen)
+{
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    if (auto *search = qobject_cast<TfrmTrovaScadenze *>(screen))
+        QTest::mouseClick(search->findChild<QPushButton *>(QStringLiteral("btnCerca")), Qt::LeftButton);
 }
 }
 
@@ -169,9 +200,10 @@ private slots:
         summary.setCard(&card, QString());
         summary.show();
         QCOMPARE(listOf(&summary)->count(), 2);
-        doubleClick(listOf(&summary), 0);
+        doubleClickLine(listOf(&summary), 0);
         QVERIFY(!summary.isVisible());
-        QCOMPARE(card.loaded.value(card.loaded.size() - 1), (std::pair<QString, qint64>{"ultimo, assolto", 3}));
+        // Loaded once, after the whole archive was read.
+        QCOMPARE(card.loaded, (QList<std::pair<QString, qint64>>{{"ultimo, assolto", 3}}));
         QCOMPARE(listOf(&summary)->count(), 0); // closing empties the list
     }
 
@@ -182,20 +214,19 @@ private slots:
         {
             TfrmScaduti summary; // made by the start-up list: no card
             summary.show();
-            doubleClick(listOf(&summary), 0);
+            doubleClickLine(listOf(&summary), 0);
             QVERIFY(!summary.isVisible());
         }
         TfrmScaduti summary;
         summary.setCard(&card, QString());
         summary.show();
-        emit listOf(&summary)->lineActivated(0); // nothing selected
+        doubleClickEmptyArea(listOf(&summary)); // nothing selected
         QVERIFY(!summary.isVisible());
         // The archive gone between the listing and the double click: closed, nothing loaded.
         summary.show();
-        listOf(&summary)->setCurrentRow(0);
         QFile::remove(folder->filePath(fileName()));
         QDir(folder->path()).mkdir(fileName());
-        emit listOf(&summary)->lineActivated(0);
+        doubleClickLine(listOf(&summary), 0);
         QVERIFY(!summary.isVisible());
         QVERIFY(card.loaded.isEmpty());
         QVERIFY(Messages::log().isEmpty());
@@ -209,7 +240,7 @@ private slots:
         summary.show();
         QLineEdit *find = summary.findChild<QLineEdit *>(QStringLiteral("txtTrova"));
         QVERIFY(find->hasFocus() || summary.focusWidget() == find);
-        find->setText(QStringLiteral("ROSS"));
+        clickAndType(find, QStringLiteral("ROSS"));
         QTest::mouseClick(button(&summary, "btnTrova"), Qt::LeftButton);
         QCOMPARE(listOf(&summary)->currentRow(), 0);
         QTest::mouseClick(button(&summary, "btnTrova"), Qt::LeftButton);
@@ -231,6 +262,70 @@ private slots:
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Kind::Plain);
         QCOMPARE(Messages::log().first().text, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+    }
+
+    // A double-click on the list's empty area acts on the selected line: with none it
+    // closes the screen and loads nothing, also on an empty list; with one it loads
+    // that line and closes.
+    void doubleClickOnEmptyArea_data() { listScreens_data(); }
+    void doubleClickOnEmptyArea()
+    {
+        QFETCH(int, which);
+        folder->writeFile(fileName(), AppointmentTest::archive({{{Note, "a"}, {Data, "01/03/2024"}},
+                                                                {{Note, "b"}, {Data, "02/03/2024"}, {Ottemperata, doneFlag}}}));
+        FakeCard card;
+        std::unique_ptr<QDialog> screen = listScreen(which, &card);
+        showLines(screen.get());
+        QCOMPARE(listOf(screen.get())->count(), which == 3 ? 2 : 1);
+        QCOMPARE(listOf(screen.get())->currentRow(), -1);
+        doubleClickEmptyArea(listOf(screen.get()));
+        QVERIFY(!screen->isVisible());
+        QVERIFY(card.loaded.isEmpty());
+
+        screen = listScreen(which, &card);
+        showLines(screen.get());
+        LinesList *list = listOf(screen.get());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(list->currentRow(), 0);
+        doubleClickEmptyArea(list);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(card.loaded, (QList<std::pair<QString, qint64>>{which == 2 ? std::pair<QString, qint64>{"b", 2}
+                                                                             : std::pair<QString, qint64>{"a", 1}}));
+
+        card.loaded.clear();
+        QFile::remove(folder->filePath(fileName()));
+        screen = listScreen(which, &card);
+        showLines(screen.get());
+        QCOMPARE(listOf(screen.get())->count(), 0);
+        doubleClickEmptyArea(listOf(screen.get()));
+        QVERIFY(!screen->isVisible());
+        QVERIFY(card.loaded.isEmpty());
+        QVERIFY(Messages::log().isEmpty());
+    }
+
+    // The banner above the list shows its whole text: nothing of it reaches the
+    // picture's right edge, where a cut text would run on.
+    void bannerShowsItsWholeText_data() { listScreens_data(); }
+    void bannerShowsItsWholeText()
+    {
+        QFETCH(int, which);
+        FakeCard card;
+        std::unique_ptr<QDialog> screen = listScreen(which, &card);
+        showLines(screen.get());
+        QWidget *banner = screen->findChild<QWidget *>(QStringLiteral("imgIstruzioni"));
+        QVERIFY(banner && banner->isVisible());
+        const QImage picture = banner->grab().toImage();
+        const auto lightPixels = [&picture](int fromX, int toX) {
+            int n = 0;
+            for (int y = 8; y < picture.height() - 8; ++y)
+                for (int x = fromX; x < toX; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    n += c.red() > 160 && c.green() > 160 && c.blue() > 160;
+                }
+            return n;
+        };
+        QVERIFY(lightPixels(0, picture.width()) > 200); // the text is there
+        QCOMPARE(lightPixels(picture.width() - 14, picture.width()), 0);
     }
 
     // ---- the search ---------------------------------------------------------
@@ -265,7 +360,7 @@ private slots:
         search.show();
         QVERIFY(search.panAvvio->isVisible() && !search.panContainer->isVisible());
         for (const auto &c : criteria)
-            search.criterion(c.field)->setText(c.typed);
+            clickAndType(search.criterion(c.field), c.typed);
         QTest::mousePress(button(&search, "btnCerca"), Qt::LeftButton);
         QVERIFY(search.lblAttesa->isVisible());
         QTest::mouseRelease(button(&search, "btnCerca"), Qt::LeftButton);
@@ -286,7 +381,7 @@ private slots:
             search.show();
             QTest::mouseClick(button(&search, "btnCerca"), Qt::LeftButton);
             QCOMPARE(search.lstRecords->count(), 2);
-            doubleClick(search.lstRecords, 1);
+            doubleClickLine(search.lstRecords, 1);
             QVERIFY(!search.isVisible());
         }
         QCOMPARE(card.loaded, (QList<std::pair<QString, qint64>>{{"b", 2}}));
@@ -308,12 +403,12 @@ private slots:
     {
         TfrmTrovaScadenze search;
         search.show();
-        QApplication::setActiveWindow(&search);
+        QVERIFY(QTest::qWaitForWindowActive(&search));
         const Field order[] = {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Luogo, Note, Data};
         QCOMPARE(search.focusWidget(), search.criterion(Data));
         for (int k = 0; k + 1 < 11; ++k) {
-            search.criterion(order[k])->setFocus();
-            QTest::keyClick(search.criterion(order[k]), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), search.criterion(order[k]));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), search.criterion(order[k + 1]));
         }
         QTest::mouseClick(button(&search, "btnCerca"), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // Small client archives for the client list screens' tests.
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
+#include "ScreenTestSupport.h"
 
 #include <QApplication>
 #include <QList>
@@ -37,10 +38,6 @@ inline void writeArchive(const QList<Record> &clients)
 // A double-click on a line of a list view, as the user makes it.
 inline void doubleClickRow(QListView *list, int row)
 {
-    const QModelIndex index = list->model()->index(row, 0);
-    list->scrollTo(index);
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    doubleClickLine(list, row);
 }
 }

@@ -142,6 +142,36 @@ private slots:
         QCOMPARE(screen->list()->count(), 0);
     }
 
+    // A double-click on the list's empty area acts on the selected line: with none it
+    // closes the screen and hands over nothing, also on an empty list; with one it
+    // hands over that client and closes.
+    void doubleClickOnEmptyArea()
+    {
+        open();
+        QCOMPARE(screen->list()->count(), 3);
+        QCOMPARE(screen->list()->currentRow(), -1);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QVERIFY(delivered.isEmpty());
+
+        open();
+        QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {},
+                          screen->list()->visualRect(screen->list()->model()->index(2, 0)).center());
+        QCOMPARE(screen->list()->currentRow(), 2);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(delivered, QList<qint64>{1}); // Zeta Bruno, first in the file
+
+        delivered.clear();
+        QVERIFY(QFile::remove(folder->filePath(fileName())));
+        open();
+        QCOMPARE(screen->list()->count(), 0);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QVERIFY(delivered.isEmpty());
+        QVERIFY(Messages::log().isEmpty());
+    }
+
     void doubleClickFailureClosesSilently()
     {
         open();

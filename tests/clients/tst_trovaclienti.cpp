@@ -145,7 +145,7 @@ private slots:
         QFETCH(QStringList, found);
         open();
         for (int i = 0; i < filters.size(); i += 2)
-            field(filters[i].toLatin1().constData())->setText(filters[i + 1]);
+            clickAndType(field(filters[i].toLatin1().constData()), filters[i + 1]);
         click("btnCerca");
         QVERIFY(onResults());
         QCOMPARE(control<QLabel>("lblConta")->text(), inUse);
@@ -212,7 +212,7 @@ private slots:
     {
         open();
         click("btnCerca");
-        QTest::keyClicks(field("txtTrova"), u"MARIO"_qs);
+        clickAndType(field("txtTrova"), u"MARIO"_qs);
         QTest::keyClick(field("txtTrova"), Qt::Key_Return); // to "Trova", which Enter presses
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(screen->list()->currentLine().left(11), u"Rossi Mario"_qs);
@@ -266,6 +266,43 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
+    // A double-click on the list's empty area acts on the selected line: with none it
+    // closes the screen and hands over nothing, also on an empty list; with one it
+    // hands over that client and closes.
+    void doubleClickOnEmptyArea()
+    {
+        open();
+        clickAndType(field("txtNome"), u"rossi"_qs);
+        click("btnCerca");
+        QCOMPARE(screen->list()->count(), 2);
+        QCOMPARE(screen->list()->currentRow(), -1);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QVERIFY(delivered.isEmpty());
+
+        open();
+        clickAndType(field("txtNome"), u"rossi"_qs);
+        click("btnCerca");
+        QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {},
+                          screen->list()->visualRect(screen->list()->model()->index(1, 0)).center());
+        QCOMPARE(screen->list()->currentRow(), 1);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered[0].nome, u"Rossi Mario"_qs);
+        QCOMPARE(delivered[0].position, 3);
+
+        delivered.clear();
+        open();
+        clickAndType(field("txtNome"), u"Neri"_qs);
+        click("btnCerca");
+        QCOMPARE(screen->list()->count(), 0);
+        doubleClickEmptyArea(screen->list());
+        QVERIFY(!screen->isVisible());
+        QVERIFY(delivered.isEmpty());
+        QVERIFY(Messages::log().isEmpty());
+    }
+
     void closingEmptiesTheListAndHidesTheNotice()
     {
         open();
@@ -292,7 +329,7 @@ private slots:
             if (!search || searched)
                 return;
             searched = true;
-            search->findChild<QLineEdit *>(u"txtNome"_qs)->setText(u"gialli"_qs);
+            clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"gialli"_qs);
             QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
             ClientFixture::doubleClickRow(search->list(), 0);
         });
@@ -320,7 +357,7 @@ private slots:
             if (!search || !seenMode.isEmpty())
                 return;
             seenMode = search->findChild<QLabel *>(u"lblMemory"_qs)->text();
-            search->findChild<QLineEdit *>(u"txtNome"_qs)->setText(u"anna"_qs);
+            clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"anna"_qs);
             QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
             ClientFixture::doubleClickRow(search->list(), 0);
         });
