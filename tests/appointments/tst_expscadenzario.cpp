@@ -1,4 +1,6 @@
 #include "AppointmentTestSupport.h"
+#include "ForeignLock.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include "appointments/ExpScadenzario.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace AppointmentRecord;
@@ -186,6 +190,68 @@ private slots:
         screen.show();
         QCOMPARE(screen.grdRecords->rowCountShown(), 0);
         QVERIFY(Messages::log().isEmpty());
+    }
+
+    // Another workstation keeps the archive locked past the wait: one empty row per
+    // record, nothing said, and the export writes the rows as shown.
+    void unreadRecordsKeepEmptyRows()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        {
+            ForeignLock lock(folder.filePath(fileName()));
+            QVERIFY(lock.held());
+            screen.show();
+        }
+        const ExportGrid emptyRows(3, QStringList(14));
+        QCOMPARE(screen.grdRecords->rows(), emptyRows);
+        QVERIFY(Messages::log().isEmpty());
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), emptyRows));
+    }
+
+    // Typed into a cell as a person does, a text the code page cannot hold shows at
+    // once as the file will get it.
+    void cellEditorShowsWhatTheFileGets()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        doubleClickLine(screen.grdRecords, 2, 6);
+        auto *editor = screen.grdRecords->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        typeHere(editor, QStringLiteral("Ζήνων 李 Müller"));
+        QCOMPARE(editor->text(), QStringLiteral("????? ? Müller"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(screen.grdRecords->cellText(2, 6), QStringLiteral("????? ? Müller"));
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QVERIFY(folder.readFile(xls).contains(">????? ? M\xfcller</td>"));
+    }
+
+    // The strip at the bottom and every part of the grid are background: a move over
+    // them after a picture empties the strip.
+    void backgroundEmptiesTheHint()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
+        const QList<QWidget *> parts{info, screen.grdRecords->horizontalHeader(), screen.grdRecords->viewport(),
+                                     screen.grdRecords->horizontalScrollBar()};
+        for (QWidget *part : parts) {
+            QVERIFY(part->isVisible());
+            QTest::mouseMove(picture(&screen, "cmdEsporta"));
+            QCOMPARE(info->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+            QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2));
+            QCOMPARE(info->text(), QString());
+        }
     }
 
     void hints()
