@@ -1,6 +1,6 @@
 #include "AppointmentTestSupport.h"
 #include "ForeignLock.h"
-#include "ScreenTestSupport.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include "appointments/ExpScadenzario.h"
@@ -91,7 +91,7 @@ private slots:
         }
 
         // An edit in the grid goes to the file; the archive is not touched.
-        QVERIFY(screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi M."), Qt::EditRole));
+        QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi M.")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         ExportGrid written = expected;
         written[0][6] = QStringLiteral("Rossi M.");
@@ -107,7 +107,7 @@ private slots:
         Messages::clearLog();
         Messages::queueAnswer(Messages::Answer::Yes);
         Messages::queueAnswer(Messages::Answer::No);
-        screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi"), Qt::EditRole);
+        QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         written[0][6] = QStringLiteral("Rossi");
         QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
@@ -248,9 +248,9 @@ private slots:
         for (QWidget *part : parts) {
             QVERIFY(part->isVisible());
             QTest::mouseMove(picture(&screen, "cmdEsporta"));
-            QCOMPARE(info->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+            QTRY_COMPARE(info->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
             QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2));
-            QCOMPARE(info->text(), QString());
+            QTRY_COMPARE(info->text(), QString());
         }
     }
 

@@ -1,6 +1,6 @@
 #include "ClientArchiveFixture.h"
 #include "ForeignLock.h"
-#include "ScreenTestSupport.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include "clients/ExpClienti.h"
@@ -78,11 +78,6 @@ private:
     {
         QTest::mouseClick(screen->findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
     }
-    bool editNote(int row, const QString &text)
-    {
-        ExportGridModel *model = screen->grid()->gridModel();
-        return model->setData(model->index(row, 25), text, Qt::EditRole);
-    }
 
 private slots:
     void initTestCase()
@@ -134,8 +129,10 @@ private slots:
     {
         const QByteArray archive = folder->readFile(fileName());
         open();
-        QVERIFY(!screen->grid()->gridModel()->setData(screen->grid()->gridModel()->index(0, 1), u"x"_qs, Qt::EditRole));
-        QVERIFY(editNote(0, u"  nota nuova "_qs));
+        QVERIFY(!typeIntoCell(screen->grid(), 0, 1, u"x"_qs)); // the name is read-only
+        QCOMPARE(screen->grid()->cellText(0, 1), u"Niccolò Ferrà"_qs);
+        QVERIFY(typeIntoCell(screen->grid(), 0, 25, u"  nota nuova "_qs));
+        QCOMPARE(screen->grid()->cellText(0, 25), u"  nota nuova "_qs);
         Messages::queueAnswer(Answer::Yes);
         Messages::queueAnswer(Answer::Yes);
         click("cmdEsporta");
@@ -347,9 +344,9 @@ private slots:
                                              : static_cast<QWidget *>(grid->horizontalScrollBar());
         QVERIFY(target->isVisible());
         QTest::mouseMove(screen->findChild<QWidget *>(u"cmdGuida"_qs));
-        QCOMPARE(info->text(), u"Visualizza la pagina della guida sensibile al contesto."_qs);
+        QTRY_COMPARE(info->text(), u"Visualizza la pagina della guida sensibile al contesto."_qs);
         QTest::mouseMove(target, QPoint(target->width() / 3, target->height() / 2));
-        QCOMPARE(info->text(), QString());
+        QTRY_COMPARE(info->text(), QString());
     }
 
     void help()
