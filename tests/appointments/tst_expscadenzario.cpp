@@ -258,17 +258,15 @@ private slots:
     {
         TfrmExpScadenzario screen;
         screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
         QCOMPARE(info->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
         const char *hints[][2] = {{"cmdEsporta", "Esporta l'archivio in formato Microsoft Excel."},
                                   {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
                                   {"cmdEsci", "Esci da questo ambiente di lavoro."}};
         for (const auto &h : hints) {
-            QWidget *button = picture(&screen, h[0]);
-            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(button, &move);
-            QCOMPARE(info->text(), QString::fromUtf8(h[1]));
+            QTest::mouseMove(picture(&screen, h[0]), QPoint(5, 5));
+            QTRY_COMPARE(info->text(), QString::fromUtf8(h[1]));
         }
         QCOMPARE(TfrmExpScadenzario::helpText().count(QStringLiteral("\r\n\r\n")), 2);
         QTest::mouseClick(picture(&screen, "cmdEsci"), Qt::LeftButton);

@@ -315,11 +315,12 @@ private slots:
         open();
         auto *info = screen->findChild<QLabel *>(u"panInfo"_qs);
         auto *target = screen->findChild<QWidget *>(picture);
-        const QPointF centre = QRectF(target->rect()).center();
-        QMouseEvent move(QEvent::MouseMove, centre, target->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        QCOMPARE(info->text(), hint);
+        if (hint.isEmpty()) { // a picture's hint first, so that emptying shows
+            QTest::mouseMove(screen->findChild<QWidget *>(u"cmdEsci"_qs), QPoint(4, 4));
+            QTRY_COMPARE(info->text(), u"Esci da questo ambiente di lavoro."_qs);
+        }
+        QTest::mouseMove(target);
+        QTRY_COMPARE(info->text(), hint);
     }
 
     // The strip at the bottom and every part of the grid are background: a move over
