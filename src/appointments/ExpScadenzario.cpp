@@ -99,7 +99,9 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     grdRecords = new ExportGridView(this);
     grdRecords->setGeometry(10, 68, 842, 456);
     grdRecords->setColumns(gridColumns());
-    m_hints->addBackground(grdRecords->viewport());
+    for (QWidget *surface : grdRecords->hoverSurfaces())
+        m_hints->addBackground(surface);
+    m_hints->addBackground(panInfo);
 }
 
 void TfrmExpScadenzario::showEvent(QShowEvent *event)
@@ -118,9 +120,11 @@ void TfrmExpScadenzario::fillGrid()
     for (int piece = 0; piece < fieldCount; ++piece)
         columns.push_back({piece});
     auto rows = std::make_unique<StoredRows>(fieldCount, std::move(columns));
+    qint64 records = 0;
     try {
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        rows->reserve(qsizetype(file.count()), 160);
+        records = file.count();
+        rows->reserve(qsizetype(records), 160);
         QByteArray bytes;
         std::string_view pieces[fieldCount];
         while (file.readNext(bytes)) {
@@ -132,8 +136,10 @@ void TfrmExpScadenzario::fillGrid()
         }
         file.close();
     } catch (const ArchiveError &) {
-        // Quiet: the grid keeps the rows read before the failure.
+        // Quiet: the grid keeps the rows read before the failure, and one empty row
+        // for each record it could not read.
     }
+    rows->appendUnread(qsizetype(records) - rows->count());
     grdRecords->setRows(std::move(rows));
 }
 

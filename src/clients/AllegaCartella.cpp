@@ -54,6 +54,30 @@ QString storedAttachmentName(QStringView fileName)
     return record.text(ClientRecord::File01);
 }
 
+int storedNameLength()
+{
+    return ClientRecord::layout().field(ClientRecord::File01).capacity;
+}
+
+// Whether the folder's entry is a plain file with exactly the chosen file's bytes.
+bool holdsTheSameBytes(const QFileInfo &inFolder, const QString &chosen)
+{
+    if (!inFolder.isFile() || inFolder.isSymLink() || inFolder.size() != QFileInfo(chosen).size())
+        return false;
+    QFile a(inFolder.filePath());
+    QFile b(chosen);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray x = a.read(1 << 16);
+        const QByteArray y = b.read(1 << 16);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+    }
+}
+
 using Screen::makeButton;
 } // namespace
 
@@ -199,7 +223,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
     if (chosen.isEmpty())
         return;
     // Checked after the best fit, which can turn look-alikes such as "／" into "/".
-    const QString name = storedAttachmentName(QFileInfo(chosen).fileName());
+    QString name = storedAttachmentName(QFileInfo(chosen).fileName());
     if (!isBareAttachmentName(name)) {
         Messages::warning(unusableNameMessage, this);
         return;
@@ -210,6 +234,29 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
     const QString folder = attachmentsFolder();
     if (!QDir().mkpath(folder)) {
         Messages::warning(folderFailureMessage, this);
+        return;
+    }
+    if (name != QFileInfo(chosen).fileName()) {
+        const QString fitted = name;
+        // The stored name is not the file's own (the code page lacked some of its
+        // characters, or it was too long): a file of that name in the folder is
+        // another document, whatever it looks like, so it is never replaced. The
+        // copy goes under the first free numbered name, or the name of a copy of
+        // this very document already in the folder.
+        for (int number = 2;; ++number) {
+            const QFileInfo there(folder + QLatin1Char('/') + name);
+            if (!there.exists() && !there.isSymLink()) {
+                if (!copyIntoFolder(chosen, there.filePath())) {
+                    Messages::warning(copyFailureMessage, this);
+                    return;
+                }
+                break;
+            }
+            if (holdsTheSameBytes(there, chosen))
+                break;
+            name = AttachmentName::numbered(fitted, number, storedNameLength());
+        }
+        m_slots[slot].txtFile->setText(name);
         return;
     }
     const QString destination = folder + QLatin1Char('/') + name;

@@ -22,6 +22,10 @@ using AttachmentsApplied = std::function<void(const AttachmentValues &)>;
 // the shared folder Documenti_Allegati and carries a description. Created by the card
 // with itself as owner and given the six values; "Applica e chiudi" hands them, trimmed,
 // to `apply`, which writes them into the card. Without `apply` it does nothing.
+// A file is copied under the name the card stores; when that is not the file's own
+// name (characters the code page lacks, a name too long for the field), a file of
+// that name in the folder is another document: it is never replaced, and the copy
+// takes a numbered name of its own ("prova (2).txt").
 class TfrmAllegaCartella : public QDialog
 {
     Q_OBJECT

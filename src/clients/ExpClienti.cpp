@@ -110,9 +110,11 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent)
     m_hints->addHint(cmdEsporta, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
     m_hints->addHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     m_hints->addHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
-    for (QWidget *background : {static_cast<QWidget *>(this), bar, strip, static_cast<QWidget *>(grdRecords),
-                                grdRecords->viewport(), static_cast<QWidget *>(title)})
+    for (QWidget *background : {static_cast<QWidget *>(this), bar, strip, static_cast<QWidget *>(panInfo),
+                                static_cast<QWidget *>(title)})
         m_hints->addBackground(background);
+    for (QWidget *surface : grdRecords->hoverSurfaces())
+        m_hints->addBackground(surface);
 
     connect(cmdEsporta, &PictureButton::clicked, this, &TfrmExpClienti::cmdEsportaClick);
     connect(cmdGuida, &PictureButton::clicked, this, &TfrmExpClienti::cmdGuidaClick);
@@ -129,7 +131,8 @@ void TfrmExpClienti::showEvent(QShowEvent *event)
 void TfrmExpClienti::FormShow()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A failure stops the fill silently: the rows read before it stay.
+    // A failure stops the fill silently: the rows read before it stay, and the records
+    // it kept from being read show as empty rows.
     grdRecords->setRows(ClientLists::exportGrid().rows);
     QApplication::restoreOverrideCursor();
 }

@@ -253,10 +253,12 @@ ClientLists::FilledGrid ClientLists::exportGrid()
 {
     FilledGrid result;
     result.rows = std::make_unique<StoredRows>(exportRows());
+    qint64 records = 0;
     try {
         ArchiveFile file(fileName(), Size);
+        records = file.count();
         // Most shops fill a fraction of each field; the buffer grows past this as needed.
-        result.rows->reserve(qsizetype(file.count()), 256);
+        result.rows->reserve(qsizetype(records), 256);
         QByteArray bytes;
         while (file.readNext(bytes))
             appendExportRow(*result.rows, bytes.constData(), file.walkIndex());
@@ -264,6 +266,8 @@ ClientLists::FilledGrid ClientLists::exportGrid()
     } catch (const std::exception &) {
         result.failed = true;
     }
+    // One row per record: those a failure left unread stay empty.
+    result.rows->appendUnread(qsizetype(records) - result.rows->count());
     return result;
 }
 

@@ -68,7 +68,8 @@ QStringList searchLines(const SearchFilter &filter);
 FilledLines pendingIssuesLines();
 
 // The export grid, one row per record in file order; a failure keeps the rows read
-// before it and sets `failed`.
+// before it, leaves the rows of the records it kept from being read empty (when the
+// record count was known) and sets `failed`.
 struct FilledGrid {
     std::unique_ptr<StoredRows> rows;
     bool failed = false;

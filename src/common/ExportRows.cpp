@@ -91,6 +91,20 @@ void StoredRows::append(qint64 number, std::span<const std::string_view> pieces)
     m_numbers.push_back(number);
 }
 
+void StoredRows::appendUnread(qsizetype rows)
+{
+    if (rows <= 0)
+        return;
+    const quint64 start = m_chunks.empty() ? 0 : ((quint64(m_chunks.size() - 1) << chunkShift) | m_used);
+    if (m_chunks.empty())
+        m_chunks.push_back(newChunk());
+    for (qsizetype r = 0; r < rows; ++r) {
+        m_rowStart.push_back(start);
+        m_pieceEnds.insert(m_pieceEnds.end(), size_t(m_pieces), quint16(0));
+        m_numbers.push_back(unreadNumber);
+    }
+}
+
 std::string_view StoredRows::piece(qsizetype row, int piece) const
 {
     const quint16 *ends = m_pieceEnds.data() + size_t(row) * size_t(m_pieces);
@@ -103,6 +117,8 @@ std::string_view StoredRows::piece(qsizetype row, int piece) const
 QString StoredRows::text(qsizetype row, int column) const
 {
     if (row < 0 || row >= count() || column < 0 || column > qsizetype(m_columns.size()))
+        return {};
+    if (m_numbers[size_t(row)] == unreadNumber)
         return {};
     if (column == 0)
         return QString::number(m_numbers[size_t(row)]);
@@ -119,7 +135,8 @@ QString StoredRows::text(qsizetype row, int column) const
 
 void StoredRows::write(qsizetype row, int column, ExportCell &cell) const
 {
-    if (row < 0 || row >= count() || column <= 0 || column > qsizetype(m_columns.size())) {
+    if (row < 0 || row >= count() || column <= 0 || column > qsizetype(m_columns.size())
+        || m_numbers[size_t(row)] == unreadNumber) {
         cell.text(text(row, column));
         return;
     }

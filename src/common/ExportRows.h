@@ -81,6 +81,9 @@ public:
     void reserve(qsizetype rows, qsizetype bytesPerRow);
     // A row: its "N." and its pieces (at most 65,535 bytes together).
     void append(qint64 number, std::span<const std::string_view> pieces);
+    // `rows` rows for records that could not be read: every cell empty, "N." too, so
+    // the grid still holds one row per record and shows which are missing.
+    void appendUnread(qsizetype rows);
 
     qsizetype count() const override { return qsizetype(m_numbers.size()); }
     QString text(qsizetype row, int column) const override;
@@ -95,6 +98,7 @@ private:
     // The bytes live in chunks that never move once written: growing never copies
     // what is there, and each chunk is one large page where the system offers them
     // (a fill touches tens of megabytes of fresh memory).
+    static constexpr qint64 unreadNumber = -1;
     static constexpr int chunkShift = 21;
     static constexpr quint64 chunkSize = quint64(1) << chunkShift;
     struct ChunkFree {

@@ -1,6 +1,27 @@
 #include "widgets/ExportGridView.h"
 
+#include "widgets/StoredTextInput.h"
+
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+// The cell editor shows what the file will get, as the card fields do.
+class StoredTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            StoredTextInput::install(line);
+        return editor;
+    }
+};
+} // namespace
 
 ExportGridModel::ExportGridModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -61,7 +82,7 @@ bool ExportGridModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    m_edits.insert(editKey(sourceRow(index.row()), index.column()), value.toString());
+    m_edits.insert(editKey(sourceRow(index.row()), index.column()), StoredTextInput::fitted(value.toString()));
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -132,6 +153,13 @@ ExportGridView::ExportGridView(QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    setItemDelegate(new StoredTextDelegate(this));
+}
+
+QList<QWidget *> ExportGridView::hoverSurfaces()
+{
+    return {this, viewport(), horizontalHeader(), horizontalHeader()->viewport(),
+            verticalScrollBar(), horizontalScrollBar()};
 }
 
 void ExportGridView::setColumns(const QList<GridColumn> &columns)

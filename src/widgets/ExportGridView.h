@@ -45,6 +45,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // An edit is kept as the export file will hold it (best fit of the code page).
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -75,7 +76,8 @@ private:
 
 // An export screen's grdRecords: a string grid with a fixed header row, alternating
 // row colours and rows 21 high, filled in one go after the walk; the export reads
-// the model as the user left it.
+// the model as the user left it. A cell being edited shows what the file will get:
+// the text passes through the code page's best fit as it is typed.
 class ExportGridView : public QTableView
 {
     Q_OBJECT
@@ -90,6 +92,9 @@ public:
     int rowCountShown() const { return m_model->rowCount(); }
     QString cellText(int row, int column) const;
     ExportGridModel *gridModel() const { return m_model; }
+    // Every part of the grid the mouse can be over (the cells, the header, the scroll
+    // bars), for the screen's hover hints.
+    QList<QWidget *> hoverSurfaces();
 
 private:
     ExportGridModel *m_model;

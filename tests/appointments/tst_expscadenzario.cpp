@@ -1,4 +1,6 @@
 #include "AppointmentTestSupport.h"
+#include "ForeignLock.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include "appointments/ExpScadenzario.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace AppointmentRecord;
@@ -87,7 +91,7 @@ private slots:
         }
 
         // An edit in the grid goes to the file; the archive is not touched.
-        QVERIFY(screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi M."), Qt::EditRole));
+        QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi M.")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         ExportGrid written = expected;
         written[0][6] = QStringLiteral("Rossi M.");
@@ -103,7 +107,7 @@ private slots:
         Messages::clearLog();
         Messages::queueAnswer(Messages::Answer::Yes);
         Messages::queueAnswer(Messages::Answer::No);
-        screen.grdRecords->model()->setData(screen.grdRecords->model()->index(0, 6), QStringLiteral("Rossi"), Qt::EditRole);
+        QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         written[0][6] = QStringLiteral("Rossi");
         QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
@@ -188,21 +192,81 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
+    // Another workstation keeps the archive locked past the wait: one empty row per
+    // record, nothing said, and the export writes the rows as shown.
+    void unreadRecordsKeepEmptyRows()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        {
+            ForeignLock lock(folder.filePath(fileName()));
+            QVERIFY(lock.held());
+            screen.show();
+        }
+        const ExportGrid emptyRows(3, QStringList(14));
+        QCOMPARE(screen.grdRecords->rows(), emptyRows);
+        QVERIFY(Messages::log().isEmpty());
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), emptyRows));
+    }
+
+    // Typed into a cell as a person does, a text the code page cannot hold shows at
+    // once as the file will get it.
+    void cellEditorShowsWhatTheFileGets()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        doubleClickLine(screen.grdRecords, 2, 6);
+        auto *editor = screen.grdRecords->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        typeHere(editor, QStringLiteral("Ζήνων 李 Müller"));
+        QCOMPARE(editor->text(), QStringLiteral("????? ? Müller"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(screen.grdRecords->cellText(2, 6), QStringLiteral("????? ? Müller"));
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        QVERIFY(folder.readFile(xls).contains(">????? ? M\xfcller</td>"));
+    }
+
+    // The strip at the bottom and every part of the grid are background: a move over
+    // them after a picture empties the strip.
+    void backgroundEmptiesTheHint()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
+        const QList<QWidget *> parts{info, screen.grdRecords->horizontalHeader(), screen.grdRecords->viewport(),
+                                     screen.grdRecords->horizontalScrollBar()};
+        for (QWidget *part : parts) {
+            QVERIFY(part->isVisible());
+            QTest::mouseMove(picture(&screen, "cmdEsporta"));
+            QTRY_COMPARE(info->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+            QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2));
+            QTRY_COMPARE(info->text(), QString());
+        }
+    }
+
     void hints()
     {
         TfrmExpScadenzario screen;
         screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
         QCOMPARE(info->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
         const char *hints[][2] = {{"cmdEsporta", "Esporta l'archivio in formato Microsoft Excel."},
                                   {"cmdGuida", "Visualizza la pagina della guida sensibile al contesto."},
                                   {"cmdEsci", "Esci da questo ambiente di lavoro."}};
         for (const auto &h : hints) {
-            QWidget *button = picture(&screen, h[0]);
-            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(button, &move);
-            QCOMPARE(info->text(), QString::fromUtf8(h[1]));
+            QTest::mouseMove(picture(&screen, h[0]), QPoint(5, 5));
+            QTRY_COMPARE(info->text(), QString::fromUtf8(h[1]));
         }
         QCOMPARE(TfrmExpScadenzario::helpText().count(QStringLiteral("\r\n\r\n")), 2);
         QTest::mouseClick(picture(&screen, "cmdEsci"), Qt::LeftButton);

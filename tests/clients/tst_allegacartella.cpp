@@ -212,20 +212,72 @@ private slots:
         QCOMPARE(readBytes(Shell::urlFor(Shell::opened().first()).toLocalFile()), QByteArray("receipt"));
     }
 
-    // Two names that differ only outside the code page meet in one stored name: the
-    // question for an existing file is asked.
-    void storedNameCollisionAsksBeforeReplacing()
+    // Two documents whose names differ only outside the code page meet in one stored
+    // name: the second gets a numbered name of its own, nothing is asked, and each card
+    // opens its own document. The same document chosen again takes the copy already
+    // there.
+    void damagedNamesNeverReplaceAnotherDocument_data()
     {
-        QVERIFY(QDir(folder->path()).mkdir(attachments));
-        QVERIFY(writeBytes(attached(QStringLiteral("ricevuta_?€.txt")), "first client"));
-        open();
-        FileDialog::setNextResult(userFile(QStringLiteral("ricevuta_例€.txt"), "second client"));
-        Messages::queueAnswer(Messages::Answer::No);
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("firstStored");
+        QTest::addColumn<QString>("secondStored");
+        QTest::newRow("greek and han") << QStringLiteral("Ζήνων 李 prova.txt") << QStringLiteral("Ωμέγα 王 prova.txt")
+                                       << QStringLiteral("????? ? prova.txt") << QStringLiteral("????? ? prova (2).txt");
+        // 250 characters: the numbered name is cut to stay within the field.
+        QTest::newRow("longest name") << QString(242, u'a') + QStringLiteral("ζζζζ.txt")
+                                      << QString(242, u'a') + QStringLiteral("ωωωω.txt")
+                                      << QString(242, u'a') + QStringLiteral("????.txt")
+                                      << QString(242, u'a') + QStringLiteral(" (2).txt");
+        // Cut to the field, though every character fits the code page.
+        QTest::newRow("too long for the field") << QString(250, u'b') + QStringLiteral("1.txt")
+                                                << QString(250, u'b') + QStringLiteral("2.txt")
+                                                << QString(250, u'b') << QString(246, u'b') + QStringLiteral(" (2)");
+    }
+    void damagedNamesNeverReplaceAnotherDocument()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, firstStored);
+        QFETCH(QString, secondStored);
+        const QString firstFile = userFile(first, "first client's document");
+        const QString secondFile = userFile(second, "second client's document");
+
+        open({QString(), QString(), QStringLiteral("altro.pdf")});
+        FileDialog::setNextResult(firstFile);
         click("btnSfoglia01");
-        QCOMPARE(Messages::log().size(), 1);
-        QCOMPARE(Messages::log().first().text, TfrmAllegaCartella::overwriteQuestion);
-        QCOMPARE(readBytes(attached(QStringLiteral("ricevuta_?€.txt"))), QByteArray("first client"));
-        QCOMPARE(field("txtFile01")->text(), QStringLiteral("ricevuta_?€.txt"));
+        click("btnApplica");
+        QCOMPARE(card->labels[0]->text(), firstStored);
+
+        open();
+        FileDialog::setNextResult(secondFile);
+        click("btnSfoglia02"); // were it asked, the test's answer Yes would replace the first document
+        QVERIFY(Messages::log().isEmpty());
+        QCOMPARE(field("txtFile02")->text(), secondStored);
+        click("btnApplica");
+        QCOMPARE(card->labels[2]->text(), secondStored);
+        QVERIFY(secondStored.size() <= 250);
+
+        QCOMPARE(readBytes(attached(firstStored)), QByteArray("first client's document"));
+        QCOMPARE(readBytes(attached(secondStored)), QByteArray("second client's document"));
+
+        // A third card attaches the first document again: its copy is already there.
+        open();
+        FileDialog::setNextResult(firstFile);
+        click("btnSfoglia03");
+        QVERIFY(Messages::log().isEmpty());
+        QCOMPARE(field("txtFile03")->text(), firstStored);
+        QCOMPARE(QDir(folder->filePath(attachments)).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // Each card, opened again with what it stores, opens its own document.
+        for (const auto &[stored, bytes] : {std::pair{firstStored, QByteArray("first client's document")},
+                                            std::pair{secondStored, QByteArray("second client's document")}}) {
+            Shell::clearOpened();
+            open({stored});
+            click("btnApri01");
+            QCOMPARE(Shell::opened().size(), 1);
+            QCOMPARE(readBytes(Shell::urlFor(Shell::opened().first()).toLocalFile()), bytes);
+        }
     }
 
     void cancellingTheDialogChangesNothing()

@@ -1,4 +1,6 @@
 #include "ClientArchiveFixture.h"
+#include "ForeignLock.h"
+#include "GridTestSupport.h"
 #include "TestSupport.h"
 
 #include "clients/ExpClienti.h"
@@ -13,7 +15,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,11 +78,6 @@ private:
     {
         QTest::mouseClick(screen->findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
     }
-    bool editNote(int row, const QString &text)
-    {
-        ExportGridModel *model = screen->grid()->gridModel();
-        return model->setData(model->index(row, 25), text, Qt::EditRole);
-    }
 
 private slots:
     void initTestCase()
@@ -130,8 +129,10 @@ private slots:
     {
         const QByteArray archive = folder->readFile(fileName());
         open();
-        QVERIFY(!screen->grid()->gridModel()->setData(screen->grid()->gridModel()->index(0, 1), u"x"_qs, Qt::EditRole));
-        QVERIFY(editNote(0, u"  nota nuova "_qs));
+        QVERIFY(!typeIntoCell(screen->grid(), 0, 1, u"x"_qs)); // the name is read-only
+        QCOMPARE(screen->grid()->cellText(0, 1), u"Niccolò Ferrà"_qs);
+        QVERIFY(typeIntoCell(screen->grid(), 0, 25, u"  nota nuova "_qs));
+        QCOMPARE(screen->grid()->cellText(0, 25), u"  nota nuova "_qs);
         Messages::queueAnswer(Answer::Yes);
         Messages::queueAnswer(Answer::Yes);
         click("cmdEsporta");
@@ -230,6 +231,53 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
+    // Another workstation keeps the archive locked past the wait: the grid still has
+    // one row per record, every cell empty, so the user sees that rows are missing;
+    // nothing is said, and the export writes the rows as shown.
+    void unreadRecordsKeepEmptyRows()
+    {
+        {
+            ForeignLock lock(folder->filePath(fileName()));
+            QVERIFY(lock.held());
+            open();
+        }
+        ExportGridView *grid = screen->grid();
+        QCOMPARE(grid->rowCountShown(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 26; ++c)
+                QCOMPARE(grid->cellText(r, c), QString());
+        QVERIFY(Messages::log().isEmpty());
+
+        Messages::queueAnswer(Answer::Yes);
+        Messages::queueAnswer(Answer::No);
+        click("cmdEsporta");
+        const ExportGrid emptyRows{QStringList(26), QStringList(26)};
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), emptyRows));
+    }
+
+    // Typed into a cell as a person does (a double-click, then the keys), a text the
+    // code page cannot hold shows at once as the file will get it.
+    void cellEditorShowsWhatTheFileGets()
+    {
+        open();
+        ExportGridView *grid = screen->grid();
+        doubleClickLine(grid, 1, 25);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        editor->selectAll();
+        typeHere(editor, u"Ζήνων 李 Müller"_qs);
+        QCOMPARE(editor->text(), u"????? ? Müller"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(grid->cellText(1, 25), u"????? ? Müller"_qs);
+
+        Messages::queueAnswer(Answer::Yes);
+        Messages::queueAnswer(Answer::No);
+        click("cmdEsporta");
+        QVERIFY(folder->readFile(xls).contains(">????? ? M\xfcller</td></tr>"));
+    }
+
     void writeFailureMessage()
     {
         QVERIFY(QDir(folder->path()).mkdir(xls));
@@ -267,11 +315,39 @@ private slots:
         open();
         auto *info = screen->findChild<QLabel *>(u"panInfo"_qs);
         auto *target = screen->findChild<QWidget *>(picture);
-        const QPointF centre = QRectF(target->rect()).center();
-        QMouseEvent move(QEvent::MouseMove, centre, target->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        QCOMPARE(info->text(), hint);
+        if (hint.isEmpty()) { // a picture's hint first, so that emptying shows
+            QTest::mouseMove(screen->findChild<QWidget *>(u"cmdEsci"_qs), QPoint(4, 4));
+            QTRY_COMPARE(info->text(), u"Esci da questo ambiente di lavoro."_qs);
+        }
+        QTest::mouseMove(target);
+        QTRY_COMPARE(info->text(), hint);
+    }
+
+    // The strip at the bottom and every part of the grid are background: a move over
+    // them after a picture empties the strip.
+    void backgroundEmptiesTheHint_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("information strip") << "panInfo";
+        QTest::newRow("grid header") << "header";
+        QTest::newRow("grid cells") << "cells";
+        QTest::newRow("grid scroll bar") << "scroll bar";
+    }
+    void backgroundEmptiesTheHint()
+    {
+        QFETCH(QString, part);
+        open();
+        auto *info = screen->findChild<QLabel *>(u"panInfo"_qs);
+        ExportGridView *grid = screen->grid();
+        QWidget *target = part == u"panInfo" ? static_cast<QWidget *>(info)
+            : part == u"header"              ? static_cast<QWidget *>(grid->horizontalHeader())
+            : part == u"cells"               ? grid->viewport()
+                                             : static_cast<QWidget *>(grid->horizontalScrollBar());
+        QVERIFY(target->isVisible());
+        QTest::mouseMove(screen->findChild<QWidget *>(u"cmdGuida"_qs));
+        QTRY_COMPARE(info->text(), u"Visualizza la pagina della guida sensibile al contesto."_qs);
+        QTest::mouseMove(target, QPoint(target->width() / 3, target->height() / 2));
+        QTRY_COMPARE(info->text(), QString());
     }
 
     void help()

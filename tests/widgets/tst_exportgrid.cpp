@@ -87,22 +87,24 @@ void TestExportGrid::cellsComeFromTheRowsAndEditsWin()
         int row, column;
         const char16_t *typed;
         bool taken;
+        const char16_t *kept = nullptr; // what the cell holds, when not the typed text
     } edits[] = {
         {0, 0, u"99", false},          // "N." is read-only
         {0, 1, u"Altro nome", false},  // read-only column
         {1, 2, u"  Città & <Co> ", true},
         {2, 3, u"", true},             // emptied
         {2, 2, u"Cantù", true},
+        {0, 3, u"Zürich 李 😀", true, u"Zürich ? ?"}, // as the file will get it
     };
     for (const auto &e : edits) {
         const QString before = model.data(model.index(e.row, e.column), Qt::DisplayRole).toString();
+        const QString kept = QString::fromUtf16(e.kept ? e.kept : e.typed);
         QCOMPARE(model.setData(model.index(e.row, e.column), QString::fromUtf16(e.typed), Qt::EditRole), e.taken);
-        QCOMPARE(model.data(model.index(e.row, e.column), Qt::DisplayRole).toString(),
-                 e.taken ? QString::fromUtf16(e.typed) : before);
+        QCOMPARE(model.data(model.index(e.row, e.column), Qt::DisplayRole).toString(), e.taken ? kept : before);
         if (e.taken)
-            expected[e.row][e.column] = QString::fromUtf16(e.typed);
+            expected[e.row][e.column] = kept;
     }
-    QCOMPARE(model.editCount(), 3);
+    QCOMPARE(model.editCount(), 4);
     QCOMPARE(model.rows(), expected);
 
     // Streamed from the model as shown, the file equals the one of the same rows as texts.
