@@ -150,8 +150,8 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
     m_grid->setColumns(gridColumns(m_selection));
     for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c)
         m_grid->setColumnWidth(c, m_grid->gridModel()->columns().at(c).width);
-    m_hints->addBackground(m_grid);
-    m_hints->addBackground(m_grid->viewport());
+    for (QWidget *surface : m_grid->hoverSurfaces())
+        m_hints->addBackground(surface);
 
     QFrame *strip = band(panel, "shpInfo", QRect(0, stripTop, panelWidth, panelHeight - stripTop), QStringLiteral("#6A5ACD"));
     m_hints->addBackground(strip);

@@ -12,7 +12,9 @@
 #include "AppointmentFixture.h"
 #include "TestSupport.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -91,6 +93,7 @@ private slots:
     void dayWithoutAppointmentsExportsTheHeaderAlone();
     void gridIsReadOnceWhenShown();
     void screenLayoutAndHelp();
+    void backgroundEmptiesTheHint();
 };
 
 void TestAgendaExports::initTestCase()
@@ -227,6 +230,29 @@ void TestAgendaExports::screenLayoutAndHelp()
     QWidget *esci = screen.findChild<QWidget *>("cmdEsci");
     QTest::mouseClick(esci, Qt::LeftButton, {}, esci->rect().center());
     QVERIFY(!screen.isVisible());
+}
+
+// The pointer over the strip, the grid's header, its cells or a scroll bar leaves no
+// button's hint behind.
+void TestAgendaExports::backgroundEmptiesTheHint()
+{
+    TempProgramFolder folder;
+    writeAppointments(archive());
+    TfrmExpMensili screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto *info = screen.findChild<QLabel *>(QStringLiteral("panInfo"));
+    QWidget *esporta = screen.findChild<QWidget *>(QStringLiteral("cmdEsporta"));
+    const QList<QWidget *> parts{info, screen.grid()->horizontalHeader(), screen.grid()->viewport(),
+                                 screen.grid()->horizontalScrollBar()};
+    for (QWidget *part : parts) {
+        QVERIFY(part->isVisible());
+        QTest::mouseMove(esporta, esporta->rect().center());
+        QTRY_VERIFY(!info->text().isEmpty());
+        QVERIFY(info->text() != QStringLiteral("Esportazione archivio in Microsoft Excel."));
+        QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2));
+        QTRY_COMPARE(info->text(), QString());
+    }
 }
 
 QTEST_MAIN(TestAgendaExports)
