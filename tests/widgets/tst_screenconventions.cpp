@@ -245,22 +245,24 @@ private slots:
     // move the caret or select act as they do in any field.
     void amountFieldReachedByMouse_data()
     {
-        QTest::addColumn<QList<QKeyCombination>>("keys"); // pressed after a second click
+        QTest::addColumn<bool>("caretAtStart"); // where a second click puts the caret, if keys follow
+        QTest::addColumn<QList<QKeyCombination>>("keys");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         using K = QKeyCombination;
-        QTest::newRow("one click") << QList<K>() << "12,50" << "12,50";
-        QTest::newRow("Ctrl+A") << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "7" << "7";
-        QTest::newRow("Home") << QList<K>{K(Qt::Key_Home)} << "1" << "10,00";
-        QTest::newRow("End") << QList<K>{K(Qt::Key_Home), K(Qt::Key_End)} << "5" << "0,005";
-        QTest::newRow("Shift+Home") << QList<K>{K(Qt::Key_End), K(Qt::ShiftModifier, Qt::Key_Home)} << "3" << "3";
-        QTest::newRow("Shift+Left") << QList<K>{K(Qt::Key_End), K(Qt::ShiftModifier, Qt::Key_Left),
-                                                K(Qt::ShiftModifier, Qt::Key_Left)} << "50" << "0,50";
-        QTest::newRow("Shift+End") << QList<K>{K(Qt::Key_Home), K(Qt::ShiftModifier, Qt::Key_End)} << "9" << "9";
-        QTest::newRow("letters stay out") << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "a1.b" << "1";
+        QTest::newRow("one click") << false << QList<K>() << "12,50" << "12,50";
+        QTest::newRow("Ctrl+A") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "7" << "7";
+        QTest::newRow("Home") << false << QList<K>{K(Qt::Key_Home)} << "1" << "10,00";
+        QTest::newRow("End") << true << QList<K>{K(Qt::Key_End)} << "5" << "0,005";
+        QTest::newRow("Shift+Home") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Home)} << "3" << "3";
+        QTest::newRow("Shift+Left") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Left),
+                                                         K(Qt::ShiftModifier, Qt::Key_Left)} << "50" << "0,50";
+        QTest::newRow("Shift+End") << true << QList<K>{K(Qt::ShiftModifier, Qt::Key_End)} << "9" << "9";
+        QTest::newRow("letters stay out") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "a1.b" << "1";
     }
     void amountFieldReachedByMouse()
     {
+        QFETCH(bool, caretAtStart);
         QFETCH(QList<QKeyCombination>, keys);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
@@ -273,16 +275,15 @@ private slots:
         installAmountFilter(amount, other);
         QVERIFY(showActive(&window));
         other->setFocus();
+        clickInto(amount);
+        QCOMPARE(amount->selectedText(), QStringLiteral("0,00"));
         if (!keys.isEmpty()) {
-            // The second click places the caret where it lands, selecting nothing.
-            clickInto(amount);
-            clickInto(amount, QPoint(amount->width() / 2, amount->height() / 2));
+            // A second click places the caret where it lands, selecting nothing.
+            clickInto(amount, QPoint(caretAtStart ? 1 : amount->width() / 2, amount->height() / 2));
             QVERIFY(!amount->hasSelectedText());
+            QCOMPARE(amount->cursorPosition(), caretAtStart ? 0 : 4);
             for (const QKeyCombination key : keys)
                 QTest::keyClick(amount, key.key(), key.keyboardModifiers());
-        } else {
-            clickInto(amount);
-            QCOMPARE(amount->selectedText(), QStringLiteral("0,00"));
         }
         typeHere(amount, typed);
         QCOMPARE(amount->text(), expected);
