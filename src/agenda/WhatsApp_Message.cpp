@@ -5,6 +5,7 @@
 #include "platform/Shell.h"
 #include "widgets/Picture.h"
 #include "widgets/ScreenConventions.h"
+#include "widgets/StoredTextInput.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -52,6 +53,7 @@ QLineEdit *field(QWidget *band, const char *name, const char *caption, const cha
     edit->setFont(font);
     edit->setReadOnly(true);
     edit->setGeometry(left, 66, width, 28);
+    FieldText::showStartWhenSet(edit); // a long name shows its beginning
     return edit;
 }
 } // namespace

@@ -9,7 +9,6 @@
 #include "appointments/Startup.h"
 #include "appointments/TrovaScadenze.h"
 #include "archive/ClientRecord.h"
-#include "common/Amount.h"
 #include "common/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
@@ -22,14 +21,21 @@
 #include "widgets/StoredTextInput.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <optional>
 
 using namespace AppointmentRecord;
 
@@ -150,6 +156,66 @@ private:
     QWidget *m_next;
 };
 
+// The hour and minute open their list with one click anywhere on them, as a list
+// field does: the editable box (which keeps a text outside the list) would open it
+// only from its arrow. A press elsewhere on the field is handed to the box as a press
+// on its arrow, so the box's own handling (the release that must not close the list
+// at once included) applies. A click on the field while its list is open closes it.
+class OneClickList : public QObject
+{
+public:
+    explicit OneClickList(QComboBox *field) : QObject(field), m_field(field)
+    {
+        field->installEventFilter(this);
+        field->lineEdit()->installEventFilter(this);
+        field->view()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QWidget *popup = m_field->view()->window();
+        if (watched == popup) {
+            // The press that closes the list over the field comes back to the field.
+            if (m_field->rect().contains(m_field->mapFromGlobal(mouse->globalPosition().toPoint())))
+                m_closingPress = mouse->timestamp();
+            return QObject::eventFilter(watched, event);
+        }
+        const QRect arrow = arrowRect();
+        if (mouse->button() != Qt::LeftButton
+            || (watched == m_field && arrow.contains(mouse->position().toPoint())))
+            return QObject::eventFilter(watched, event);
+        const bool closing = m_closingPress && *m_closingPress == mouse->timestamp();
+        m_closingPress.reset();
+        if (closing || popup->isVisible())
+            return true;
+        if (!m_field->hasFocus())
+            m_field->setFocus(Qt::MouseFocusReason);
+        const QPointF at = arrow.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, m_field->mapToGlobal(at), Qt::LeftButton, mouse->buttons(),
+                          mouse->modifiers());
+        press.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(m_field, &press);
+        return true;
+    }
+
+private:
+    QRect arrowRect() const
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(m_field);
+        option.editable = m_field->isEditable();
+        option.subControls = QStyle::SC_All;
+        return m_field->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_field);
+    }
+
+    QComboBox *m_field;
+    std::optional<quint64> m_closingPress;
+};
+
 bool leavesForGood(QEvent *event)
 {
     // Switching to a message or a companion is not leaving the field.
@@ -175,6 +241,8 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
     CardHighlight::attach(txtMinutiApp);
 
     // Enter: hour, minute, notice days ... amount, notes, date (where it opens the picker).
+    new OneClickList(txtOreApp);
+    new OneClickList(txtMinutiApp);
     new ListFieldKeys(txtOreApp, txtMinutiApp);
     new ListFieldKeys(txtMinutiApp, m_fields[Avviso]);
     installDigitsOnly(m_fields[Avviso], m_fields[Tipologia]);
@@ -540,7 +608,7 @@ void TfrmArchivio_Scadenze::leaveField(QWidget *field)
         if (Text::isBlank(m_fields[Avviso]->text()))
             m_fields[Avviso]->setText(QStringLiteral("0"));
     } else if (field == m_fields[Importo]) {
-        m_fields[Importo]->setText(Amount::normalise(m_fields[Importo]->text()));
+        Screen::leaveAmountField(m_fields[Importo]);
     } else if (field == txtOreApp || field == txtMinutiApp) {
         auto *list = static_cast<QComboBox *>(field);
         if (list->findText(Text::trimmed(list->currentText()), Qt::MatchExactly) < 0)
@@ -592,6 +660,13 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
     }
     if (Text::isBlank(m_fields[Importo]->text()))
         m_fields[Importo]->setText(QStringLiteral("0,00"));
+    // Never saved as "0,00" behind the user's back.
+    if (Screen::amountUnreadable(m_fields[Importo]->text())) {
+        Messages::warning(Screen::unreadableAmountMessage, this);
+        m_fields[Importo]->setFocus(Qt::OtherFocusReason);
+        m_fields[Importo]->selectAll();
+        return;
+    }
     lblOra->setText(Text::trimmed(txtOreApp->currentText()) + QLatin1Char(':') + Text::trimmed(txtMinutiApp->currentText()));
 
     const bool wasNew = m_position.isNew();

@@ -38,7 +38,8 @@ const QList<PrintedRow> &printedRows()
 }
 }
 
-AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QString &buttonText, QWidget *parent)
+AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture,
+                                               QWidget *parent)
     : QDialog(parent)
     , m_repDocumento(createTemplate())
 {
@@ -51,7 +52,7 @@ AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QSt
     panBianco->setGeometry(10, 10, 344, 218);
     panBianco->setStyleSheet(QStringLiteral("QFrame#panBianco { background: white; border: 1px solid #708090; "
                                             "border-radius: 6px; }"));
-    auto *imgInfo = new Picture(QStringLiteral(":/pictures/StampaCliente_imgInfo.svg"), panBianco);
+    auto *imgInfo = new Picture(picture, panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 328, 190);
     auto *shpSeparatore = new QFrame(panBianco);

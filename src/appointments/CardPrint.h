@@ -21,7 +21,8 @@ public:
     void fillDocument();
 
 protected:
-    AppointmentPrintWindow(const QString &caption, const QString &buttonText, QWidget *parent);
+    // picture: the window's explanation, which names its button.
+    AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     virtual void output() = 0; // print or preview the filled form
     ReportTemplate m_repDocumento;

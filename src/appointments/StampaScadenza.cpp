@@ -3,7 +3,7 @@
 #include "platform/Printing.h"
 
 TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), parent)
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), QStringLiteral(":/pictures/Scadenze_imgStampa.svg"), parent)
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
 }

@@ -3,7 +3,8 @@
 #include "platform/Printing.h"
 
 TfrmStartup::TfrmStartup(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), parent)
+    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), QStringLiteral(":/pictures/Scadenze_imgAnteprima.svg"),
+                             parent)
 {
     setObjectName(QStringLiteral("frmStartup"));
 }

@@ -374,6 +374,13 @@ void TfrmAllegaExcel::btnSalvaClick()
             return;
         }
     }
+    // Never saved as "0,00" behind the user's back.
+    if (Screen::amountUnreadable(txtImporto->text())) {
+        Messages::warning(Screen::unreadableAmountMessage, this);
+        txtImporto->setFocus();
+        txtImporto->selectAll();
+        return;
+    }
 
     using namespace ServiceRecord;
     Record service(ServiceRecord::layout());
@@ -443,5 +450,5 @@ void TfrmAllegaExcel::impOraClick()
 
 void TfrmAllegaExcel::txtImportoExit()
 {
-    txtImporto->setText(Amount::normalise(txtImporto->text()));
+    Screen::leaveAmountField(txtImporto);
 }

@@ -2,6 +2,9 @@
 
 #include "widgets/TitleFrame.h"
 
+#include "common/Amount.h"
+#include "common/Text.h"
+
 #include <QPushButton>
 
 #include <QAbstractSpinBox>
@@ -9,7 +12,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QLocale>
@@ -23,6 +28,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 bool isEnterKey(const QKeyEvent *key)
@@ -272,11 +279,26 @@ private:
     QList<QPointer<QWidget>> m_targets;
 };
 
+// Keys that only move the caret or select: an amount field lets them act, so a value
+// can be selected and typed over however the field was reached.
+bool movesOrSelects(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return !(key->modifiers() & Qt::AltModifier);
+    default:
+        return key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy);
+    }
+}
+
 class KeyFilter : public QObject
 {
 public:
     KeyFilter(QLineEdit *field, QWidget *enterTarget, bool comma)
-        : QObject(field), m_enterTarget(enterTarget), m_comma(comma)
+        : QObject(field), m_field(field), m_enterTarget(enterTarget), m_comma(comma)
     {
         field->installEventFilter(this);
         // Pasting, dropping and input methods do not pass through key presses: the
@@ -288,9 +310,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_comma && selectsOnClick(event))
+            return true;
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
+        if (m_comma && movesOrSelects(key))
+            return false;
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -320,8 +346,38 @@ protected:
     }
 
 private:
+    // An amount field reached with the mouse selects its value, as it does when
+    // reached with Enter, so typing replaces the "0,00". Only the click that brings
+    // the focus does so: QLineEdit places the caret on press and release, so the
+    // selection is made in place of that release; a drag on that click keeps what it
+    // selected, and later clicks place the caret as usual.
+    bool selectsOnClick(QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_selectOnRelease = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            return false;
+        case QEvent::FocusOut:
+            m_selectOnRelease = false;
+            return false;
+        case QEvent::MouseButtonRelease: {
+            if (!m_selectOnRelease)
+                return false;
+            m_selectOnRelease = false;
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || m_field->hasSelectedText())
+                return false;
+            m_field->selectAll();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    QLineEdit *m_field;
     QPointer<QWidget> m_enterTarget;
     bool m_comma;
+    bool m_selectOnRelease = false;
 };
 
 void installKeyFilter(QLineEdit *field, QWidget *enterTarget, bool comma)
@@ -484,6 +540,22 @@ void installEnterMove(QWidget *field, QWidget *target)
 void installDigitsOnly(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, false); }
 
 void installAmountFilter(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, true); }
+
+const QString unreadableAmountMessage = QStringLiteral(
+    "Attenzione: l'importo indicato non è un numero valido. Indicarlo con le cifre e al più una virgola, ad esempio 12,50.");
+
+bool amountUnreadable(const QString &text)
+{
+    const bool digits = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    double value;
+    return digits && !Amount::parse(Text::trimmed(text), &value);
+}
+
+void leaveAmountField(QLineEdit *field)
+{
+    if (field && !amountUnreadable(field->text()))
+        field->setText(Amount::normalise(field->text()));
+}
 
 HoverHints::HoverHints(QLabel *panInfo, const QString &startText, QObject *parent)
     : QObject(parent), m_panInfo(panInfo), m_startText(startText)

@@ -83,7 +83,16 @@ void installEnterMove(QWidget *field, QWidget *target);
 
 // Key filters, run before the field sees a key. Enter moves to `enterTarget` when given.
 void installDigitsOnly(QLineEdit *field, QWidget *enterTarget = nullptr);
-void installAmountFilter(QLineEdit *field, QWidget *enterTarget = nullptr); // digits and ","
+// Digits and ","; keys that only move the caret or select act as usual, and a click
+// that brings the focus selects the value, as Enter does.
+void installAmountFilter(QLineEdit *field, QWidget *enterTarget = nullptr);
+
+// An amount field's leave rule: the text becomes amount text ("0,00" when blank). A
+// text with digits that still is no number ("1,2,3") stays as typed, so the user sees
+// it instead of a silent "0,00"; a save refuses it (amountUnreadable) with this warning.
+void leaveAmountField(QLineEdit *field);
+bool amountUnreadable(const QString &text);
+extern const QString unreadableAmountMessage;
 
 // Hover hints in a screen's information strip panInfo: the starting text until the
 // mouse first moves; a picture's hint while over it; empty over the background.
@@ -109,7 +118,10 @@ private:
 namespace Screen {
 using ::attachFrameHighlight;
 using ::installAmountFilter;
+using ::amountUnreadable;
 using ::installDigitsOnly;
+using ::leaveAmountField;
+using ::unreadableAmountMessage;
 using ::installEnterChain;
 using ::installEnterMove;
 using ::HoverHints;

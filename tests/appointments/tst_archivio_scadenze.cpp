@@ -1,4 +1,5 @@
 #include "AppointmentTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include "appointments/Archivio_Scadenze.h"
@@ -17,6 +18,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -464,6 +466,114 @@ private slots:
         // Saved like that, the time has nothing before its colon.
         click("cmdSalva");
         QCOMPARE(AppointmentTest::recordAt(archive(), 2).text(Ora), QStringLiteral(":30"));
+    }
+
+    // One click on the hour or the minute opens its list, wherever on the field a
+    // person clicks; a click on a value chooses it.
+    void hourAndMinuteOpenWithOneClick_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("throughTheWindow"); // routed to what lies under the pointer
+        QTest::newRow("hour, its body") << "txtOreApp" << false;
+        QTest::newRow("hour, under the pointer") << "txtOreApp" << true;
+        QTest::newRow("minute, its body") << "txtMinutiApp" << false;
+        QTest::newRow("minute, under the pointer") << "txtMinutiApp" << true;
+    }
+    void hourAndMinuteOpenWithOneClick()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, throughTheWindow);
+        QComboBox *field = list(name.toLatin1().constData());
+        clickInto(txt("Causale"));
+        const QPoint body(field->width() / 3, field->height() / 2);
+        if (throughTheWindow)
+            QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, field->mapTo(card.get(), body));
+        else
+            QTest::mouseClick(field, Qt::LeftButton, {}, body);
+        QAbstractItemView *popup = field->view();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(field->hasFocus() || popup->hasFocus());
+        const QModelIndex ten = popup->model()->index(10, 0);
+        popup->scrollTo(ten);
+        // The hand travels to the value, then clicks it.
+        const QPoint at = popup->visualRect(ten).center();
+        QMouseEvent move(QEvent::MouseMove, at, popup->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(popup->viewport(), &move);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(field->currentText(), QStringLiteral("10"));
+    }
+
+    // However the amount is reached, what the person types is what is saved.
+    void amountTypedAfterAClickIsSaved()
+    {
+        fillRequired();
+        QLineEdit *amount = txt("Importo");
+        QCOMPARE(amount->text(), QStringLiteral("0,00"));
+        clickAndType(amount, QStringLiteral("12,50"));
+        QCOMPARE(amount->text(), QStringLiteral("12,50"));
+        click("cmdSalva");
+        QVERIFY(onlyMessage(Kind::Information, msgInserted));
+        QCOMPARE(AppointmentTest::recordAt(archive(), 1).text(Importo), QStringLiteral("12,50"));
+        QCOMPARE(archive().size(), Size);
+    }
+
+    // A text that is still no number stays as typed, and the save refuses it instead of
+    // storing "0,00".
+    void unreadableAmountIsShownAndNotSaved()
+    {
+        fillRequired();
+        QLineEdit *amount = txt("Importo");
+        clickAndType(amount, QStringLiteral("12,,5"));
+        clickInto(txt("Note"));
+        QCOMPARE(amount->text(), QStringLiteral("12,,5"));
+        clickInto(amount);
+        click("cmdSalva");
+        QVERIFY(onlyMessage(Kind::Warning, QStringLiteral("Attenzione: l'importo indicato non è un numero valido. "
+                                                          "Indicarlo con le cifre e al più una virgola, ad esempio 12,50.")));
+        QVERIFY(amount->hasFocus());
+        QCOMPARE(amount->selectedText(), QStringLiteral("12,,5"));
+        QCOMPARE(position(), QString());
+        QVERIFY(archive().isEmpty());
+
+        Messages::clearLog();
+        typeHere(amount, QStringLiteral("12,5"));
+        click("cmdSalva");
+        QVERIFY(onlyMessage(Kind::Information, msgInserted));
+        QCOMPARE(AppointmentTest::recordAt(archive(), 1).text(Importo), QStringLiteral("12,50"));
+    }
+
+    // A long value put into the card by the program (an import, a loaded record) shows
+    // its beginning; typing after it still goes where the caret is.
+    void longValuesShowTheirBeginning()
+    {
+        const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
+        const QString email = QStringLiteral("cliente10018@posta.example.it");
+        Navigation::setClientSearchOpener([&](QWidget *, const QString &, const Navigation::ClientChosen &chosen) {
+            Record client(ClientRecord::layout());
+            client.setText(ClientRecord::Nome, name);
+            client.setText(ClientRecord::Email, email);
+            chosen(client, 7);
+        });
+        clickInto(txt("Causale"));
+        click("impContatto");
+        for (QLineEdit *field : {txt("Contatto"), txt("Email")}) {
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(), "a value wider than its field");
+            field->grab();
+            QCOMPARE(field->cursorPosition(), 0);
+            QVERIFY(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
+        }
+        clickInto(txt("Contatto"));
+        QTest::keyClick(txt("Contatto"), Qt::Key_End);
+        typeHere(txt("Contatto"), QStringLiteral(" Jr"));
+        QCOMPARE(txt("Contatto")->text(), name + QStringLiteral(" Jr"));
+
+        folder->writeFile(fileName(), AppointmentTest::archive({{{Contatto, name}, {Causale, name}}}));
+        click("cmdPrimo"); // the field with the focus too
+        for (QLineEdit *field : {txt("Contatto"), txt("Causale")}) {
+            field->grab();
+            QCOMPARE(field->cursorPosition(), 0);
+        }
     }
 
     void keyFilters()

@@ -8,7 +8,10 @@
 #include "common/DateRules.h"
 #include "platform/Clock.h"
 #include "platform/Printing.h"
+#include "widgets/Picture.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QMap>
 #include <QPushButton>
 #include <QtTest>
@@ -116,6 +119,40 @@ private slots:
         QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
         QVERIFY(!preview.isVisible());
         QVERIFY(Printing::jobs().isEmpty());
+    }
+
+    // What each window's picture says: the appointment card, and the button the
+    // window really has.
+    void explanationsNameTheirWindow()
+    {
+        const auto words = [](const QDialog &window) {
+            auto *picture = window.findChild<Picture *>(QStringLiteral("imgInfo"));
+            if (!picture || !picture->hasPicture())
+                return QString();
+            QFile file(picture->resource());
+            if (!file.open(QIODevice::ReadOnly))
+                return QString();
+            // Each <text> is a line; its <tspan>s only make words bold.
+            const QString svg = QString::fromUtf8(file.readAll());
+            static const QRegularExpression text(QStringLiteral("<text[^>]*>(.*?)</text>"));
+            static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+            QStringList lines;
+            for (const QRegularExpressionMatch &m : text.globalMatch(svg))
+                lines << m.captured(1).remove(tag);
+            return lines.join(QLatin1Char('\n'));
+        };
+        TfrmStampaScadenza print;
+        TfrmStartup preview;
+        QCOMPARE(words(print), QStringLiteral("Stampa della scheda appuntamento\n"
+                                              "L'operazione stamperà su carta la scheda\n"
+                                              "con i dati dell'appuntamento sullo schermo.\n"
+                                              "Stampa avvia la stampa,\n"
+                                              "Annulla annulla l'operazione."));
+        QCOMPARE(words(preview), QStringLiteral("Anteprima della scheda appuntamento\n"
+                                                "L'operazione mostrerà sullo schermo la scheda\n"
+                                                "come sarà stampata, con i dati inseriti.\n"
+                                                "Mostra anteprima apre l'anteprima,\n"
+                                                "Annulla annulla l'operazione."));
     }
 
     void emptyCardPrintsLabelsTitleAndStamp()

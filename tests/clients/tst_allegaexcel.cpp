@@ -1,3 +1,4 @@
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include "archive/ArchiveFile.h"
@@ -375,9 +376,63 @@ private slots:
         }
 
         amount->setFocus();
-        amount->setText(QStringLiteral("1,2,3"));
+        amount->setText(QStringLiteral(","));
         field("txtOra")->setFocus();
         QCOMPARE(amount->text(), QStringLiteral("0,00"));
+    }
+
+    // A person reaches the amount with the mouse, types over the "0,00" and saves:
+    // the file holds what was typed.
+    void amountTypedAfterAClickIsSaved()
+    {
+        open();
+        activate();
+        click("btnAggiungi");
+        clickAndType(field("txtData"), QStringLiteral("07/03/2024"));
+        clickAndType(field("txtOra"), QStringLiteral("10:30"));
+        clickAndType(field("txtServizi"), QStringLiteral("Orlo pantaloni"));
+        clickAndType(field("txtSarto"), QStringLiteral("Giuseppe"));
+        QLineEdit *amount = field("txtImporto");
+        QCOMPARE(amount->text(), QStringLiteral("0,00"));
+        clickAndType(amount, QStringLiteral("12,5"));
+        QCOMPARE(amount->text(), QStringLiteral("12,5"));
+        click("btnSalva");
+        QCOMPARE(amount->text(), QStringLiteral("12,50"));
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().text, QStringLiteral("La scheda corrente è stata inserita in archivio."));
+        const QByteArray saved = folder->readFile(servicesFile);
+        QCOMPARE(saved.size(), 117);
+        QCOMPARE(storedField(saved, 101), QByteArray("\x05" "12,50"));
+    }
+
+    // A text that is still no number is shown as typed, and the save refuses it
+    // instead of storing "0,00".
+    void unreadableAmountIsShownAndNotSaved()
+    {
+        open();
+        activate();
+        click("btnAggiungi");
+        fillEntry(withAmount(QStringLiteral("0,00")));
+        QLineEdit *amount = field("txtImporto");
+        clickAndType(amount, QStringLiteral("1,2,3"));
+        clickInto(field("txtSarto"));
+        QCOMPARE(amount->text(), QStringLiteral("1,2,3"));
+        click("btnSalva");
+        QCOMPARE(messagesOf(Kind::Warning).size(), 1);
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().text,
+                 QStringLiteral("Attenzione: l'importo indicato non è un numero valido. Indicarlo con le cifre e al più "
+                                "una virgola, ad esempio 12,50."));
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(amount->selectedText(), QStringLiteral("1,2,3"));
+        QCOMPARE(folder->readFile(servicesFile).size(), 0);
+
+        Messages::clearLog();
+        typeHere(amount, QStringLiteral("1,23"));
+        click("btnSalva");
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().kind, Kind::Information);
+        QCOMPARE(storedField(folder->readFile(servicesFile), 101), QByteArray("\x04" "1,23"));
     }
 
     // Under the Italian regional settings the tests run in, as the shops do.

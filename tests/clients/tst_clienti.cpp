@@ -500,6 +500,34 @@ private slots:
         QCOMPARE(iban->cursorPosition(), 4);
     }
 
+    // A loaded value wider than its field shows its beginning, also in the field the
+    // user was typing in; typing at its end afterwards still works.
+    void loadedLongValuesShowTheirBeginning()
+    {
+        const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
+        const QString email = QStringLiteral("cliente10018@posta.example.it");
+        Record client(ClientRecord::layout());
+        client.setText(ClientRecord::Nome, name);
+        client.setText(ClientRecord::Sesso, QStringLiteral("M"));
+        client.setText(ClientRecord::Cel, QStringLiteral("3331234567"));
+        client.setText(ClientRecord::Email, email);
+        folder->writeFile(ClientRecord::fileName(), client.bytes());
+        clickInto(txt("Email"));
+        click("cmdPrimo");
+        for (const char *name : {"Nome", "Email"}) {
+            QLineEdit *field = txt(name);
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(), name);
+            field->grab();
+            QCOMPARE(field->cursorPosition(), 0);
+            QVERIFY(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
+        }
+        QVERIFY(txt("Email")->hasFocus());
+        QTest::keyClick(txt("Email"), Qt::Key_End);
+        typeHere(txt("Email"), QStringLiteral("x "));
+        QCOMPARE(txt("Email")->text(), email + QStringLiteral("x"));
+        QCOMPARE(txt("Email")->cursorPosition(), int(email.size()) + 1);
+    }
+
     // Text the archive cannot hold shows, as it is pasted, the way it will be stored;
     // saved and loaded again it is exactly what the card showed.
     void pastedTextIsWhatIsSavedAndReloaded()

@@ -240,6 +240,81 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("1490"));
     }
 
+    // However the amount field is reached, a person who types 12,50 gets 12,50: the
+    // click that brings the focus selects the value, as Enter does, and the keys that
+    // move the caret or select act as they do in any field.
+    void amountFieldReachedByMouse_data()
+    {
+        QTest::addColumn<bool>("caretAtStart"); // where a second click puts the caret, if keys follow
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        using K = QKeyCombination;
+        QTest::newRow("one click") << false << QList<K>() << "12,50" << "12,50";
+        QTest::newRow("Ctrl+A") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "7" << "7";
+        QTest::newRow("Home") << false << QList<K>{K(Qt::Key_Home)} << "1" << "10,00";
+        QTest::newRow("End") << true << QList<K>{K(Qt::Key_End)} << "5" << "0,005";
+        QTest::newRow("Shift+Home") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Home)} << "3" << "3";
+        QTest::newRow("Shift+Left") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Left),
+                                                         K(Qt::ShiftModifier, Qt::Key_Left)} << "50" << "0,50";
+        QTest::newRow("Shift+End") << true << QList<K>{K(Qt::ShiftModifier, Qt::Key_End)} << "9" << "9";
+        QTest::newRow("letters stay out") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "a1.b" << "1";
+    }
+    void amountFieldReachedByMouse()
+    {
+        QFETCH(bool, caretAtStart);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *other = new QLineEdit;
+        auto *amount = new QLineEdit(QStringLiteral("0,00"));
+        layout->addWidget(other);
+        layout->addWidget(amount);
+        installAmountFilter(amount, other);
+        QVERIFY(showActive(&window));
+        other->setFocus();
+        clickInto(amount);
+        QCOMPARE(amount->selectedText(), QStringLiteral("0,00"));
+        if (!keys.isEmpty()) {
+            // A second click places the caret where it lands, selecting nothing.
+            clickInto(amount, QPoint(caretAtStart ? 1 : amount->width() / 2, amount->height() / 2));
+            QVERIFY(!amount->hasSelectedText());
+            QCOMPARE(amount->cursorPosition(), caretAtStart ? 0 : 4);
+            for (const QKeyCombination key : keys)
+                QTest::keyClick(amount, key.key(), key.keyboardModifiers());
+        }
+        typeHere(amount, typed);
+        QCOMPARE(amount->text(), expected);
+    }
+
+    void amountFieldKeepsADragOnTheFirstClick()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *other = new QLineEdit;
+        auto *amount = new QLineEdit(QStringLiteral("1500,00"));
+        layout->addWidget(other);
+        layout->addWidget(amount);
+        installAmountFilter(amount, other);
+        QVERIFY(showActive(&window));
+        other->setFocus();
+        // Pressed at the start of the text and dragged over its first digits: what
+        // the drag selected stays selected.
+        const int y = amount->height() / 2;
+        amount->setCursorPosition(0);
+        const QPoint from(amount->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), y);
+        amount->setCursorPosition(3);
+        const QPoint to(amount->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), y);
+        QTest::mousePress(amount, Qt::LeftButton, {}, from);
+        QVERIFY(amount->hasFocus());
+        QMouseEvent drag(QEvent::MouseMove, to, amount->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(amount, &drag);
+        QTest::mouseRelease(amount, Qt::LeftButton, {}, to);
+        QCOMPARE(amount->selectedText(), QStringLiteral("150"));
+    }
+
     void keyFiltersKeepPastedTextClean()
     {
         QLineEdit digits;

@@ -34,6 +34,7 @@ private slots:
     void shownIsWhatTheFieldStores();
     void maximumLengthStays();
     void undoAndEarlierValidator();
+    void programTextShowsItsBeginning();
 };
 
 void TestStoredTextInput::typedAndPasted_data()
@@ -120,6 +121,47 @@ void TestStoredTextInput::undoAndEarlierValidator()
     QVERIFY(field.isUndoAvailable());
     field.undo();
     QCOMPARE(field.text(), QStringLiteral("a1?"));
+}
+
+// A text the program sets puts the caret at its start, so a long value shows its
+// beginning; typing, and a rule that rewrites the text as the user types and puts
+// the caret back, keep the caret where the user is.
+void TestStoredTextInput::programTextShowsItsBeginning()
+{
+    const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
+    QLineEdit field;
+    field.resize(120, 26);
+    StoredTextInput::install(&field);
+    QObject::connect(&field, &QLineEdit::textEdited, &field, [&field] {
+        const QString typed = field.text();
+        const QString ruled = typed.trimmed();
+        if (ruled == typed)
+            return;
+        const int caret = qMin(field.cursorPosition(), int(ruled.size()));
+        field.setText(ruled);
+        field.setCursorPosition(caret);
+    });
+    field.setText(name);
+    QCOMPARE(field.cursorPosition(), 0);
+    field.show();
+    QApplication::setActiveWindow(&field);
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.grab();
+    QVERIFY(field.inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
+
+    QTest::keyClick(&field, Qt::Key_End);
+    typeText(&field, QStringLiteral("J "));
+    QCOMPARE(field.text(), name + QStringLiteral("J"));
+    QCOMPARE(field.cursorPosition(), int(name.size()) + 1);
+    typeText(&field, QStringLiteral("r"));
+    QCOMPARE(field.text(), name + QStringLiteral("Jr"));
+    QTest::keyClick(&field, Qt::Key_Left);
+    typeText(&field, QStringLiteral("李"));
+    QCOMPARE(field.text(), name + QStringLiteral("J?r"));
+    QCOMPARE(field.cursorPosition(), int(name.size()) + 2);
+
+    field.setText(QStringLiteral("Altro ") + name); // set while the user is in the field
+    QCOMPARE(field.cursorPosition(), 0);
 }
 
 QTEST_MAIN(TestStoredTextInput)
