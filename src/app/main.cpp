@@ -27,6 +27,7 @@ int main(int argc, char **argv)
     Wiring::prepareApplication(app);
 
     Wiring::start();
+    Wiring::installDailyBackup();
     Screens::password()->show();
     const int result = app.exec();
     Wiring::stop();
