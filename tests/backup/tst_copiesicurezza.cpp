@@ -16,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "shell/Avvio.h"
+#include "widgets/Picture.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -114,6 +115,10 @@ private slots:
         Wiring::installOpeners();
         TfrmAvvio launcher;
         launcher.show();
+        auto *picture = launcher.findChild<PictureButton *>("imgCopie");
+        QVERIFY(picture && picture->hasPicture());
+        QCOMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(picture->parentWidget()->objectName(), QStringLiteral("panPiede"));
         QString opened;
         AnswerNextModal close([&](QWidget *modal) {
             opened = modal->windowTitle();
