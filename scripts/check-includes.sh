@@ -5,7 +5,7 @@
 #   common    archive
 #   platform  archive, common
 #   widgets   archive, common, platform
-#   a screen folder (access, shell, clients, validators, appointments, agenda):
+#   a screen folder (access, shell, clients, validators, appointments, agenda, backup):
 #             archive, common, platform, widgets and itself; another subsystem only
 #             through platform/Navigation.h, never app/
 #   app       everything

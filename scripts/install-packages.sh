@@ -5,11 +5,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
-  libsodium-dev libbenchmark-dev libsqlite3-dev
+  libsodium-dev libbenchmark-dev libsqlite3-dev libarchive-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps x11-utils openbox imagemagick poppler-utils
-  sox lame
+  sox lame zip unzip
   locales
   libreoffice-calc-nogui
   clang libclang-rt-14-dev

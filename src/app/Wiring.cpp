@@ -5,6 +5,9 @@
 #include "agenda/Agenda.h"
 #include "app/Screens.h"
 #include "appointments/Archivio_Scadenze.h"
+#include "backup/BackgroundBackup.h"
+#include "backup/CopieSicurezza.h"
+#include "backup/DailyBackup.h"
 #include "clients/Clienti.h"
 #include "clients/TrovaClienti.h"
 #include "platform/Navigation.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 QWidget *longLived(Navigation::Screen screen)
@@ -59,6 +63,20 @@ void installOpeners()
         if (QDialog *screen = checkScreen(caller, check, value))
             Screen::runCompanion(screen);
     });
+    Navigation::setBackupsOpener([](QWidget *caller) { Screen::runCompanion(new TfrmCopieSicurezza(caller)); });
+}
+
+void installDailyBackup()
+{
+    Navigation::setShowHandler([](Navigation::Screen screen) {
+        // The launcher shown while the login screen is still up: a correct password.
+        TfrmPassword *login = Screens::password();
+        const bool loggedIn = screen == Navigation::Screen::Launcher && login && login->isVisible();
+        if (QWidget *window = longLived(screen))
+            Screen::showWorking(window);
+        if (loggedIn)
+            QTimer::singleShot(0, Screens::avvio(), [] { DailyBackup::atLogin(Screens::avvio()); });
+    });
 }
 
 void installScreens()
@@ -95,6 +113,7 @@ void start()
 
 void stop()
 {
+    BackgroundBackup::instance().stopAndWait();
     Navigation::reset();
     Screens::destroyAll();
 }

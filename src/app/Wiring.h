@@ -15,6 +15,10 @@ void installOpeners();
 // login and change-password screens joined to each other.
 void installScreens();
 
+// The program's own run only (tests of other screens never copy the user's data): the
+// first login of a day starts the day's copy of the data in the background.
+void installDailyBackup();
+
 // The whole start-up: the thirty screens in their order, then both of the above.
 void start();
 // Handlers removed, screens destroyed (latest first).

@@ -25,6 +25,23 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return dialog.selectedFiles().constFirst();
 }
 
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &folder)
+{
+    if (testMode) {
+        const QString result = nextResult;
+        nextResult.clear();
+        return result;
+    }
+    QFileDialog dialog(parent, caption, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.resize(960, 600);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void setTestMode(bool on)
 {
     testMode = on;

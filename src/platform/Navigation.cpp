@@ -4,6 +4,7 @@ namespace {
 std::function<void(Navigation::Screen)> showHandler;
 Navigation::ClientSearchOpener clientSearchOpener;
 Navigation::CheckOpener checkOpener;
+Navigation::BackupsOpener backupsOpener;
 QList<Navigation::Screen> shown;
 }
 
@@ -33,6 +34,14 @@ void openCheck(QWidget *caller, Check check, const QString &value)
 
 void setCheckOpener(CheckOpener opener) { checkOpener = std::move(opener); }
 
+void openBackups(QWidget *caller)
+{
+    if (backupsOpener)
+        backupsOpener(caller);
+}
+
+void setBackupsOpener(BackupsOpener opener) { backupsOpener = std::move(opener); }
+
 QList<Screen> shownLog() { return shown; }
 void clearLog() { shown.clear(); }
 
@@ -41,6 +50,7 @@ void reset()
     showHandler = nullptr;
     clientSearchOpener = nullptr;
     checkOpener = nullptr;
+    backupsOpener = nullptr;
     shown.clear();
 }
 }

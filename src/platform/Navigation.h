@@ -31,6 +31,11 @@ using CheckOpener = std::function<void(QWidget *caller, Check check, const QStri
 void openCheck(QWidget *caller, Check check, const QString &value);
 void setCheckOpener(CheckOpener opener);
 
+// The copies of the shop's data ("Copie di sicurezza"), opened from the launcher.
+using BackupsOpener = std::function<void(QWidget *caller)>;
+void openBackups(QWidget *caller);
+void setBackupsOpener(BackupsOpener opener);
+
 // Test hook: every request, in order, whether or not a handler ran.
 QList<Screen> shownLog();
 void clearLog();

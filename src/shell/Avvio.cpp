@@ -70,6 +70,10 @@ TfrmAvvio::TfrmAvvio(QWidget *parent)
             QRect(14, 12, 56, 56));
     picture(panPiede, QStringLiteral("imgEsci"), QStringLiteral(":/pictures/Avvio_imgEsci.svg"),
             QRect(916, 12, 56, 56));
+    // The copies of the shop's data, beside the exit.
+    PictureButton *imgCopie = picture(panPiede, QStringLiteral("imgCopie"), QStringLiteral(":/pictures/Avvio_imgCopie.svg"),
+                                      QRect(846, 12, 56, 56));
+    imgCopie->setToolTip(QStringLiteral("Copie di sicurezza"));
 }
 
 PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QString &resource,
@@ -90,6 +94,7 @@ PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QS
         {QStringLiteral("imgGuida"), &TfrmAvvio::imgGuidaClick},
         {QStringLiteral("imgSito"), &TfrmAvvio::imgSitoClick},
         {QStringLiteral("imgEsci"), &TfrmAvvio::imgEsciClick},
+        {QStringLiteral("imgCopie"), &TfrmAvvio::imgCopieClick},
     };
     connect(button, &PictureButton::clicked, this, actions.value(name));
     return button;
@@ -125,6 +130,11 @@ void TfrmAvvio::imgGuidaClick()
 void TfrmAvvio::imgSitoClick()
 {
     TMisc::Open(Maker::webSite);
+}
+
+void TfrmAvvio::imgCopieClick()
+{
+    Navigation::openBackups(this);
 }
 
 void TfrmAvvio::imgEsciClick()

@@ -24,6 +24,7 @@ private slots:
     void imgGuidaClick();
     void imgSitoClick();
     void imgEsciClick();
+    void imgCopieClick();
 
 private:
     PictureButton *picture(QWidget *parent, const QString &name, const QString &resource, const QRect &rect);

@@ -1,0 +1,1020 @@
+#include "backup/Backup.h"
+
+#include "archive/AppointmentRecord.h"
+#include "archive/ArchiveFile.h"
+#include "archive/ClientRecord.h"
+#include "archive/ProgramFolder.h"
+#include "archive/ServiceRecord.h"
+#include "common/Clock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef CUCIVO_VERSION
+#define CUCIVO_VERSION "0"
+#endif
+
+namespace Backup {
+namespace {
+
+constexpr qint64 blockBytes = 1 << 20;
+constexpr char formatName[] = "cucivo-copia";
+constexpr int formatVersion = 1;
+const QString tempPrefix = QStringLiteral(".Cucivo-copia-");
+const QString restoreTempPrefix = QStringLiteral(".cucivo-ripristino-");
+const QString tempSuffix = QStringLiteral(".tmp");
+const QString lockName = QStringLiteral(".cucivo-copie.lock");
+// A backup in the background may wait longer for another workstation than a save does.
+constexpr int folderLockWaitMs = 10000;
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// An open descriptor that is closed on every way out.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&o) noexcept : fd(o.fd) { o.fd = -1; }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    // Closes and reports whether the close succeeded (a network share reports late
+    // write errors only here).
+    bool closeChecked()
+    {
+        const int f = fd;
+        fd = -1;
+        return f < 0 || ::close(f) == 0 || errno == EINTR;
+    }
+};
+
+struct Failure {
+    QString reason;
+};
+
+[[noreturn]] void fail(const QString &reason)
+{
+    throw Failure{reason};
+}
+
+QString ioReason(const QString &what, int err)
+{
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        return QStringLiteral("spazio esaurito scrivendo %1 (%2)").arg(what, errnoText(err));
+    if (err == EROFS || err == EACCES || err == EPERM)
+        return QStringLiteral("non è permesso scrivere %1 (%2)").arg(what, errnoText(err));
+    return QStringLiteral("errore scrivendo %1 (%2)").arg(what, errnoText(err));
+}
+
+// Takes an open-file-description lock on the whole file, the kind the archive layer
+// takes, waiting for another workstation up to waitMs.
+bool lockWhole(int fd, bool exclusive, int waitMs)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return false;
+        if (timer.elapsed() >= waitMs)
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+void syncFolder(const QString &folder)
+{
+    Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0)
+        fail(QStringLiteral("la cartella «%1» non si apre (%2)").arg(folder, errnoText(errno)));
+    // Some file systems (FAT sticks, some shares) cannot sync a folder; the file is synced.
+    if (::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS)
+        fail(QStringLiteral("la cartella «%1» non si salva sul disco (%2)").arg(folder, errnoText(errno)));
+}
+
+void writeAll(int fd, const char *data, qint64 bytes, const QString &what)
+{
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::write(fd, data + done, size_t(bytes - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(ioReason(what, n < 0 ? errno : ENOSPC));
+        done += n;
+    }
+}
+
+void checkCancel(const Options &o)
+{
+    if (o.cancel && o.cancel->load())
+        fail(QStringLiteral("interrotta alla chiusura del programma"));
+}
+
+QString relativeName(const QString &root, const QString &path)
+{
+    return QDir(root).relativeFilePath(path);
+}
+
+// The names a copy may hold: archives of the shop folder, the store, attachments.
+// Nothing absolute, no "..", no hidden temporaries, so a crafted zip never writes
+// outside the shop folder.
+bool isAllowedName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QChar(0)))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString &p : parts)
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
+            return false;
+    if (parts.size() == 1)
+        return name == QLatin1String(passwordStoreName)
+            || (name.endsWith(QLatin1String(".pro")) && !name.startsWith(QLatin1Char('.')));
+    return parts.first() == QLatin1String(attachmentsFolder);
+}
+
+struct Source {
+    QString name;      // in the copy
+    QString path;      // on disk
+    bool archive = false;
+    int recordSize = 0;
+};
+
+// What the shop folder holds now that a copy takes.
+QList<Source> collectSources(QStringList &notes)
+{
+    QList<Source> sources;
+    const QString root = ProgramFolder::path();
+    const QFileInfoList archives = QDir(root).entryInfoList({QStringLiteral("*.pro")},
+                                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &fi : archives) {
+        if (fi.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (fi.isSymLink()) {
+            notes << QStringLiteral("%1 non è stato copiato: è un collegamento ad un altro file.").arg(fi.fileName());
+            continue;
+        }
+        sources.append({fi.fileName(), fi.filePath(), true, recordSizeOf(fi.fileName())});
+    }
+    const QFileInfo store(ProgramFolder::filePath(QLatin1String(passwordStoreName)));
+    if (store.exists() || store.isSymLink()) {
+        if (store.isSymLink() || !store.isFile())
+            notes << QStringLiteral("%1 non è stato copiato: non è un file ordinario.").arg(store.fileName());
+        else
+            sources.append({store.fileName(), store.filePath(), false, 0});
+    }
+    const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
+    const QFileInfo folder(attachments);
+    if (folder.isSymLink()) {
+        notes << QStringLiteral("La cartella %1 non è stata copiata: è un collegamento ad un'altra cartella.")
+                     .arg(QLatin1String(attachmentsFolder));
+    } else if (folder.isDir()) {
+        QDirIterator it(attachments, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QList<Source> found;
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo fi = it.fileInfo();
+            if (fi.fileName().startsWith(restoreTempPrefix))
+                continue;
+            const QString name = relativeName(root, fi.filePath());
+            if (fi.isSymLink()) {
+                notes << QStringLiteral("%1 non è stato copiato: è un collegamento.").arg(name);
+                continue;
+            }
+            if (!fi.isFile())
+                continue;
+            found.append({name, fi.filePath(), false, 0});
+        }
+        std::sort(found.begin(), found.end(), [](const Source &a, const Source &b) { return a.name < b.name; });
+        sources += found;
+    }
+    return sources;
+}
+
+// Copies one file of the shop into the snapshot folder. An archive is copied under its
+// read lock and only in whole records; what a writer adds meanwhile waits for the lock.
+FileEntry snapshot(const Source &s, const QString &to, const Options &o)
+{
+    FileEntry e;
+    e.name = s.name;
+    e.recordSize = s.recordSize;
+    Fd in(::open(native(s.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (in.fd < 0)
+        fail(QStringLiteral("%1 non si legge (%2)").arg(s.name, errnoText(errno)));
+    struct stat st;
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        fail(QStringLiteral("%1 non è un file ordinario").arg(s.name));
+    if (s.archive && !lockWhole(in.fd, false, ArchiveFile::lockTimeoutMs() * 6))
+        fail(QStringLiteral("l'archivio %1 è rimasto in uso su un'altra postazione; riprovare più tardi").arg(s.name));
+    if (::fstat(in.fd, &st) != 0)
+        fail(QStringLiteral("%1 non si legge (%2)").arg(s.name, errnoText(errno)));
+    qint64 size = st.st_size;
+    if (s.recordSize > 0) {
+        e.records = size / s.recordSize;
+        e.tornTail = size - e.records * s.recordSize;
+        size = e.records * s.recordSize;
+    }
+    Fd out(::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+    QByteArray buffer(blockBytes, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        checkCancel(o);
+        const ssize_t n = ::pread(in.fd, buffer.data(), size_t(qMin(blockBytes, size - done)), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(QStringLiteral("%1 non si legge (%2)").arg(s.name, errnoText(errno)));
+        if (n == 0) {
+            if (s.archive) // archives only grow; a shorter one is not the one we counted
+                fail(QStringLiteral("%1 si è accorciato durante la copia").arg(s.name));
+            break; // an attachment replaced meanwhile: the copy holds what was there
+        }
+        writeAll(out.fd, buffer.constData(), n, QStringLiteral("nella cartella delle copie"));
+        done += n;
+    }
+    e.size = done;
+    if (!out.closeChecked())
+        fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+    return e; // the lock goes with `in`
+}
+
+// ---- zip writing -------------------------------------------------------------------
+
+struct ArchiveWriterDeleter {
+    void operator()(struct archive *a) const { archive_write_free(a); }
+};
+struct ArchiveReaderDeleter {
+    void operator()(struct archive *a) const { archive_read_free(a); }
+};
+using Writer = std::unique_ptr<struct archive, ArchiveWriterDeleter>;
+using Reader = std::unique_ptr<struct archive, ArchiveReaderDeleter>;
+struct EntryDeleter {
+    void operator()(struct archive_entry *e) const { archive_entry_free(e); }
+};
+using Entry = std::unique_ptr<struct archive_entry, EntryDeleter>;
+
+QString archiveReason(struct archive *a, const QString &what)
+{
+    const int err = archive_errno(a);
+    if (err > 0)
+        return ioReason(what, err);
+    const char *text = archive_error_string(a);
+    return QStringLiteral("errore scrivendo %1 (%2)").arg(what, QString::fromUtf8(text ? text : "?"));
+}
+
+void writeEntryHeader(struct archive *a, const QString &name, qint64 size, time_t mtime, const QString &what)
+{
+    Entry entry(archive_entry_new());
+    const QByteArray utf8 = name.toUtf8();
+    archive_entry_set_pathname_utf8(entry.get(), utf8.constData());
+    archive_entry_set_size(entry.get(), size);
+    archive_entry_set_filetype(entry.get(), AE_IFREG);
+    archive_entry_set_perm(entry.get(), 0644);
+    archive_entry_set_mtime(entry.get(), mtime, 0);
+    if (archive_write_header(a, entry.get()) != ARCHIVE_OK)
+        fail(archiveReason(a, what));
+}
+
+void writeEntryData(struct archive *a, const char *data, qint64 bytes, const QString &what)
+{
+    qint64 done = 0;
+    while (done < bytes) {
+        const la_ssize_t n = archive_write_data(a, data + done, size_t(bytes - done));
+        if (n <= 0)
+            fail(archiveReason(a, what));
+        done += n;
+    }
+}
+
+QJsonObject manifestJson(const Manifest &m)
+{
+    QJsonArray files;
+    for (const FileEntry &f : m.files) {
+        QJsonObject o{{QStringLiteral("name"), f.name},
+                      {QStringLiteral("size"), double(f.size)},
+                      {QStringLiteral("sha256"), QString::fromLatin1(f.sha256)}};
+        if (f.recordSize > 0) {
+            o.insert(QStringLiteral("recordSize"), f.recordSize);
+            o.insert(QStringLiteral("records"), double(f.records));
+            o.insert(QStringLiteral("tornTailBytes"), double(f.tornTail));
+        }
+        files.append(o);
+    }
+    return QJsonObject{{QStringLiteral("format"), QLatin1String(formatName)},
+                       {QStringLiteral("formatVersion"), formatVersion},
+                       {QStringLiteral("programVersion"), m.programVersion},
+                       {QStringLiteral("created"), m.created.toString(Qt::ISODate)},
+                       {QStringLiteral("files"), files}};
+}
+
+bool parseManifest(const QByteArray &bytes, Manifest &m, QString &why)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject o = doc.object();
+    if (error.error != QJsonParseError::NoError || !doc.isObject()
+        || o.value(QStringLiteral("format")).toString() != QLatin1String(formatName)) {
+        why = QStringLiteral("l'elenco dei file della copia è illeggibile");
+        return false;
+    }
+    if (o.value(QStringLiteral("formatVersion")).toInt() != formatVersion) {
+        why = QStringLiteral("la copia è stata fatta da una versione di Cucivo che questa non conosce");
+        return false;
+    }
+    m.programVersion = o.value(QStringLiteral("programVersion")).toString();
+    m.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
+    m.files.clear();
+    QSet<QString> seen;
+    for (const QJsonValue &v : o.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject f = v.toObject();
+        FileEntry e;
+        e.name = f.value(QStringLiteral("name")).toString();
+        e.size = qint64(f.value(QStringLiteral("size")).toDouble(-1));
+        e.sha256 = f.value(QStringLiteral("sha256")).toString().toLatin1();
+        e.recordSize = f.value(QStringLiteral("recordSize")).toInt(0);
+        e.records = qint64(f.value(QStringLiteral("records")).toDouble(-1));
+        e.tornTail = qint64(f.value(QStringLiteral("tornTailBytes")).toDouble(0));
+        if (!isAllowedName(e.name) || seen.contains(e.name) || e.size < 0 || e.sha256.size() != 64
+            || (e.recordSize > 0 && (e.recordSize != recordSizeOf(e.name) || e.records * e.recordSize != e.size))) {
+            why = QStringLiteral("l'elenco dei file della copia non è valido");
+            return false;
+        }
+        seen.insert(e.name);
+        m.files.append(e);
+    }
+    if (!m.created.isValid()) {
+        why = QStringLiteral("l'elenco dei file della copia non è valido");
+        return false;
+    }
+    return true;
+}
+
+// Reads every entry of a copy once. For each file of the shop `sink` (when given)
+// receives its bytes; the manifest is checked against what was read. Returns an empty
+// text when the copy is good, else why it is not.
+using Sink = std::function<void(const QString &name, const char *data, qint64 bytes, bool last)>;
+QString readCopy(const QString &zipPath, Manifest &manifest, const Sink &sink = {},
+                 const std::function<void(const QString &)> &begin = {})
+{
+    QFileInfo info(zipPath);
+    if (!info.exists())
+        return QStringLiteral("il file «%1» non esiste").arg(zipPath);
+    if (info.isSymLink() || !info.isFile())
+        return QStringLiteral("«%1» non è un file ordinario").arg(zipPath);
+    Reader a(archive_read_new());
+    // Only the seekable reader: a zip cut before its central directory is refused.
+    archive_read_support_format_zip_seekable(a.get());
+    if (archive_read_open_filename(a.get(), native(zipPath).constData(), blockBytes) != ARCHIVE_OK)
+        return QStringLiteral("non è una copia di sicurezza di Cucivo, oppure è danneggiata o incompleta");
+    struct Read {
+        qint64 size = 0;
+        QByteArray sha;
+    };
+    QHash<QString, Read> read;
+    QByteArray manifestBytes;
+    bool haveManifest = false;
+    QByteArray buffer(blockBytes, Qt::Uninitialized);
+    for (;;) {
+        struct archive_entry *entry = nullptr;
+        const int r = archive_read_next_header(a.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK)
+            return QStringLiteral("la copia è danneggiata o incompleta");
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        const QString name = QString::fromUtf8(utf8 ? utf8 : "");
+        if (archive_entry_filetype(entry) == AE_IFDIR && name.endsWith(QLatin1Char('/')))
+            continue;
+        const bool isManifest = name == QLatin1String(manifestName);
+        if (archive_entry_filetype(entry) != AE_IFREG || read.contains(name) || (isManifest && haveManifest)
+            || (!isManifest && !isAllowedName(name)))
+            return QStringLiteral("non è una copia di sicurezza di Cucivo (contiene «%1»)").arg(name);
+        if (!isManifest && begin)
+            begin(name);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()));
+            if (n < 0)
+                return QStringLiteral("la copia è danneggiata o incompleta");
+            if (isManifest) {
+                manifestBytes.append(buffer.constData(), n);
+                if (manifestBytes.size() > (64 << 20))
+                    return QStringLiteral("non è una copia di sicurezza di Cucivo");
+            } else {
+                hash.addData(QByteArrayView(buffer.constData(), n));
+                if (sink)
+                    sink(name, buffer.constData(), n, n == 0);
+            }
+            if (n == 0)
+                break;
+            size += n;
+        }
+        if (isManifest)
+            haveManifest = true;
+        else
+            read.insert(name, {size, hash.result().toHex()});
+    }
+    if (!haveManifest)
+        return QStringLiteral("non è una copia di sicurezza di Cucivo (manca l'elenco dei file)");
+    QString why;
+    if (!parseManifest(manifestBytes, manifest, why))
+        return why;
+    if (manifest.files.size() != read.size())
+        return QStringLiteral("la copia non contiene esattamente i file del suo elenco");
+    for (const FileEntry &f : manifest.files) {
+        const auto it = read.constFind(f.name);
+        if (it == read.cend())
+            return QStringLiteral("nella copia manca %1").arg(f.name);
+        if (it->size != f.size || it->sha != f.sha256)
+            return QStringLiteral("%1 nella copia non corrisponde al suo elenco (file alterato)").arg(f.name);
+    }
+    return QString();
+}
+
+void removeTree(const QString &path)
+{
+    QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+QString nativeFolderName(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+} // namespace
+
+const FileEntry *Manifest::find(const QString &name) const
+{
+    for (const FileEntry &f : files)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+qint64 Manifest::records(const QString &name) const
+{
+    const FileEntry *f = find(name);
+    return f && f->recordSize > 0 ? f->records : -1;
+}
+
+QString copyFileName(const QDateTime &time, bool beforeRestore)
+{
+    return QStringLiteral("Cucivo-copia-") + time.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))
+        + (beforeRestore ? QStringLiteral("-prima-del-ripristino") : QString()) + QStringLiteral(".zip");
+}
+
+bool isCopyFileName(const QString &fileName, QDateTime *time, bool *beforeRestore)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Cucivo-copia-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-prima-del-ripristino)?\\.zip$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch())
+        return false;
+    const QDateTime t = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd-HHmmss"));
+    if (!t.isValid())
+        return false;
+    if (time)
+        *time = t;
+    if (beforeRestore)
+        *beforeRestore = m.capturedLength(2) > 0;
+    return true;
+}
+
+int recordSizeOf(const QString &name)
+{
+    if (name == ClientRecord::fileName())
+        return ClientRecord::Size;
+    if (name == AppointmentRecord::fileName())
+        return AppointmentRecord::Size;
+    static const QRegularExpression services(QStringLiteral("^Servizi_Cliente_[1-9]\\d*\\.pro$"));
+    if (services.match(name).hasMatch())
+        return ServiceRecord::Size;
+    return 0;
+}
+
+void cleanStrayTemporaries(const QString &folder)
+{
+    if (!folder.isEmpty()) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            {tempPrefix + QLatin1Char('*') + tempSuffix}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &fi : entries)
+            removeTree(fi.filePath());
+    }
+    // A restore killed half-way leaves its temporaries beside the files it replaces.
+    const QString root = ProgramFolder::path();
+    QStringList dirs{root};
+    const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
+    if (QFileInfo(attachments).isDir() && !QFileInfo(attachments).isSymLink()) {
+        dirs << attachments;
+        QDirIterator it(attachments, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            dirs << it.next();
+    }
+    for (const QString &dir : dirs) {
+        const QFileInfoList stray = QDir(dir).entryInfoList({restoreTempPrefix + QLatin1Char('*') + tempSuffix},
+                                                            QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &fi : stray)
+            QFile::remove(fi.filePath());
+    }
+}
+
+Result makeBackup(const Options &o)
+{
+    Result result;
+    const QString folder = QDir::cleanPath(o.folder);
+    QString tempZip;
+    QString snapDir;
+    try {
+        if (folder.isEmpty())
+            fail(QStringLiteral("non è stata scelta una cartella per le copie"));
+        QFileInfo where(folder);
+        if (!where.exists()) {
+            if (!o.createFolder || !QDir().mkpath(folder))
+                fail(QStringLiteral("la cartella «%1» non è raggiungibile (un disco o una chiavetta scollegati, "
+                                    "una cartella di rete non disponibile?)")
+                         .arg(nativeFolderName(folder)));
+            where.refresh();
+        }
+        if (!where.isDir())
+            fail(QStringLiteral("«%1» non è una cartella").arg(nativeFolderName(folder)));
+        const QString attachments = QDir::cleanPath(ProgramFolder::filePath(QLatin1String(attachmentsFolder)));
+        const QString canonical = where.canonicalFilePath();
+        const QString canonicalAttachments = QFileInfo(attachments).canonicalFilePath();
+        if (!canonicalAttachments.isEmpty()
+            && (canonical == canonicalAttachments || canonical.startsWith(canonicalAttachments + QLatin1Char('/'))))
+            fail(QStringLiteral("la cartella delle copie non può stare dentro la cartella dei documenti allegati"));
+
+        // One backup at a time into a folder: the cleaning of temporaries below must
+        // never take another run's files.
+        Fd lock(::open(native(folder + QLatin1Char('/') + lockName).constData(),
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (lock.fd < 0)
+            fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
+        if (!lockWhole(lock.fd, true, folderLockWaitMs))
+            fail(QStringLiteral("un'altra copia di sicurezza verso la stessa cartella è in corso"));
+        cleanStrayTemporaries(folder);
+
+        QDateTime time = Clock::now();
+        time.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
+        QString name = copyFileName(time, o.beforeRestore);
+        // Two copies within one second: the later one takes the next free second.
+        while (QFileInfo::exists(folder + QLatin1Char('/') + name)) {
+            time = time.addSecs(1);
+            name = copyFileName(time, o.beforeRestore);
+        }
+        const QString finalPath = folder + QLatin1Char('/') + name;
+        tempZip = folder + QLatin1Char('/') + tempPrefix + name.mid(int(qstrlen("Cucivo-copia-"))) + tempSuffix;
+        snapDir = folder + QLatin1Char('/') + tempPrefix + name.mid(int(qstrlen("Cucivo-copia-"))) + QStringLiteral(".dati") + tempSuffix;
+
+        if (::mkdir(native(snapDir).constData(), 0700) != 0)
+            fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
+
+        Manifest manifest;
+        manifest.programVersion = QStringLiteral(CUCIVO_VERSION);
+        manifest.created = time;
+        const QList<Source> sources = collectSources(result.notes);
+        for (int i = 0; i < sources.size(); ++i) {
+            checkCancel(o);
+            FileEntry e = snapshot(sources[i], snapDir + QStringLiteral("/%1").arg(i), o);
+            if (e.tornTail > 0)
+                result.notes << QStringLiteral("%1 finisce con %2 byte che non formano una scheda intera: "
+                                               "non sono stati copiati.")
+                                    .arg(e.name)
+                                    .arg(e.tornTail);
+            manifest.files.append(e);
+        }
+
+        Fd out(::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (out.fd < 0)
+            fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
+        const QString what = QStringLiteral("la copia nella cartella «%1»").arg(nativeFolderName(folder));
+        {
+            Writer a(archive_write_new());
+            archive_write_set_format_zip(a.get());
+            archive_write_set_option(a.get(), "zip", "compression", "deflate");
+            archive_write_set_option(a.get(), "zip", "compression-level", "6");
+            archive_write_set_option(a.get(), "zip", "hdrcharset", "UTF-8");
+            archive_write_set_bytes_in_last_block(a.get(), 1);
+            if (archive_write_open_fd(a.get(), out.fd) != ARCHIVE_OK)
+                fail(archiveReason(a.get(), what));
+            QByteArray buffer(blockBytes, Qt::Uninitialized);
+            for (int i = 0; i < manifest.files.size(); ++i) {
+                FileEntry &e = manifest.files[i];
+                const QString snap = snapDir + QStringLiteral("/%1").arg(i);
+                Fd in(::open(native(snap).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+                struct stat st;
+                if (in.fd < 0 || ::stat(native(sources[i].path).constData(), &st) != 0)
+                    st.st_mtime = time.toSecsSinceEpoch();
+                if (in.fd < 0)
+                    fail(QStringLiteral("la copia temporanea di %1 non si rilegge (%2)").arg(e.name, errnoText(errno)));
+                writeEntryHeader(a.get(), e.name, e.size, st.st_mtime, what);
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                qint64 done = 0;
+                while (done < e.size) {
+                    checkCancel(o);
+                    const ssize_t n = ::read(in.fd, buffer.data(), size_t(qMin<qint64>(buffer.size(), e.size - done)));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        fail(QStringLiteral("la copia temporanea di %1 non si rilegge").arg(e.name));
+                    hash.addData(QByteArrayView(buffer.constData(), n));
+                    writeEntryData(a.get(), buffer.constData(), n, what);
+                    done += n;
+                }
+                e.sha256 = hash.result().toHex();
+                in.reset();
+                QFile::remove(snap); // the space back at once: the next file may need it
+            }
+            const QByteArray json = QJsonDocument(manifestJson(manifest)).toJson(QJsonDocument::Indented);
+            writeEntryHeader(a.get(), QLatin1String(manifestName), json.size(), time.toSecsSinceEpoch(), what);
+            writeEntryData(a.get(), json.constData(), json.size(), what);
+            if (archive_write_close(a.get()) != ARCHIVE_OK)
+                fail(archiveReason(a.get(), what));
+        }
+        if (::fsync(out.fd) != 0)
+            fail(ioReason(what, errno));
+        if (!out.closeChecked())
+            fail(ioReason(what, errno));
+        removeTree(snapDir);
+        snapDir.clear();
+
+        // Read back from the disk: only a copy that passes its own check gets its name.
+        Manifest check;
+        const QString why = readCopy(tempZip, check);
+        if (!why.isEmpty())
+            fail(QStringLiteral("la copia appena scritta non supera il controllo: %1").arg(why));
+        for (const FileEntry &e : manifest.files) {
+            const FileEntry *c = check.find(e.name);
+            if (!c || c->sha256 != e.sha256 || c->size != e.size)
+                fail(QStringLiteral("la copia appena scritta non corrisponde ai dati letti"));
+        }
+        checkCancel(o);
+        if (!renameNoReplace(tempZip, finalPath))
+            fail(ioReason(what, errno));
+        tempZip.clear();
+        syncFolder(folder);
+        result.ok = true;
+        result.path = finalPath;
+        result.manifest = manifest;
+        result.message = QStringLiteral("Copia di sicurezza eseguita: %1").arg(QDir::toNativeSeparators(finalPath));
+        if (o.applyRetention && !o.beforeRestore)
+            applyRetention(folder, finalPath);
+    } catch (const Failure &f) {
+        if (!tempZip.isEmpty())
+            QFile::remove(tempZip);
+        if (!snapDir.isEmpty())
+            removeTree(snapDir);
+        result.ok = false;
+        result.message = QStringLiteral("La copia di sicurezza non è riuscita: %1. "
+                                        "I dati di Cucivo non sono stati modificati.")
+                             .arg(f.reason);
+    }
+    return result;
+}
+
+Result verify(const QString &zipPath)
+{
+    Result result;
+    result.path = zipPath;
+    const QString why = readCopy(zipPath, result.manifest);
+    result.ok = why.isEmpty();
+    result.message = result.ok
+        ? QStringLiteral("La copia %1 è integra: %2 file controllati.")
+              .arg(QDir::toNativeSeparators(zipPath))
+              .arg(result.manifest.files.size())
+        : QStringLiteral("La copia %1 non supera il controllo: %2.").arg(QDir::toNativeSeparators(zipPath), why);
+    return result;
+}
+
+bool readManifest(const QString &zipPath, Manifest &manifest)
+{
+    Reader a(archive_read_new());
+    archive_read_support_format_zip_seekable(a.get());
+    if (archive_read_open_filename(a.get(), native(zipPath).constData(), 1 << 16) != ARCHIVE_OK)
+        return false;
+    struct archive_entry *entry = nullptr;
+    while (archive_read_next_header(a.get(), &entry) == ARCHIVE_OK) {
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        if (!utf8 || qstrcmp(utf8, manifestName) != 0)
+            continue; // the seekable reader skips by the central directory
+        const la_int64_t size = archive_entry_size(entry);
+        if (size < 0 || size > (64 << 20))
+            return false;
+        QByteArray bytes(size, Qt::Uninitialized);
+        if (archive_read_data(a.get(), bytes.data(), size_t(size)) != size)
+            return false;
+        QString why;
+        return parseManifest(bytes, manifest, why);
+    }
+    return false;
+}
+
+Manifest presentState()
+{
+    Manifest m;
+    m.created = Clock::now();
+    QStringList notes;
+    for (const Source &s : collectSources(notes)) {
+        FileEntry e;
+        e.name = s.name;
+        e.recordSize = s.recordSize;
+        e.size = QFileInfo(s.path).size();
+        if (s.recordSize > 0) {
+            e.records = e.size / s.recordSize;
+            e.tornTail = e.size - e.records * s.recordSize;
+        }
+        m.files.append(e);
+    }
+    return m;
+}
+
+QList<CopyInfo> listCopies(const QString &folder)
+{
+    QList<CopyInfo> copies;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("Cucivo-copia-*.zip")}, QDir::Files);
+    for (const QFileInfo &fi : entries) {
+        CopyInfo c;
+        if (!fi.isSymLink() && isCopyFileName(fi.fileName(), &c.time, &c.beforeRestore)) {
+            c.path = fi.filePath();
+            copies.append(c);
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const CopyInfo &a, const CopyInfo &b) {
+        return a.time != b.time ? a.time > b.time : a.path > b.path;
+    });
+    return copies;
+}
+
+QStringList applyRetention(const QString &folder, const QString &keep)
+{
+    const QList<CopyInfo> all = listCopies(folder); // newest first
+    QList<CopyInfo> regular;
+    for (const CopyInfo &c : all)
+        if (!c.beforeRestore)
+            regular.append(c);
+    if (regular.isEmpty())
+        return {};
+    QSet<QString> kept{regular.first().path, QDir::cleanPath(keep)};
+    // The newest copy of each of the `periods` latest periods that hold a copy.
+    auto keepNewestPer = [&](int periods, auto periodOf) {
+        QSet<qint64> seen;
+        for (const CopyInfo &c : regular) {
+            const qint64 p = periodOf(c.time.date());
+            if (seen.contains(p))
+                continue;
+            if (seen.size() == periods)
+                break;
+            seen.insert(p);
+            kept.insert(c.path);
+        }
+    };
+    keepNewestPer(7, [](const QDate &d) { return d.toJulianDay(); });
+    keepNewestPer(4, [](const QDate &d) {
+        int year = 0;
+        const int week = d.weekNumber(&year);
+        return qint64(year) * 100 + week;
+    });
+    keepNewestPer(12, [](const QDate &d) { return qint64(d.year()) * 100 + d.month(); });
+    QStringList deleted;
+    for (const CopyInfo &c : regular) {
+        if (kept.contains(c.path))
+            continue;
+        if (QFile::remove(c.path))
+            deleted << QFileInfo(c.path).fileName();
+    }
+    return deleted;
+}
+
+Result restore(const QString &zipPath, const QString &backupFolder, bool createFolder)
+{
+    Result result;
+    result.path = zipPath;
+    const Result check = verify(zipPath);
+    if (!check.ok) {
+        result.message = QStringLiteral("Ripristino rifiutato: la copia scelta non supera il controllo (%1). "
+                                        "Non è stato modificato nulla.")
+                             .arg(check.message);
+        return result;
+    }
+    const QString root = ProgramFolder::path();
+    const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
+    if (QFileInfo(attachments).isSymLink()) {
+        result.message = QStringLiteral("Ripristino rifiutato: la cartella %1 è un collegamento ad un'altra cartella. "
+                                        "Non è stato modificato nulla.")
+                             .arg(QLatin1String(attachmentsFolder));
+        return result;
+    }
+    Options pre;
+    pre.folder = backupFolder;
+    pre.createFolder = createFolder;
+    pre.beforeRestore = true;
+    const Result before = makeBackup(pre);
+    if (!before.ok) {
+        result.message = QStringLiteral("Ripristino non eseguito: prima di ripristinare serve una copia dello stato "
+                                        "attuale, ma %1")
+                             .arg(before.message.left(1).toLower() + before.message.mid(1));
+        return result;
+    }
+    result.preRestoreCopy = before.path;
+
+    // Each file of the copy goes first to a temporary beside its place.
+    QHash<QString, QString> temps; // name -> temporary path
+    std::unique_ptr<Fd> current;
+    QString currentName;
+    QString failure;
+    Manifest written;
+    auto tempOf = [&](const QString &name) {
+        const QFileInfo target(root + QLatin1Char('/') + name);
+        return target.path() + QLatin1Char('/') + restoreTempPrefix + target.fileName() + tempSuffix;
+    };
+    auto cleanup = [&] {
+        current.reset();
+        for (const QString &t : std::as_const(temps))
+            QFile::remove(t);
+    };
+    const QString why = readCopy(
+        zipPath, written,
+        [&](const QString &name, const char *data, qint64 bytes, bool last) {
+            if (!failure.isEmpty() || !current || name != currentName)
+                return;
+            try {
+                writeAll(current->fd, data, bytes, name);
+                if (last) {
+                    if (::fsync(current->fd) != 0 || !current->closeChecked())
+                        fail(ioReason(name, errno));
+                    current.reset();
+                }
+            } catch (const Failure &f) {
+                failure = f.reason;
+            }
+        },
+        [&](const QString &name) {
+            if (!failure.isEmpty())
+                return;
+            currentName = name;
+            const QString temp = tempOf(name);
+            const QString dir = QFileInfo(temp).path();
+            // Subfolders of the attachments, never through a link.
+            for (QString d = dir; d.startsWith(attachments) && d != root; d = QFileInfo(d).path())
+                if (QFileInfo(d).isSymLink()) {
+                    failure = QStringLiteral("%1 è un collegamento ad un'altra cartella").arg(relativeName(root, d));
+                    return;
+                }
+            if (!QDir().mkpath(dir)) {
+                failure = ioReason(name, EACCES);
+                return;
+            }
+            QFile::remove(temp);
+            current = std::make_unique<Fd>(
+                ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (current->fd < 0) {
+                failure = ioReason(name, errno);
+                current.reset();
+                return;
+            }
+            temps.insert(name, temp);
+        });
+    if (!why.isEmpty() || !failure.isEmpty()) {
+        cleanup();
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.")
+                             .arg(!why.isEmpty() ? why : failure);
+        return result;
+    }
+
+    // Every archive now and in the copy under its write lock, so no workstation is in
+    // the middle of a save when its file is replaced.
+    std::vector<std::unique_ptr<Fd>> locks;
+    QStringList extras;
+    QSet<QString> inCopy;
+    for (const FileEntry &f : written.files)
+        inCopy.insert(f.name);
+    const Manifest now = presentState();
+    for (const FileEntry &f : now.files)
+        if (!inCopy.contains(f.name) && f.name != QLatin1String(passwordStoreName))
+            extras << f.name;
+    QStringList toLock;
+    for (const FileEntry &f : written.files)
+        if (f.name.endsWith(QLatin1String(".pro")) && !f.name.contains(QLatin1Char('/')))
+            toLock << f.name;
+    for (const QString &e : extras)
+        if (e.endsWith(QLatin1String(".pro")) && !e.contains(QLatin1Char('/')))
+            toLock << e;
+    for (const QString &name : std::as_const(toLock)) {
+        auto fd = std::make_unique<Fd>(
+            ::open(native(root + QLatin1Char('/') + name).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+        if (fd->fd < 0)
+            continue; // not there now: nothing to wait for
+        if (!lockWhole(fd->fd, true, ArchiveFile::lockTimeoutMs())) {
+            locks.clear();
+            cleanup();
+            result.message = QStringLiteral("Ripristino non eseguito: l'archivio %1 è in uso su un'altra postazione. "
+                                            "Chiudere Cucivo sulle altre postazioni e riprovare. "
+                                            "Non è stato modificato nulla.")
+                                 .arg(name);
+            return result;
+        }
+        locks.push_back(std::move(fd));
+    }
+    QSet<QString> dirs{root};
+    QString renameFailure;
+    for (auto it = temps.cbegin(); it != temps.cend() && renameFailure.isEmpty(); ++it) {
+        const QString target = root + QLatin1Char('/') + it.key();
+        if (::rename(native(it.value()).constData(), native(target).constData()) != 0)
+            renameFailure = ioReason(it.key(), errno);
+        dirs.insert(QFileInfo(target).path());
+    }
+    if (renameFailure.isEmpty()) {
+        for (const QString &e : std::as_const(extras)) {
+            const QString target = root + QLatin1Char('/') + e;
+            if (::unlink(native(target).constData()) != 0 && errno != ENOENT)
+                renameFailure = ioReason(e, errno);
+            dirs.insert(QFileInfo(target).path());
+        }
+    }
+    try {
+        for (const QString &d : std::as_const(dirs))
+            syncFolder(d);
+    } catch (const Failure &f) {
+        if (renameFailure.isEmpty())
+            renameFailure = f.reason;
+    }
+    locks.clear();
+    cleanup();
+    if (!renameFailure.isEmpty()) {
+        result.message = QStringLiteral("Il ripristino si è interrotto: %1. Lo stato di prima è nella copia %2.")
+                             .arg(renameFailure, QDir::toNativeSeparators(before.path));
+        return result;
+    }
+    result.ok = true;
+    result.manifest = written;
+    result.message = QStringLiteral("Ripristino eseguito dalla copia del %1. Lo stato di prima è nella copia %2.")
+                         .arg(written.created.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                              QDir::toNativeSeparators(before.path));
+    return result;
+}
+}

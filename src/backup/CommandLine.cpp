@@ -1,0 +1,109 @@
+#include "backup/CommandLine.h"
+
+#include "backup/Backup.h"
+#include "backup/BackupSettings.h"
+#include "common/Clock.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+#ifndef CUCIVO_VERSION
+#define CUCIVO_VERSION "0"
+#endif
+
+namespace {
+const QString usage = QStringLiteral(
+    "Uso: cucivo [--backup [--to CARTELLA] | --verify FILE | --help | --version]\n"
+    "\n"
+    "Senza opzioni Cucivo si apre come sempre, sulla finestra di accesso.\n"
+    "\n"
+    "  --backup           fa una copia di sicurezza dei dati (archivi, documenti allegati,\n"
+    "                     password) nella cartella delle copie scelta nel programma\n"
+    "  --to CARTELLA      con --backup: fa la copia in CARTELLA (che deve esistere)\n"
+    "  --verify FILE      controlla che una copia sia integra, file per file\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "  -v, --version      mostra la versione del programma\n"
+    "\n"
+    "Stato di uscita: 0 riuscito, 1 non riuscito, 2 opzioni non valide.\n");
+
+int usageError(QTextStream &err, const QString &text)
+{
+    err << "cucivo: " << text << "\n\n" << usage;
+    err.flush();
+    return 2;
+}
+}
+
+namespace CommandLine {
+bool hasCommand(const QStringList &arguments)
+{
+    return arguments.size() > 1;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Fa una copia di sicurezza."));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Cartella della copia."), QStringLiteral("CARTELLA"));
+    const QCommandLineOption check(QStringLiteral("verify"), QStringLiteral("Controlla una copia."), QStringLiteral("FILE"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra l'aiuto."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Mostra la versione."));
+    parser.addOptions({backup, to, check, help, version});
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return usageError(err, QStringLiteral("opzione sconosciuta: %1").arg(parser.unknownOptionNames().first()));
+        return usageError(err, QStringLiteral("manca il valore di un'opzione (--to CARTELLA, --verify FILE)."));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(err, QStringLiteral("argomento non previsto: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(help)) {
+        out << "Cucivo, gestionale per sartorie.\n\n" << usage;
+        out.flush();
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << "Cucivo " << CUCIVO_VERSION << "\n";
+        out.flush();
+        return 0;
+    }
+    if (parser.isSet(backup) && parser.isSet(check))
+        return usageError(err, QStringLiteral("--backup e --verify non si usano insieme."));
+    if (parser.isSet(to) && !parser.isSet(backup))
+        return usageError(err, QStringLiteral("--to si usa solo con --backup."));
+    if (parser.isSet(check)) {
+        const Backup::Result r = Backup::verify(parser.value(check));
+        (r.ok ? out : err) << r.message << "\n";
+        (r.ok ? out : err).flush();
+        return r.ok ? 0 : 1;
+    }
+    if (parser.isSet(backup)) {
+        Backup::Options o;
+        if (parser.isSet(to)) {
+            o.folder = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(to)));
+        } else {
+            o.folder = BackupSettings::folder();
+            o.createFolder = BackupSettings::isDefaultFolder();
+        }
+        const Backup::Result r = Backup::makeBackup(o);
+        for (const QString &note : r.notes)
+            err << "Nota: " << note << "\n";
+        if (r.ok) {
+            BackupSettings::setLastGoodBackup(r.manifest.created);
+            out << r.message << "\n";
+            for (const Backup::FileEntry &f : r.manifest.files)
+                if (f.recordSize > 0)
+                    out << "  " << f.name << ": " << f.records << (f.records == 1 ? " scheda" : " schede") << "\n";
+        } else {
+            err << r.message << "\n";
+        }
+        out.flush();
+        err.flush();
+        return r.ok ? 0 : 1;
+    }
+    return usageError(err, QStringLiteral("nessun comando: usare --backup o --verify."));
+}
+}
