@@ -741,15 +741,14 @@ private slots:
         const QString seen = AppointmentTest::withModal(this, [&] { click(qPrintable(button)); }, [&](QDialog *d) {
             if (auto *cerca = d->findChild<QPushButton *>(QStringLiteral("btnCerca"))) {
                 QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMemory"))->text(), QStringLiteral("scadenze"));
-                d->findChild<QLineEdit *>(QStringLiteral("txtContatto"))->setText(QStringLiteral("second"));
+                clickAndType(d->findChild<QLineEdit *>(QStringLiteral("txtContatto")), QStringLiteral("second"));
                 QTest::mouseClick(cerca, Qt::LeftButton);
             }
             auto *list = d->findChild<LinesList *>(QStringLiteral("lstRecords"));
             const int row = int(list->lines().indexOf(AppointmentRules::line(
                 AppointmentTest::record({{Contatto, "Secondo"}, {Data, "01/03/2024"}}))));
             QVERIFY(row >= 0);
-            list->setCurrentRow(row);
-            emit list->lineActivated(row);
+            doubleClickLine(list, row);
         });
         QCOMPARE(seen, screen);
         QCOMPARE(position(), QStringLiteral("2"));
