@@ -5,6 +5,8 @@
 
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/Printing.h"
+#include "widgets/ListReport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,6 +60,7 @@ private slots:
         QTest::newRow("message box") << "message";
         QTest::newRow("message box with no window named") << "message-unnamed";
         QTest::newRow("file dialog") << "file";
+        QTest::newRow("print dialog") << "print";
     }
     void managerDrawsNoButtonsOnModalWindows()
     {
@@ -79,9 +82,12 @@ private slots:
             else if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
         });
-        if (kind == QLatin1String("file"))
+        if (kind == QLatin1String("file")) {
             FileDialog::getOpenFileName(&screen, QStringLiteral(" Allega file"));
-        else
+        } else if (kind == QLatin1String("print")) {
+            const ReportTemplate report = ListReport::createTemplate();
+            QVERIFY(!Printing::print(report, &screen));
+        } else
             Messages::warning(QStringLiteral("Attenzione: appuntamento già presente."),
                               kind == QLatin1String("message") ? &screen : nullptr);
         QVERIFY(watch->answered());
@@ -116,7 +122,7 @@ int main(int argc, char **argv)
     QProcess openbox;
     openbox.start(QStringLiteral("openbox"), {});
     bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
+    for (int i = 0; i < 600 && !managed && openbox.state() != QProcess::NotRunning; ++i) {
         QProcess check;
         check.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         check.waitForFinished(5000);
@@ -126,7 +132,8 @@ int main(int argc, char **argv)
     }
     int result = 1;
     if (!managed) {
-        std::fprintf(stderr, "openbox did not start\n");
+        std::fprintf(stderr, "openbox did not start on %s: %s\n", display.constData(),
+                     openbox.readAllStandardError().constData());
     } else {
         QApplication app(argc, argv);
         TestModalWindowManager test;
