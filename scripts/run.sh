@@ -4,21 +4,70 @@
 # screenshot of the login window, stops and tells where the picture is.
 #
 # Run it as yourself: only the package installation asks for sudo (and only when a
-# package is missing). The program never runs as root on a desktop: started through
-# sudo, the script installs as root and does the rest as the user who called sudo.
+# package is missing). The program never runs as root: started as root (sudo, pkexec,
+# a root login through su), the script installs as root and does the rest as the
+# user behind the root session; where there is none, it says so and stops.
+#
+#   scripts/run.sh --which-user [uid]   prints the user the program would run as (for
+#                                       the given uid, default the current one) and
+#                                       does nothing else
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
+# The user to run the program as. Not root: for root, the user who called sudo or
+# pkexec, else the owner of this folder, else the user of the login terminal.
+program_user() {
+  local uid="$1" candidate
+  if [ "$uid" -ne 0 ]; then
+    id -nu "$uid"
+    return
+  fi
+  for candidate in "${SUDO_USER:-}" \
+                   "$([ -n "${PKEXEC_UID:-}" ] && id -nu "$PKEXEC_UID" 2>/dev/null || true)" \
+                   "$(stat -c %U "$root" 2>/dev/null || true)" \
+                   "$(logname 2>/dev/null || true)"; do
+    [ -n "$candidate" ] || continue
+    local candidate_uid
+    candidate_uid="$(id -u "$candidate" 2>/dev/null)" || continue
+    if [ "$candidate_uid" -ne 0 ]; then
+      echo "$candidate"
+      return
+    fi
+  done
+  echo "Cucivo does not run as root, and no other user was found to run it as" >&2
+  echo "(none of SUDO_USER, PKEXEC_UID, the owner of $root, the login name is a user other than root)." >&2
+  echo "Run scripts/run.sh from your own user's session." >&2
+  return 1
+}
+
+if [ "${1:-}" = "--which-user" ]; then
+  program_user "${2:-$(id -u)}"
+  exit
+fi
+
+# Before anything is installed: a root session with no user behind it stops here.
+if [ "$(id -u)" -eq 0 ]; then
+  user="$(program_user 0)" || exit 1
+fi
 if [ "${1:-}" != "--no-install" ]; then
   scripts/install-packages.sh
 fi
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
-  # Hand the build, the program folder and the program back to the user; their files
-  # must not become root's.
-  chown -R "$SUDO_USER" "$root/build" "$root/stage" 2>/dev/null || true
-  exec sudo -u "$SUDO_USER" -H env ${DISPLAY:+DISPLAY="$DISPLAY"} ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} \
-    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"} \
+if [ "$(id -u)" -eq 0 ]; then
+  # Hand the build, the program folder and the program to the user; their files must
+  # not become root's.
+  mkdir -p "$root/build" "$root/stage"
+  chown -R "$user" "$root/build" "$root/stage" 2>/dev/null || true
+  user_uid="$(id -u "$user")"
+  runtime=""
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ "$(stat -c %u "$XDG_RUNTIME_DIR" 2>/dev/null)" = "$user_uid" ]; then
+    runtime="$XDG_RUNTIME_DIR"
+  elif [ -d "/run/user/$user_uid" ]; then
+    runtime="/run/user/$user_uid"
+  fi
+  exec runuser -u "$user" -- env HOME="$(getent passwd "$user" | cut -d: -f6)" \
+    ${DISPLAY:+DISPLAY="$DISPLAY"} ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} \
+    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} ${runtime:+XDG_RUNTIME_DIR="$runtime"} \
     "$root/scripts/run.sh" --no-install
 fi
 cmake -S . -B build -G Ninja >/dev/null

@@ -1,5 +1,7 @@
 #include "platform/FileDialog.h"
 
+#include "platform/ModalFrame.h"
+
 #include <QFileDialog>
 
 namespace FileDialog {
@@ -15,7 +17,12 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
         nextResult.clear(); // one answer per call; an unprepared call cancels
         return result;
     }
-    QFileDialog dialog(parent, caption, folder, filter);
+    QFileDialog dialog(ModalFrame::ownerFor(parent), caption, folder, filter);
+    // The toolkit's own dialog, so it carries the program's frame: a desktop's native
+    // one would bring its window manager buttons back.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setSizeGripEnabled(true);
+    ModalFrame::apply(&dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog opens too small for its columns (sizes and dates cut off).

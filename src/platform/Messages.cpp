@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "platform/ModalFrame.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -71,7 +73,8 @@ Answer show(Kind kind, const QString &text, QWidget *parent)
         return kind == Kind::Confirmation ? Answer::Yes : Answer::Ok;
     }
 
-    ConfirmationBox box(parent);
+    // Always in front of the window it speaks for, also when the caller named none.
+    ConfirmationBox box(ModalFrame::ownerFor(parent));
     box.setWindowTitle(titleFor(kind));
     // Messages may carry what the user typed: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -101,7 +104,8 @@ Answer show(Kind kind, const QString &text, QWidget *parent)
     }
     if (kind != Kind::Confirmation)
         box.setDefaultButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowModality(Qt::ApplicationModal); // a message box sets its window kind anew here
+    ModalFrame::apply(&box);
     box.exec();
     return answerFor(box);
 }

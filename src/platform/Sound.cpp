@@ -1,31 +1,48 @@
 #include "platform/Sound.h"
 
-#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
 bool testMode = false;
 QList<Sound::Request> requests;
-QPointer<QMediaPlayer> player;
+Sound::PlayerFactory factory;
+std::unique_ptr<Sound::Player> current;
 
-QMediaPlayer *thePlayer()
+class MediaPlayer : public Sound::Player
 {
-    if (!player) {
-        // Parented to the application so it goes with it; created on first use only,
-        // since creating the media back end costs time the screens should not wait for.
-        player = new QMediaPlayer(QCoreApplication::instance());
-        auto *output = new QAudioOutput(player);
-        player->setAudioOutput(output);
-        // Errors (no device, bad file) end in silence, by design.
-        QObject::connect(player, &QMediaPlayer::errorOccurred, player, [] {});
+public:
+    MediaPlayer()
+    {
+        // A fresh output takes the audio device there is now: the default one, or the
+        // system's automatic choice where the device list is still empty.
+        m_player.setAudioOutput(&m_output);
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
+                         [this](QMediaPlayer::Error error) { m_failed = m_failed || error != QMediaPlayer::NoError; });
     }
-    return player;
+    void play(const QString &filePath) override
+    {
+        m_player.stop();
+        m_player.setSource(QUrl::fromLocalFile(filePath));
+        m_player.play();
+    }
+    void stop() override { m_player.stop(); }
+    bool failed() const override { return m_failed; }
+
+private:
+    QMediaPlayer m_player;
+    QAudioOutput m_output;
+    bool m_failed = false;
+};
+
+std::unique_ptr<Sound::Player> makePlayer()
+{
+    if (factory)
+        return factory();
+    return std::make_unique<MediaPlayer>();
 }
 }
 
@@ -39,12 +56,19 @@ void play(const QString &filePath)
     const QFileInfo file(filePath);
     if (!file.isFile() || !file.isReadable())
         return;
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        return;
-    QMediaPlayer *p = thePlayer();
-    p->stop();
-    p->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    p->play();
+    // Made on first use only, since the media back end costs time the screens should
+    // not wait for; made again after a failure, never given up on.
+    if (!current || current->failed()) {
+        static const bool dropAtExit = [] {
+            // The media back end must go before the application does.
+            qAddPostRoutine([] { current.reset(); });
+            return true;
+        }();
+        Q_UNUSED(dropAtExit);
+        current = makePlayer();
+    }
+    if (current)
+        current->play(file.absoluteFilePath());
 }
 
 void stop()
@@ -53,8 +77,8 @@ void stop()
         requests.append({Request::Stop, QString()});
         return;
     }
-    if (player)
-        player->stop();
+    if (current)
+        current->stop();
 }
 
 void setTestMode(bool on)
@@ -65,4 +89,10 @@ void setTestMode(bool on)
 
 QList<Request> log() { return requests; }
 void clearLog() { requests.clear(); }
+
+void setPlayerFactory(PlayerFactory made)
+{
+    factory = std::move(made);
+    current.reset();
+}
 }

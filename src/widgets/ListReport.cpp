@@ -46,6 +46,8 @@ ReportTemplate ListReport::createTemplate()
 void ListReport::fill(ReportTemplate &report, const QString &title, const QStringList &lines)
 {
     report.setText(QStringLiteral("txtTitolo"), title);
+    // Each list's printout is a file of its own name where no printer takes it.
+    report.setFileTitle(title);
     report.setLines(QStringLiteral("txtRiepilogo"), lines);
     const double textPx = lines.size() * linePx;
     if (ReportObject *text = report.findObject(QStringLiteral("txtRiepilogo")))

@@ -314,7 +314,7 @@ QList<QList<ReportPlacement>> ReportTemplate::prepare() const
     return pages;
 }
 
-bool ReportTemplate::render(QPagedPaintDevice *device, const QList<int> &pages) const
+bool ReportTemplate::render(QPagedPaintDevice *device, const QList<int> &pages, const PageStep &step) const
 {
     if (!device)
         return false;
@@ -336,6 +336,8 @@ bool ReportTemplate::render(QPagedPaintDevice *device, const QList<int> &pages) 
     const QMarginsF margins = m_layout.margins(QPageLayout::Millimeter);
 
     bool firstPage = true;
+    const int total = int(order.size());
+    int done = 0;
     for (int index : order) {
         if (index < 0 || index >= prepared.size())
             continue;
@@ -364,6 +366,11 @@ bool ReportTemplate::render(QPagedPaintDevice *device, const QList<int> &pages) 
                     drawObject(painter, *object, originY, dotsPerMmY);
             }
             painter.restore();
+        }
+        ++done;
+        if (step && !step(done, total)) {
+            painter.end();
+            return false;
         }
     }
     return painter.end();

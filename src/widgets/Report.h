@@ -159,6 +159,8 @@ public:
     ~ReportTemplate();
 
     QString name() const override { return m_name; }
+    QString fileTitle() const override { return m_fileTitle.isEmpty() ? m_name : m_fileTitle; }
+    void setFileTitle(const QString &title) { m_fileTitle = title; }
     QString subject() const override { return m_subject; }
     void setSubject(const QString &subject) { m_subject = subject; }
 
@@ -192,7 +194,7 @@ public:
     // Draws the report onto the device, in the template's page layout. `pages` are the
     // 0-based pages to print, in order (repeats allowed, for copies); empty means all.
     // False when the device could not be painted on.
-    bool render(QPagedPaintDevice *device, const QList<int> &pages = {}) const override;
+    bool render(QPagedPaintDevice *device, const QList<int> &pages = {}, const PageStep &step = {}) const override;
 
 private:
     void drawObject(QPainter &painter, const ReportObject &object, double originYmm, double dotsPerMm) const;
@@ -202,6 +204,7 @@ private:
     ReportObject *add(ReportBand *band, std::unique_ptr<ReportObject> object);
 
     QString m_name;
+    QString m_fileTitle;
     QString m_subject;
     QString m_printDate;
     QPageLayout m_layout;

@@ -1,12 +1,17 @@
 #include "ScreenTestSupport.h"
+#include "TestSupport.h"
 
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/ModalFrame.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "platform/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -153,6 +158,60 @@ private slots:
         QCOMPARE(captions, (QStringList{QStringLiteral("Sì"), QStringLiteral("No")}));
     }
 
+    // Every modal window stays with the window it speaks for and offers no button that
+    // would hide the program behind it: no minimise, no maximise, the program's own frame.
+    void modalWindowsStayInFrontOfTheirWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("parentNamed");
+        QTest::newRow("message box of a screen") << "message" << true;
+        QTest::newRow("message box with no window named") << "message" << false;
+        QTest::newRow("file dialog") << "file" << true;
+    }
+    void modalWindowsStayInFrontOfTheirWindow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, parentNamed);
+        QWidget screen;
+        screen.setWindowTitle(QStringLiteral(" Cucivo - Schedario Appuntamenti"));
+        auto *field = new QWidget(&screen);
+        screen.resize(800, 600);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QApplication::setActiveWindow(&screen);
+
+        Qt::WindowFlags flags;
+        bool framed = false;
+        QWindow *transientParent = nullptr;
+        QString caption;
+        const auto watch = std::make_unique<AnswerNextModal>([&](QWidget *modal) {
+            flags = modal->windowFlags();
+            framed = ModalFrame::isFramed(modal);
+            transientParent = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+            if (auto *bar = modal->findChild<QWidget *>(QStringLiteral("cucivoTitleBar")); bar && bar->isVisible()
+                && bar->geometry().top() <= ModalFrame::border)
+                caption = modal->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(QMessageBox::Ok)->click();
+            else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        });
+        QWidget *parent = parentNamed ? field : nullptr;
+        if (kind == QLatin1String("message")) {
+            Messages::warning(QStringLiteral("Attenzione: appuntamento già presente."), parent);
+            QCOMPARE(caption, QStringLiteral("Attenzione"));
+        } else {
+            QVERIFY(FileDialog::getOpenFileName(parent, QStringLiteral(" Allega file")).isEmpty());
+            QCOMPARE(caption, QStringLiteral(" Allega file"));
+        }
+        QVERIFY(watch->answered());
+        QVERIFY(framed);
+        QVERIFY(flags & Qt::FramelessWindowHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(transientParent, screen.windowHandle());
+    }
+
     void fileDialogTestMode()
     {
         FileDialog::setTestMode(true);
@@ -272,6 +331,38 @@ private slots:
         Shell::clearOpened();
         QVERIFY(Shell::opened().isEmpty());
         Shell::setTestMode(false);
+    }
+
+    // The audio server was down at the first notice: the next notice plays all the same.
+    void soundTriesAgainAfterAFailure()
+    {
+        struct FakePlayer : Sound::Player {
+            QStringList *played;
+            bool broken;
+            FakePlayer(QStringList *p, bool b) : played(p), broken(b) {}
+            void play(const QString &file) override { played->append(file); }
+            void stop() override {}
+            bool failed() const override { return broken; } // a player reports its failure after playing
+        };
+        TempProgramFolder folder;
+        folder.writeFile(QStringLiteral("Avviso.mp3"), QByteArray("ID3"));
+        const QString sound = folder.filePath(QStringLiteral("Avviso.mp3"));
+        int made = 0;
+        QStringList played;
+        Sound::setTestMode(false);
+        Sound::setPlayerFactory([&] {
+            ++made;
+            return std::make_unique<FakePlayer>(&played, made == 1);
+        });
+
+        Sound::play(folder.filePath(QStringLiteral("Manca.mp3")));
+        QCOMPARE(made, 0); // no file, nothing to try
+        Sound::play(sound);  // no audio yet: this player fails
+        Sound::play(sound);  // tried again with a new one
+        Sound::play(sound);  // which works and is kept
+        QCOMPARE(made, 2);
+        QCOMPARE(played, (QStringList{sound, sound, sound}));
+        Sound::setPlayerFactory({});
     }
 };
 

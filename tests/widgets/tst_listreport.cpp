@@ -290,6 +290,31 @@ private slots:
         qputenv("HOME", oldHome);
     }
 
+    // Each list's printout is a file named after the list, not one name for all.
+    void eachListIsSavedUnderItsOwnTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("client search") << "Riepilogo clienti in archivio"
+                                       << "Riepilogo clienti in archivio - 2024-03-07 14.05.pdf";
+        QTest::newRow("services") << "Riepilogo servizi forniti a Rossi Mario"
+                                  << "Riepilogo servizi forniti a Rossi Mario - 2024-03-07 14.05.pdf";
+        QTest::newRow("expired") << "Riepilogo impegni scaduti e non assolti"
+                                 << "Riepilogo impegni scaduti e non assolti - 2024-03-07 14.05.pdf";
+        QTest::newRow("a name that could leave the folder") << "Riepilogo servizi forniti a ../Rossi"
+                                                            << "Riepilogo servizi forniti a .._Rossi - 2024-03-07 14.05.pdf";
+    }
+    void eachListIsSavedUnderItsOwnTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, fileName);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)));
+        TempProgramFolder folder;
+        QVERIFY(!printList(folder, title, numbered(3)).isEmpty());
+        QCOMPARE(Printing::jobs().first().pdfName, fileName);
+        QCOMPARE(Printing::jobs().first().reportName, QStringLiteral("Riepilogo dati"));
+    }
+
     void printerFallsBackToPdfWithoutPrinters()
     {
         ReportTemplate report = ListReport::createTemplate();
