@@ -10,6 +10,7 @@ namespace {
 bool active = false;        // counting or injecting: off in the program, so the calls cost nothing more
 QList<Call> log;
 int faultAt = 0;            // 1-based call number; 0: none
+int faultKind = -1;         // or the first call of this kind
 Fault fault = Fault::None;
 bool diskFull = false;      // after a short write: the next write fails
 
@@ -23,6 +24,10 @@ bool fails(Call call)
         diskFull = false;
         errno = ENOSPC;
         return true;
+    }
+    if (faultKind == int(call)) {
+        faultKind = -1;
+        faultAt = int(log.size());
     }
     if (log.size() != faultAt || fault == Fault::None || fault == Fault::ShortWrite)
         return false;
@@ -112,8 +117,15 @@ void injectFault(int n, Fault f)
     active = true;
     log.clear();
     faultAt = n;
+    faultKind = -1;
     fault = f;
     diskFull = false;
+}
+
+void injectFault(Call first, Fault f)
+{
+    injectFault(0, f);
+    faultKind = int(first);
 }
 
 QList<Call> calls()
@@ -126,6 +138,7 @@ void stop()
     active = false;
     log.clear();
     faultAt = 0;
+    faultKind = -1;
     fault = Fault::None;
     diskFull = false;
 }

@@ -29,6 +29,7 @@ int unlinkat(int folder, const char *name);
 enum class Fault { None, Eio, Enospc, ShortWrite };
 void startCounting();
 void injectFault(int n, Fault fault);
+void injectFault(Call first, Fault fault); // the first call of that kind fails
 QList<Call> calls(); // the calls made since counting or the fault began
 void stop();
 bool isWrite(Call call);
