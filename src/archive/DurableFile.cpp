@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,11 +153,14 @@ bool DurableFile::open(OpenMode mode)
         return fail(S_ISLNK(st.st_mode) ? QStringLiteral("a link stands in place of the file")
                                         : QStringLiteral("not a regular file"));
     }
-    removeLeftovers(m_folderFd, name);
+    // "<name>.XXXXXX", the name shortened where that would pass the longest name a
+    // folder takes.
+    const QByteArray base = name.left(NAME_MAX - 7);
+    removeLeftovers(m_folderFd, base);
 
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        QByteArray temp = name + '.';
+        QByteArray temp = base + '.';
         for (int i = 0; i < 6; ++i)
             temp += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
         const int fd = FileCalls::openat(m_folderFd, temp.constData(),

@@ -90,6 +90,7 @@ private slots:
     void leftoversOfKilledWritesAreRemoved();
     void newNamesAreSynced_data();
     void newNamesAreSynced();
+    void longestNameIsWritten();
 };
 
 void DurableFilesTest::linkInPlaceIsRefused_data()
@@ -256,6 +257,19 @@ void DurableFilesTest::newNamesAreSynced()
         FileCalls::stop();
         QVERIFY(!again.contains(FileCalls::Call::Sync));
     }
+}
+
+void DurableFilesTest::longestNameIsWritten()
+{
+    // Its temporary name cannot be the name and seven more characters.
+    TempProgramFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Documenti_Allegati")));
+    folder.writeFile(QStringLiteral("scelto.jpg"), "JPEG");
+    const QString longest(255, u'a');
+    QVERIFY(DurableFiles::copyInto(folder.filePath(QStringLiteral("scelto.jpg")),
+                                   folder.filePath(QStringLiteral("Documenti_Allegati")), longest));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files), QStringList{longest});
+    QCOMPARE(folder.readFile(QStringLiteral("Documenti_Allegati/") + longest), QByteArray("JPEG"));
 }
 
 QTEST_GUILESS_MAIN(DurableFilesTest)
