@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_archive fuzz_passwordstore fuzz_amountdate fuzz_windows1252 fuzz_taxchecks fuzz_spreadsheet)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_archive fuzz_passwordstore fuzz_amountdate fuzz_windows1252 fuzz_taxchecks fuzz_spreadsheet fuzz_listlines fuzz_imminent)
 cmake -S fuzz -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-asan --target fuzz_all
 export CUCIVO_FUZZ_CORPUS=$PWD/build-asan/fuzz-corpus CUCIVO_FUZZ_ARTIFACTS=$PWD/build-asan/fuzz-findings

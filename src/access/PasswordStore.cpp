@@ -1,6 +1,8 @@
 #include "access/PasswordStore.h"
 
 #include "access/Crypt.h"
+#include "archive/DurableFile.h"
+#include "archive/FileCalls.h"
 #include "archive/Windows1252.h"
 #include "common/Text.h"
 #include "platform/ProgramFolder.h"
@@ -8,7 +10,6 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -117,10 +118,11 @@ QByteArray readStoreBytes(bool *exists)
 {
     const QByteArray path = QFile::encodeName(PasswordStore::filePath());
     // Non-blocking, and only a regular file: a FIFO or a device in its place would
-    // otherwise hold the login in its open or read for ever.
+    // otherwise hold the login in its open or read for ever. Never through a link,
+    // which anyone who can write in a shared folder could point anywhere.
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = FileCalls::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *exists = errno != ENOENT && errno != ENOTDIR;
@@ -260,19 +262,33 @@ void PasswordStore::writeValue(const QString &value)
     if (valueOf(out) != value)
         throw StoreError("the value would not read back as written");
 
-    // Unbuffered: a buffered QSaveFile reports a short write (disk full, size
-    // limit) as success and would put a truncated store in place of the old one.
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Written whole beside the old store, synced, renamed over it, and the folder
+    // synced: until the rename the old store is untouched.
+    DurableFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
         throw StoreError("the password store cannot be written: " + file.errorString().toStdString());
     if (file.write(out) != out.size()) {
+        const std::string why = file.errorString().toStdString();
         file.cancelWriting();
-        throw StoreError("the password store cannot be written completely");
+        throw StoreError("the password store cannot be written completely: " + why);
     }
-    if (!file.commit())
-        throw StoreError("the password store cannot be replaced: " + file.errorString().toStdString());
-    if (readValue() != value)
-        throw StoreError("the password store does not read back as written");
+    if (file.commit())
+        return;
+    const std::string why = "the password store cannot be replaced: " + file.errorString().toStdString();
+    if (!file.replaced())
+        throw StoreError(why);
+    // Only the sync of the folder failed, after the new store took the old one's
+    // place: the failure reported must be true, so the old store goes back.
+    bool restored;
+    if (exists) {
+        DurableFile old(filePath());
+        restored = old.open(QIODevice::WriteOnly) && old.write(bytes) == bytes.size() && (old.commit() || old.replaced());
+    } else {
+        restored = DurableFiles::remove(filePath());
+    }
+    // When even that fails the new password is the one in force: that is what is true.
+    if (restored)
+        throw StoreError(why);
 }
 
 QString PasswordStore::normalised(const QString &typed)

@@ -30,10 +30,11 @@ QString readValue();
 
 // Sets the value, creating the file, section or key when missing and leaving every
 // other byte of the file as it was. The new file replaces the old one only once
-// fully written, and only when the value reads back from it as given; success is
-// reported only after reading the value back from the stored file. Throws
-// StoreError (also for a value holding control characters or characters that
-// windows-1252 lacks).
+// fully written and synced, and only when the value reads back from its bytes as
+// given. What is reported is true: when it returns the new value is stored; when it
+// throws StoreError the old store is the one in force (also for a value holding
+// control characters or characters that windows-1252 lacks). A link in the store's
+// place is refused, never followed.
 void writeValue(const QString &value);
 
 // The password as compared and stored: a-z raised to A-Z, then trimmed.

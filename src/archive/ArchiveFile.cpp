@@ -1,5 +1,7 @@
 #include "archive/ArchiveFile.h"
 
+#include "archive/DurableFile.h"
+#include "archive/FileCalls.h"
 #include "archive/ProgramFolder.h"
 
 #include <QThread>
@@ -42,17 +44,49 @@ ArchiveFile::ArchiveFile(const QString &fileName, int recordSize)
     : m_path(ProgramFolder::filePath(fileName)), m_recordSize(recordSize)
 {
     const QByteArray native = m_path.toLocal8Bit();
-    do {
-        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (m_fd < 0 && errno == EINTR);
+    // Never through a link: on a shared folder a link in an archive's place would
+    // make this workstation write wherever it points. Non-blocking so that a FIFO in
+    // its place cannot hold the open.
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool created = false;
+    for (;;) {
+        m_fd = FileCalls::open(native.constData(), flags);
+        if (m_fd >= 0 || (errno != EINTR && errno != ENOENT))
+            break;
+        if (errno == ENOENT) {
+            m_fd = FileCalls::open(native.constData(), flags | O_CREAT | O_EXCL, 0666);
+            created = m_fd >= 0;
+            if (m_fd >= 0 || (errno != EEXIST && errno != EINTR))
+                break;
+        }
+    }
     if (m_fd < 0)
-        throw ArchiveError(ArchiveError::Open, m_path + QStringLiteral(": ") + errnoText());
+        throw ArchiveError(ArchiveError::Open, m_path + QStringLiteral(": ")
+                               + (errno == ELOOP ? QStringLiteral("a link stands in place of the archive") : errnoText()));
+    // Only a regular file is an archive: a device such as /dev/null would take every
+    // record and keep none.
+    struct stat st;
+    QString refused;
+    if (::fstat(m_fd, &st) != 0)
+        refused = errnoText();
+    else if (!S_ISREG(st.st_mode))
+        refused = QStringLiteral("not a regular file");
+    else if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refused = errnoText();
+    // A new archive's name must survive a power cut as well as the records saved in it.
+    else if (created && !DurableFiles::syncFolder(ProgramFolder::path()))
+        refused = errnoText();
+    if (!refused.isEmpty()) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw ArchiveError(ArchiveError::Open, m_path + QStringLiteral(": ") + refused);
+    }
 }
 
 ArchiveFile::~ArchiveFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        FileCalls::close(m_fd);
 }
 
 void ArchiveFile::lock(bool exclusive)
@@ -181,6 +215,25 @@ const char *ArchiveFile::nextRecord()
     return m_block.constData() + at;
 }
 
+namespace {
+bool writeFully(int fd, const char *data, qint64 bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t w = FileCalls::pwrite(fd, data + done, size_t(bytes - done), off_t(offset + done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += w;
+    }
+    return true;
+}
+} // namespace
+
 void ArchiveFile::writeLocked(qint64 index, const QByteArray &record)
 {
     if (record.size() != m_recordSize)
@@ -188,22 +241,29 @@ void ArchiveFile::writeLocked(qint64 index, const QByteArray &record)
     const qint64 n = countLocked();
     if (index < 0 || index > n)
         throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": no record %1").arg(index + 1));
-    qint64 done = 0;
     const qint64 offset = index * m_recordSize;
-    while (done < m_recordSize) {
-        const ssize_t w = ::pwrite(m_fd, record.constData() + done, size_t(m_recordSize - done), off_t(offset + done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": ") + errnoText());
-        done += w;
+    // What a failure puts back: the record as it was, or the length before the append.
+    QByteArray old;
+    if (index < n) {
+        old.resize(m_recordSize);
+        readFully(m_fd, old.data(), m_recordSize, offset, m_path);
     }
-    // A save the user was told about must be on the disk, not in a cache that a
-    // crash or a pulled network cable loses.
-    if (::fdatasync(m_fd) != 0 && errno != EINVAL)
-        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": ") + errnoText());
     // A walk's block may hold the old bytes of this record.
     m_blockCount = 0;
+    // A save the user was told about must be on the disk, not in a cache that a
+    // crash or a pulled network cable loses.
+    if (writeFully(m_fd, record.constData(), m_recordSize, offset) && FileCalls::fdatasync(m_fd) == 0)
+        return;
+    const QString why = errnoText();
+    // Still under the lock: a failed save leaves the record as it was and a failed
+    // append leaves no record, so saving again neither tears nor duplicates one.
+    // Nothing more can be done if the undoing fails too; the failure is reported.
+    if (index < n)
+        writeFully(m_fd, old.constData(), m_recordSize, offset);
+    else
+        FileCalls::ftruncate(m_fd, off_t(offset));
+    FileCalls::fdatasync(m_fd);
+    throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": ") + why);
 }
 
 void ArchiveFile::write(qint64 index, const QByteArray &record)
@@ -234,6 +294,8 @@ void ArchiveFile::close()
     m_fd = -1;
     m_block.clear();
     m_block.squeeze();
-    if (::close(fd) != 0 && errno != EINTR)
-        throw ArchiveError(ArchiveError::Close, m_path + QStringLiteral(": ") + errnoText());
+    // Every write was synced (or undone) before its call returned, so no data waits
+    // for this close: its result cannot change what is on the disk, and reporting a
+    // failure here would tell the user a saved record was lost.
+    FileCalls::close(fd);
 }

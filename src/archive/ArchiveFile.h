@@ -24,6 +24,12 @@ QString accessErrorMessage();
 // action: construct (opens, creating a missing file empty), count/read/write, close.
 // The destructor closes a file still open, so a failure never leaves it open.
 //
+// Only a regular file is an archive, and it is never opened through a link: either
+// in its place is an ArchiveError of kind Open. A write returns only once the record
+// is synced to the disk; when any step fails it throws, and the file is as before:
+// a failed append is cut back, a failed save over a record gets its old bytes back.
+// So close() has nothing left to report and never throws.
+//
 // Several workstations may share the folder. Every read and write holds a lock on
 // the file for its whole duration (shared for reads, exclusive for writes), and an
 // append counts and writes under one exclusive lock, so two copies appending at once
@@ -54,7 +60,7 @@ public:
     qint64 walkIndex() const { return m_walkIndex; } // records read so far
     void rewind();
 
-    void close();
+    void close(); // releases the file; every write was already synced or undone
 
     static int lockTimeoutMs();
     static void setLockTimeoutMs(int ms); // tests only

@@ -1,6 +1,7 @@
 #include "clients/AllegaCartella.h"
 
 #include "archive/ClientRecord.h"
+#include "archive/DurableFile.h"
 #include "common/AttachmentName.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 const QString TfrmAllegaCartella::folderName = QStringLiteral("Documenti_Allegati");
 
@@ -197,23 +197,12 @@ void TfrmAllegaCartella::imgCancellaClick(int slot)
 }
 
 // Copied through a temporary file that replaces the destination only once complete,
-// so a failed copy never leaves a damaged or missing file under a name clients use.
+// so a failed copy never leaves a damaged or missing file under a name clients use;
+// never through a link in the folder or in the file's place.
 bool TfrmAllegaCartella::copyIntoFolder(const QString &source, const QString &destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray buffer = in.read(1 << 20);
-        if (in.error() != QFileDevice::NoError || out.write(buffer) != buffer.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    const QFileInfo to(destination);
+    return DurableFiles::copyInto(source, to.path(), to.fileName());
 }
 
 void TfrmAllegaCartella::btnSfogliaClick(int slot)

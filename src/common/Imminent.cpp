@@ -177,11 +177,23 @@ QString Imminent::agendaLine(const Record &appointment)
     QString line;
     line.reserve(4 + 12 + 8 + 10 + 7 + 5 + 2 + 30 + 7 + 14 + 2 + 42 + 4 + 15);
     line.append(u"ID: ");
+    // The key is trimmed whole: on a damaged record a part may end in a control
+    // character that only the whole key's trimming removes.
+    const QString hour = appointment.text(OreApp), minute = appointment.text(MinutiApp);
+    const qsizetype keyStart = line.size();
     line.append(QStringView(data).mid(6, 4));
     line.append(QStringView(data).mid(3, 2));
     line.append(QStringView(data).mid(0, 2));
-    line.append(appointment.text(OreApp));
-    line.append(appointment.text(MinutiApp));
+    line.append(hour);
+    line.append(minute);
+    qsizetype keyEnd = line.size();
+    while (keyEnd > keyStart && line.at(keyEnd - 1).unicode() <= 32)
+        --keyEnd;
+    qsizetype keyFirst = keyStart;
+    while (keyFirst < keyEnd && line.at(keyFirst).unicode() <= 32)
+        ++keyFirst;
+    line.remove(keyEnd, line.size() - keyEnd);
+    line.remove(keyStart, keyFirst - keyStart);
     line.append(u"  Data: ");
     appendPadded(line, data, 10);
     line.append(u"  Ora: ");

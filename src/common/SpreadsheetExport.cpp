@@ -1,5 +1,6 @@
 #include "common/SpreadsheetExport.h"
 
+#include "archive/DurableFile.h"
 #include "archive/Windows1252.h"
 #include "common/Text.h"
 #include "archive/ProgramFolder.h"
@@ -7,7 +8,6 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -396,11 +396,11 @@ void SpreadsheetExport::writeExportFile(const ExportDescription &description, co
 
 void SpreadsheetExport::writeRowsExportFile(const ExportDescription &description, const ExportRows &rows)
 {
-    // Written beside the old file and renamed over it only when complete: a failed
-    // export leaves the previous file as it was and no partly written one.
-    // Unbuffered, since PageWriter buffers and checks every write itself.
-    QSaveFile file(ProgramFolder::filePath(description.fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Written beside the old file, synced, and renamed over it only when complete: a
+    // failed export leaves the previous file as it was and no partly written one, and
+    // a link in the file's place is refused instead of followed.
+    DurableFile file(ProgramFolder::filePath(description.fileName));
+    if (!file.open(QIODevice::WriteOnly))
         throw Error(file.errorString().toStdString());
     try {
         writeRows(file, description, rows);

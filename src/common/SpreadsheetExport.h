@@ -72,9 +72,11 @@ public:
 void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows);
 
 // Writes the file into a temporary file beside it and renames that over any old
-// file only once complete. Throws SpreadsheetExport::Error when it cannot be
-// created, written or put in place; then the old file (if any) is unchanged and
-// nothing partly written is left.
+// file only once complete and synced. Throws SpreadsheetExport::Error when it cannot
+// be created, written, synced or put in place, or when a link or anything but a
+// regular file stands in its place; then no partly written file is left, and the
+// file in place is the old one (or, when only the final sync of the folder failed,
+// the complete new one).
 void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
 
 // The same three from any row source (a screen's grid as shown, stored rows). The

@@ -55,14 +55,34 @@ QUrl withLiteralQuery(QUrl url, const QString &text)
     return url;
 }
 
+// The address is all path, exactly as typed. A path that begins with "//" would read
+// as a host, which a mail link has not: there the whole address goes in encoded, so
+// the mail program still gets the address as typed instead of nothing opening.
+QUrl mailtoUrl(const QString &address)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    const QString path = Text::trimmed(address);
+    if (path.startsWith(QLatin1String("//")))
+        url.setPath(QString::fromLatin1(QUrl::toPercentEncoding(path, "@")), QUrl::TolerantMode);
+    else
+        url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
 QUrl mailUrl(const QString &text)
 {
     const qsizetype mark = text.indexOf(QLatin1Char('?'));
     const QString address = text.mid(7, mark < 0 ? -1 : mark - 7); // after "mailto:"
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(Text::trimmed(address), QUrl::DecodedMode);
-    return withLiteralQuery(url, text);
+    return withLiteralQuery(mailtoUrl(address), text);
+}
+
+bool openable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("mailto")
+            || scheme == QLatin1String("file"));
 }
 
 QUrl webUrl(const QString &text)
@@ -99,16 +119,18 @@ QUrl urlFor(const QString &text)
     return QUrl();
 }
 
-void open(const QString &text)
+bool open(const QString &text)
 {
+    const QUrl url = urlFor(text);
+    if (!openable(url))
+        return false;
     if (testMode) {
         openedTexts.append(text);
-        openedAddresses.append(urlFor(text));
-        return;
+        openedAddresses.append(url);
+        return true;
     }
-    const QUrl url = urlFor(text);
-    if (url.isValid() && !url.isEmpty())
-        QDesktopServices::openUrl(url); // whatever the desktop does with it is not reported
+    QDesktopServices::openUrl(url); // whatever the desktop does with it is not reported
+    return true;
 }
 
 QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>> &query)
@@ -126,25 +148,20 @@ QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>>
 
 QUrl mailAddress(const QString &address)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(Text::trimmed(address), QUrl::DecodedMode);
-    return url;
+    return mailtoUrl(address);
 }
 
-void open(const QUrl &url)
+bool open(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    const bool allowed = scheme == QLatin1String("https") || scheme == QLatin1String("http")
-        || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
-    if (!allowed || !url.isValid())
-        return;
+    if (!openable(url))
+        return false;
     if (testMode) {
         openedTexts.append(QString::fromLatin1(url.toEncoded()));
         openedAddresses.append(url);
-        return;
+        return true;
     }
     QDesktopServices::openUrl(url);
+    return true;
 }
 
 void setTestMode(bool on)

@@ -12,14 +12,17 @@ namespace Shell {
 // becomes a file URL; https and mailto texts are parsed, their query values
 // percent-encoded so the receiving program gets exactly the intended text.
 QUrl urlFor(const QString &text);
-void open(const QString &text);
+// False, and nothing asked of the desktop, when the text names nothing it can be
+// asked to open (another scheme, a relative name, an address that is no URL).
+bool open(const QString &text);
 
 // Addresses the program builds from parts, so that no part can change another:
 // each query value goes in exactly as given ("+" as %2B, blanks as %20, "&", "#",
-// "?" and "'" encoded), and a mail address is all path.
+// "?" and "'" encoded), and a mail address is all path (one that begins with "//"
+// is written encoded, so it is still a valid address).
 QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>> &query);
 QUrl mailAddress(const QString &address);
-void open(const QUrl &url);
+bool open(const QUrl &url);
 
 void setTestMode(bool on);   // tests: texts are recorded, nothing is opened
 QStringList opened();       // texts as given; a built address as its encoded form

@@ -1,9 +1,15 @@
 #include "widgets/OpenURL.h"
 
+#include "platform/Messages.h"
 #include "platform/Shell.h"
+
+const QString TMisc::notOpenableMessage =
+    QStringLiteral("Attenzione: il sistema non è in grado di aprire il collegamento richiesto.")
+    + QStringLiteral("\n\r\n\r")
+    + QStringLiteral("Controllare che l'indirizzo o il nome del file siano scritti correttamente.");
 
 void TMisc::Open(const QString &sCommand)
 {
-    // Whatever the desktop makes of it is its own business: nothing is reported.
-    Shell::open(sCommand);
+    if (!Shell::open(sCommand))
+        Messages::warning(notOpenableMessage);
 }

@@ -7,5 +7,9 @@
 class TMisc
 {
 public:
+    // What the desktop then does is its own business and is not reported; a text it
+    // cannot even be asked to open gets notOpenableMessage instead of silence.
     static void Open(const QString &sCommand);
+
+    static const QString notOpenableMessage;
 };

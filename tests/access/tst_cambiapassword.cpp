@@ -1,6 +1,7 @@
 #include "access/CambiaPassword.h"
 #include "access/Password.h"
 #include "access/PasswordStore.h"
+#include "archive/FileCalls.h"
 #include "platform/Messages.h"
 #include "app/Screens.h"
 #include "app/Wiring.h"
@@ -8,6 +9,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -64,6 +66,8 @@ private slots:
     void successStoresTheNewPassword();
     void acceptsWhatTheOldStoreCouldNotHold();
     void storeWriteFailure();
+    void failedChangeKeepsTheOldPassword_data();
+    void failedChangeKeepsTheOldPassword();
     void unreadableStore();
     void chiudiReturnsToAnEmptyLogin();
 
@@ -282,6 +286,33 @@ void TestCambiaPassword::storeWriteFailure()
     QVERIFY(!Screens::password()->isVisible());
     QCOMPARE(m_folder->readFile("unins000.dll"), before);
     QVERIFY(PasswordStore::matches("CUCIVO"));
+}
+
+void TestCambiaPassword::failedChangeKeepsTheOldPassword_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::newRow("write") << int(FileCalls::Call::Write);
+    QTest::newRow("sync of the new store") << int(FileCalls::Call::DataSync);
+    QTest::newRow("rename") << int(FileCalls::Call::Rename);
+    // After the rename the new store is already in place: the failure reported must
+    // still be true, so the old password is the one that opens.
+    QTest::newRow("sync of the folder") << int(FileCalls::Call::Sync);
+}
+
+void TestCambiaPassword::failedChangeKeepsTheOldPassword()
+{
+    QFETCH(int, call);
+    fill("cucivo", "nuova", "nuova");
+    FileCalls::injectFault(FileCalls::Call(call), FileCalls::Fault::Eio);
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+    const bool hit = FileCalls::calls().contains(FileCalls::Call(call));
+    FileCalls::stop();
+    QVERIFY(hit);
+    expectMessage(TfrmCambiaPassword::changeError);
+    QVERIFY(screen()->isVisible());
+    QVERIFY(PasswordStore::matches("CUCIVO"));
+    QVERIFY(!PasswordStore::matches("NUOVA"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{"unins000.dll"});
 }
 
 void TestCambiaPassword::unreadableStore()

@@ -1,7 +1,8 @@
 // Appends cut short: a process killed with SIGKILL in the middle of its appends,
 // and a file size limit reached during an append. After each, every record that
 // was reported saved is intact, the count ignores a torn tail, and the next append
-// lands on a record boundary and reads back.
+// lands on a record boundary and reads back. Saves over a record killed the same
+// way leave the record whole: the last one reported or the one being written.
 #include "TestSupport.h"
 
 #include "archive/ArchiveFile.h"
@@ -62,6 +63,24 @@ int appendChild(const QString &folder, qint64 limit, bool ignoreSignal)
     }
 }
 
+// Child: saves over record 2 of three, again and again, each time with the next
+// version, printing each version once its save has returned.
+int saveOverChild(const QString &folder)
+{
+    ProgramFolder::setOverride(folder);
+    for (qint64 version = 10;; ++version) {
+        try {
+            ArchiveFile f(archive, ClientRecord::Size);
+            f.write(1, clientAt(version));
+            f.close();
+            std::printf("%lld\n", static_cast<long long>(version));
+            std::fflush(stdout);
+        } catch (const ArchiveError &) {
+            return 6;
+        }
+    }
+}
+
 QList<qint64> reportedPositions(const QByteArray &output)
 {
     QList<qint64> out;
@@ -78,6 +97,7 @@ class FaultsTest : public QObject
 private slots:
     void killedInTheMiddleOfAppends();
     void fileSizeLimitDuringAppend();
+    void killedInTheMiddleOfSavesOver();
 
 private:
     void checkAfterFault(const TempProgramFolder &folder, const QList<qint64> &reported);
@@ -140,7 +160,7 @@ void FaultsTest::killedInTheMiddleOfAppends()
 
 void FaultsTest::fileSizeLimitDuringAppend()
 {
-    // A limit that falls inside the eleventh record: ten whole records, then a torn one.
+    // A limit that falls inside the eleventh record: ten whole records, then a refused one.
     TempProgramFolder folder;
     const qint64 limit = 10 * ClientRecord::Size + 1000;
     QProcess child;
@@ -155,8 +175,47 @@ void FaultsTest::fileSizeLimitDuringAppend()
     const QList<qint64> reported = reportedPositions(out);
     QCOMPARE(reported.size(), 10);
     QCOMPARE(reported.last(), qint64(10));
-    QCOMPARE(folder.fileSize(archive), limit);
+    // The refused append is cut back: no part of the record it reported as failed stays.
+    QCOMPARE(folder.fileSize(archive), 10 * ClientRecord::Size);
     checkAfterFault(folder, reported);
+}
+
+void FaultsTest::killedInTheMiddleOfSavesOver()
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int round = 0; round < 8; ++round) {
+        TempProgramFolder folder;
+        folder.writeFile(archive, clientAt(1) + clientAt(2) + clientAt(3));
+        QProcess child;
+        child.start(self, {QStringLiteral("--save-child"), folder.path()});
+        QVERIFY(child.waitForStarted());
+        QByteArray seen;
+        while (seen.count('\n') < 2 + round * 5) {
+            QVERIFY(child.waitForReadyRead(30000));
+            seen += child.readAllStandardOutput();
+        }
+        QTest::qWait(round % 3);
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        seen += child.readAllStandardOutput();
+        const QList<qint64> reported = reportedPositions(seen);
+        QVERIFY(!reported.isEmpty());
+
+        QCOMPARE(folder.fileSize(archive), 3 * ClientRecord::Size);
+        ArchiveFile f(archive, ClientRecord::Size);
+        QCOMPARE(f.read(0), clientAt(1));
+        QCOMPARE(f.read(2), clientAt(3));
+        // The version its first field names, and every byte of that version: no mix.
+        const QByteArray second = f.read(1);
+        const qint64 version = Record(ClientRecord::layout(), second).text(ClientRecord::Nome).section(u' ', 0, 0).mid(1).toLongLong();
+        QVERIFY2(version == reported.last() || version == reported.last() + 1, qPrintable(QString::number(version)));
+        QCOMPARE(second, clientAt(version));
+        QCOMPARE(f.append(clientAt(4)), qint64(4));
+        f.close();
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 int main(int argc, char **argv)
@@ -164,6 +223,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--append-child")
         return appendChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(), QByteArray(argv[4]) == "1");
+    if (argc == 3 && QByteArray(argv[1]) == "--save-child")
+        return saveOverChild(QString::fromLocal8Bit(argv[2]));
     FaultsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -26,6 +26,8 @@ private slots:
     void noticeDays();
     void sortKeyAndLine_data();
     void sortKeyAndLine();
+    void damagedKeyIsTrimmedWhole_data();
+    void damagedKeyIsTrimmedWhole();
     void daySelection_data();
     void daySelection();
     void walkSkipsDamagedRecordsAndGoesOn();
@@ -158,6 +160,39 @@ void TestImminent::sortKeyAndLine()
     QCOMPARE(Imminent::sortKey(a.record()), QStringLiteral("201405260930"));
     QCOMPARE(Imminent::agendaLine(a.record()), line);
     QVERIFY(Imminent::agendaLine(a.record()).endsWith(importo.isEmpty() ? QStringLiteral("\u20AC ") : importo));
+}
+
+void TestImminent::damagedKeyIsTrimmedWhole_data()
+{
+    // Damaged records: the date's parts themselves hold control characters. The key
+    // is built from the parts and then trimmed as one text.
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("ore");
+    QTest::addColumn<QString>("minuti");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("day part ends in NUL") << QStringLiteral("Z\u0000\u0000\u0000\u0000\u0000\u00FF") << QString() << QString()
+                                          << QStringLiteral("ID: \u00FF\u0000\u0000Z");
+    QTest::newRow("year part starts with a control") << QStringLiteral("Z12345\u0001\u00FF") << QString() << QString()
+                                                     << QStringLiteral("ID: \u00FF34Z1");
+    QTest::newRow("only controls and blanks") << QStringLiteral("\u00FF \u0001\u0002\u0003\u0004\u0005\u00FF")
+                                              << QString() << QString()
+                                              << QStringLiteral("ID: \u00FF\u0002\u0003\u00FF");
+    QTest::newRow("whole date, the hour kept") << QStringLiteral("26/05/2014") << QStringLiteral("9") << QString()
+                                               << QStringLiteral("ID: 201405269");
+}
+
+void TestImminent::damagedKeyIsTrimmedWhole()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, ore);
+    QFETCH(QString, minuti);
+    QFETCH(QString, id);
+    Appointment a;
+    a.data = data;
+    a.ore = ore;
+    a.minuti = minuti;
+    const QString line = Imminent::agendaLine(a.record());
+    QCOMPARE(line.left(line.indexOf(QStringLiteral("  Data: "))), id);
 }
 
 void TestImminent::daySelection_data()
