@@ -8,7 +8,7 @@ packages=(
   libsodium-dev libbenchmark-dev libsqlite3-dev libarchive-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps x11-utils openbox imagemagick poppler-utils
+  xvfb xauth x11-apps x11-utils xdotool openbox imagemagick poppler-utils
   sox lame zip unzip
   locales
   libreoffice-calc-nogui

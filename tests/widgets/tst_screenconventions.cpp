@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -50,6 +51,19 @@ void moveOver(QWidget *w)
     QApplication::sendEvent(w, &move);
 }
 } // namespace
+
+
+namespace {
+// One step of the X server's real pointer (xdotool, through the XTest extension), then a
+// moment for the window manager and the program to answer it.
+void xPointer(const QStringList &step)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), step);
+    QVERIFY2(xdotool.waitForFinished(5000) && xdotool.exitCode() == 0, qPrintable(step.join(u' ')));
+    QTest::qWait(150);
+}
+}
 
 class TestScreenConventions : public QObject
 {
@@ -480,14 +494,27 @@ private slots:
         QVERIFY(!hidden->isVisible());
         QCOMPARE(companion->childAt(area->mapTo(companion, QPoint(400, 550))), chiudi);
 
-        // Dragging the bar moves the window (offscreen there is no window manager to ask).
+        // Dragging the bar moves the window.
         const QPoint before = companion->pos();
-        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 10));
-        QMouseEvent move(QEvent::MouseMove, QPointF(130, 50), bar->mapToGlobal(QPointF(130, 50)), Qt::LeftButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(130, 50));
-        QCOMPARE(companion->pos(), before + QPoint(30, 40));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // On a desktop the bar hands the drag to the window manager, which follows the
+            // X server's own pointer: the drag is made there, as a hand makes it.
+            QVERIFY(QTest::qWaitForWindowExposed(companion));
+            const QPoint start = bar->mapToGlobal(QPoint(100, 10));
+            xPointer({"mousemove", QString::number(start.x()), QString::number(start.y())});
+            xPointer({"mousedown", "1"});
+            xPointer({"mousemove", QString::number(start.x() + 30), QString::number(start.y() + 40)});
+            xPointer({"mouseup", "1"});
+            QTRY_COMPARE(companion->pos(), before + QPoint(30, 40));
+        } else {
+            // Offscreen there is no window manager to ask: the bar follows the mouse itself.
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 10));
+            QMouseEvent move(QEvent::MouseMove, QPointF(130, 50), bar->mapToGlobal(QPointF(130, 50)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(130, 50));
+            QCOMPARE(companion->pos(), before + QPoint(30, 40));
+        }
         companion->hide();
 
         bool stillOpenAfterEsc = false;
