@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
-cmake -S . -B build -G Ninja -DCUCIVO_BUILD_TESTS=ON >/dev/null
+cmake -S . -B build -G Ninja -DCUCIVO_BUILD_TESTS=ON -DCUCIVO_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j "$(nproc)"
 # The shops' regional settings: creating the application applies them to the C library.
 # Every screen test runs twice: offscreen, and as <name>_xcb on a desktop of its own

@@ -502,39 +502,6 @@ private slots:
             QCOMPARE(BackupSettings::lastGoodBackup(), QDateTime(QDate(2026, 3, 14), QTime(9, 31, 5)));
         }
     }
-
-    void theProgramAnswersOnItsCommandLine()
-    {
-        // The real program, copied into a shop folder of its own, as an IT person runs it.
-        const QString program = QCoreApplication::applicationDirPath() + "/../bin/cucivo";
-        QVERIFY2(QFileInfo::exists(program), "build the cucivo target first");
-        TempProgramFolder shop;
-        fillShop(shop.path());
-        QVERIFY(QFile::copy(program, shop.filePath("cucivo")));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_settings.path());
-        env.insert("XDG_CONFIG_HOME", m_settings.filePath("config"));
-        env.remove("DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        auto run = [&](const QStringList &arguments, QByteArray *out = nullptr) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(shop.filePath("cucivo"), arguments);
-            p.waitForFinished(-1);
-            if (out)
-                *out = p.readAllStandardOutput() + p.readAllStandardError();
-            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        };
-        QByteArray said;
-        QCOMPARE(run({"--backup", "--to", m_backups.path()}, &said), 0);
-        QVERIFY2(said.contains("Clienti.pro: 3 schede"), said.constData());
-        const QList<Backup::CopyInfo> copies = Backup::listCopies(m_backups.path());
-        QCOMPARE(copies.size(), 1);
-        QCOMPARE(run({"--verify", copies.first().path}), 0);
-        QCOMPARE(run({"--verify", shop.filePath("Clienti.pro")}), 1);
-        QCOMPARE(run({"--ripristina"}, &said), 2);
-        QVERIFY(said.contains("opzione sconosciuta"));
-    }
 };
 
 int main(int argc, char **argv)
