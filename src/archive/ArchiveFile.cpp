@@ -89,7 +89,7 @@ ArchiveFile::~ArchiveFile()
         FileCalls::close(m_fd);
 }
 
-void ArchiveFile::lock(bool exclusive)
+int ArchiveFile::lockDescriptor(int fd, bool exclusive, int waitMs)
 {
     // Open-file-description locks: owned by this open file, not by the process, so
     // closing another descriptor of the same file elsewhere never drops them.
@@ -100,13 +100,24 @@ void ArchiveFile::lock(bool exclusive)
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (::fcntl(m_fd, F_OFD_SETLK, &fl) == 0)
-            return;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return 0;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": ") + errnoText());
-        if (timer.elapsed() >= lockTimeout)
-            throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": locked by another workstation"));
+            return errno;
+        if (timer.elapsed() >= waitMs)
+            return EAGAIN;
         QThread::msleep(10);
+    }
+}
+
+void ArchiveFile::lock(bool exclusive)
+{
+    const int err = lockDescriptor(m_fd, exclusive, lockTimeout);
+    if (err == EAGAIN)
+        throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": locked by another workstation"));
+    if (err != 0) {
+        errno = err;
+        throw ArchiveError(ArchiveError::Lock, m_path + QStringLiteral(": ") + errnoText());
     }
 }
 

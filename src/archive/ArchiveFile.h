@@ -65,6 +65,11 @@ public:
     static int lockTimeoutMs();
     static void setLockTimeoutMs(int ms); // tests only
 
+    // The lock every reader and writer of an archive takes, on any open descriptor of it
+    // (an open-file-description lock over the whole file), waiting up to waitMs for another
+    // workstation. Returns 0 when it is had, EAGAIN when the wait ran out, else the error.
+    static int lockDescriptor(int fd, bool exclusive, int waitMs);
+
 private:
     void lock(bool exclusive);
     void unlock();

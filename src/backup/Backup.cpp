@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -18,7 +17,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -102,25 +100,10 @@ QString ioReason(const QString &what, int err)
     return QStringLiteral("errore scrivendo %1 (%2)").arg(what, errnoText(err));
 }
 
-// Takes an open-file-description lock on the whole file, the kind the archive layer
-// takes, waiting for another workstation up to waitMs.
+// The archive layer's lock, the kind every workstation takes on an archive.
 bool lockWhole(int fd, bool exclusive, int waitMs)
 {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
-            return true;
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            return false;
-        if (timer.elapsed() >= waitMs)
-            return false;
-        QThread::msleep(10);
-    }
+    return ArchiveFile::lockDescriptor(fd, exclusive, waitMs) == 0;
 }
 
 void syncFolder(const QString &folder)
