@@ -30,9 +30,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef CUCIVO_VERSION
-#define CUCIVO_VERSION "0"
-#endif
 
 namespace Backup {
 namespace {

@@ -9,9 +9,6 @@
 #include <QDir>
 #include <QTextStream>
 
-#ifndef CUCIVO_VERSION
-#define CUCIVO_VERSION "0"
-#endif
 
 namespace {
 const QString usage = QStringLiteral(
