@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 const QString archive = QStringLiteral("Clienti.pro");
@@ -206,11 +207,20 @@ void FaultsTest::killedInTheMiddleOfSavesOver()
         ArchiveFile f(archive, ClientRecord::Size);
         QCOMPARE(f.read(0), clientAt(1));
         QCOMPARE(f.read(2), clientAt(3));
-        // The version its first field names, and every byte of that version: no mix.
+        // The version its first field names, and every byte of that version. The one
+        // mix a kill can leave: the kernel stops copying a write between two pages of
+        // the file when the process is killed, so the record may be the new version up
+        // to a page boundary and the previous one after it (only a journal would close
+        // that), never any other mix.
         const QByteArray second = f.read(1);
         const qint64 version = Record(ClientRecord::layout(), second).text(ClientRecord::Nome).section(u' ', 0, 0).mid(1).toLongLong();
         QVERIFY2(version == reported.last() || version == reported.last() + 1, qPrintable(QString::number(version)));
-        QCOMPARE(second, clientAt(version));
+        const QByteArray now = clientAt(version), before = clientAt(version - 1);
+        bool wholeOrCutAtAPage = second == now;
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        for (qint64 at = (ClientRecord::Size / page + 1) * page; at < 2 * ClientRecord::Size; at += page)
+            wholeOrCutAtAPage = wholeOrCutAtAPage || second == now.left(at - ClientRecord::Size) + before.mid(at - ClientRecord::Size);
+        QVERIFY2(wholeOrCutAtAPage, qPrintable(QStringLiteral("version %1 mixed").arg(version)));
         QCOMPARE(f.append(clientAt(4)), qint64(4));
         f.close();
         if (QTest::currentTestFailed())
