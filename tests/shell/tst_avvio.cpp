@@ -64,14 +64,9 @@ void TestAvvio::cleanupTestCase()
 
 void TestAvvio::init()
 {
-    // Every other screen hidden, the launcher shown. A launcher still shown is left
-    // alone: hiding and at once showing it again only races the window manager's
-    // unmap and map on a desktop.
     for (QWidget *w : Screens::all())
-        if (w != launcher())
-            w->hide();
-    if (!launcher()->isVisible())
-        launcher()->showMaximized();
+        w->hide();
+    launcher()->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(launcher()));
     Messages::clearLog();
     Shell::clearOpened();
