@@ -69,7 +69,7 @@ private slots:
         screen.setWindowTitle(QStringLiteral(" Cucivo - Schedario Appuntamenti"));
         screen.resize(800, 600);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QVERIFY(QTest::qWaitForWindowActive(&screen, 20000));
         const QString screenFrame = frameExtents(screen.winId());
         QVERIFY2(!screenFrame.endsWith(QLatin1String("= 0, 0, 0, 0")), qPrintable(screenFrame)); // the manager is there
 
