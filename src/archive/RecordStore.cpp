@@ -1,0 +1,48 @@
+#include "archive/RecordStore.h"
+
+namespace {
+
+// The shop folder's fixed-record file: ArchiveFile already keeps every promise.
+class FileStore final : public RecordStore
+{
+public:
+    FileStore(const QString &fileName, int recordSize)
+        : m_file(fileName, recordSize)
+    {
+    }
+
+    int recordSize() const override { return m_file.recordSize(); }
+    qint64 count() override { return m_file.count(); }
+
+    QByteArray read(qint64 position) override
+    {
+        if (position < 1)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("position %1").arg(position));
+        return m_file.read(position - 1);
+    }
+
+    void saveOver(qint64 position, const QByteArray &record) override
+    {
+        // An index equal to the count would append: a save over never makes a record.
+        if (position < 1 || position > m_file.count())
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("position %1").arg(position));
+        m_file.write(position - 1, record);
+    }
+
+    qint64 append(const QByteArray &record) override { return m_file.append(record); }
+
+    const char *next() override { return m_file.nextRecord(); }
+    qint64 walkPosition() const override { return m_file.walkIndex(); }
+    void rewind() override { m_file.rewind(); }
+    void close() override { m_file.close(); }
+
+private:
+    ArchiveFile m_file;
+};
+
+} // namespace
+
+std::unique_ptr<RecordStore> openStore(const QString &archiveName, int recordSize)
+{
+    return std::make_unique<FileStore>(archiveName, recordSize);
+}
