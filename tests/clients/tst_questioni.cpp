@@ -52,7 +52,9 @@ private:
     {
         screen = new TfrmQuestioni(caller.get(), [this](const Record &, qint64 position) { delivered << position; });
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        // The focus checks need the window the active one, which a window manager
+        // under load may grant a moment after the exposure.
+        QVERIFY(QTest::qWaitForWindowActive(screen, 10000));
     }
     QStringList names() const
     {

@@ -61,7 +61,9 @@ private:
             delivered.append({c.text(Nome), c.text(Email), position});
         });
         screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        // The focus checks need the window the active one, which a window manager
+        // under load may grant a moment after the exposure.
+        QVERIFY(QTest::qWaitForWindowActive(screen, 10000));
     }
     template<typename T = QWidget>
     T *control(const char *name) const { return screen->findChild<T *>(QLatin1String(name)); }
