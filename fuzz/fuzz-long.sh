@@ -3,6 +3,7 @@
 # one after the other, keeping the grown corpus in build-asan/fuzz-corpus so that
 # runs add up over time. Findings are saved in build-asan/fuzz-findings.
 #   fuzz/fuzz-long.sh [SECONDS] [TARGET...]
+# With CUCIVO_FUZZ_RUNS=N each target stops after N executions (or SECONDS, if sooner).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-1800}

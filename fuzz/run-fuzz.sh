@@ -20,11 +20,14 @@ corpus=${CUCIVO_FUZZ_CORPUS:+$CUCIVO_FUZZ_CORPUS/$name}
 corpus=${corpus:-$work/corpus}
 artifacts=${CUCIVO_FUZZ_ARTIFACTS:-$work}
 mkdir -p "$corpus" "$artifacts"
+# CUCIVO_FUZZ_RUNS ends the run after that many executions (before SECONDS if sooner).
+runs=()
+[ -n "${CUCIVO_FUZZ_RUNS:-}" ] && runs=("-runs=$CUCIVO_FUZZ_RUNS")
 dict=()
 [ -f "$dir/dictionaries/$name.dict" ] && dict=("-dict=$dir/dictionaries/$name.dict")
 set +e
 "$binary" -max_total_time="$mode" -timeout=20 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1 \
-  -artifact_prefix="$artifacts/" "${dict[@]}" "$corpus" "$dir/corpus/$name" 2>"$work/log"
+  -artifact_prefix="$artifacts/" "${runs[@]}" "${dict[@]}" "$corpus" "$dir/corpus/$name" 2>"$work/log"
 status=$?
 set -e
 grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|INFO: Done|==[0-9]+==ERROR|SUMMARY)" "$work/log" || true
