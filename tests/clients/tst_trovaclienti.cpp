@@ -274,7 +274,7 @@ private slots:
         open();
         click("btnCerca");
         ClientFixture::writeArchive({client({{Nome, u"Gialli Paolo"_qs}, {Email, u"terzo@example.it"_qs}})});
-        ClientFixture::doubleClickRow(screen->list(), 0);
+        ClientFixture::doubleClickRow(screen->list(), 1); // "bianchi Carlo" comes first
         QCOMPARE(delivered.size(), 1);
         QCOMPARE(delivered[0].position, 6);
         QCOMPARE(delivered[0].email, u"secondo@example.it"_qs);
