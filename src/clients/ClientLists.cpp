@@ -226,15 +226,26 @@ bool ClientLists::hasPendingIssues(const Record &client)
 }
 
 namespace {
-// Fills a list and gives each line the position that choosing it loads: the last
-// client in the archive with the same line, listed or not (the list's filter takes no
-// part in line matching), so a choice needs no second walk. Lines can only be equal
-// when their first column, the name cut to 28, is: the names seen so far are kept as
-// hashes, and only a client whose name is among them has its line compared.
-// A failure throws and leaves in `result` what was read before it.
+// Fills a list, each line with its client's position. Line matching ignores the
+// list's filter, so a client the search leaves out can still be the last with a listed
+// line: with `twins`, each line gets the position that choosing it loads, the last
+// client in the archive with the same line, listed or not, and a choice needs no
+// second walk. Lines can only be equal when their first column, the name cut to 28,
+// is: the names seen so far are kept as hashes, and only a client whose name is among
+// them has its line compared. A failure throws and leaves in `result` what was read
+// before it.
 template<typename Accept>
-void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind)
+void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind, bool twins)
 {
+    if (!twins) {
+        forEachClient([&](const char *record, qint64 position) {
+            if (accept(record)) {
+                result.lines.append(lineOf(record, kind));
+                result.positions.push_back(position);
+            }
+        });
+        return;
+    }
     QMultiHash<size_t, qsizetype> listedByName; // hash of the name column -> line
     forEachClient([&](const char *record, qint64 position) {
         const std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
@@ -265,7 +276,7 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
 ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter)
 {
     ClientLines result;
-    fillLines(result, [&](const char *record) { return filter.accepts(record); }, LineKind::Search);
+    fillLines(result, [&](const char *record) { return filter.accepts(record); }, LineKind::Search, true);
     return result;
 }
 
@@ -273,7 +284,8 @@ ClientLists::ClientLines ClientLists::pendingIssuesLines()
 {
     ClientLines result;
     try {
-        fillLines(result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues);
+        // A client with the same line has the same pending issues, so it is listed too.
+        fillLines(result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues, false);
     } catch (const std::exception &) {
         result.failed = true;
     }

@@ -52,7 +52,10 @@ QString searchLine(const Record &client);
 QString pendingIssuesLine(const Record &client);
 bool hasPendingIssues(const Record &client);
 
-// A filled list: its lines in archive order, each with its client's position.
+// A filled list: its lines in archive order, each with a client's position. In the
+// search each line has the position choosing it loads (the last client with the same
+// line, listed or not); in the pending issues list, where every client with the same
+// line is listed, each has its own, and the last of identical lines is the one loaded.
 struct ClientLines {
     QStringList lines;
     std::vector<qint64> positions;

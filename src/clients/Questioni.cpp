@@ -94,8 +94,13 @@ void TfrmQuestioni::lstRecordsDblClick(int row)
 {
     if (row >= 0 && row < lstRecords->count()) {
         try {
-            // The line knows its client: no walk unless the archive changed since the fill.
-            const auto match = ClientLists::clientOfLine(lstRecords->lines().at(row), lstRecords->lineKey(row),
+            // Identical lines sit together in file order: the last of them is the client
+            // chosen. The line knows its client: no walk unless the archive changed since.
+            const QStringList &lines = lstRecords->lines();
+            int last = row;
+            while (last + 1 < lines.size() && lines.at(last + 1) == lines.at(row))
+                ++last;
+            const auto match = ClientLists::clientOfLine(lines.at(row), lstRecords->lineKey(last),
                                                          ClientLists::LineKind::PendingIssues);
             if (match && m_chosen)
                 m_chosen(match->record, match->position);

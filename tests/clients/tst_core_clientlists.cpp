@@ -317,8 +317,9 @@ void TestClientLists::linesCarryThePositionChoosingLoads_data()
         << false << QList<Record>{a, b, c} << u"abbond"_qs << std::vector<qint64>{2, 2};
     QTest::newRow("search: an earlier twin stays with its own")
         << false << QList<Record>{b, a} << u"ebrando"_qs << std::vector<qint64>{2};
+    // Every twin is listed here: each line keeps its own client, the list picks the last.
     QTest::newRow("pending issues: twins")
-        << true << QList<Record>{a, c, b} << QString() << std::vector<qint64>{3, 2, 3};
+        << true << QList<Record>{a, c, b} << QString() << std::vector<qint64>{1, 2, 3};
     QTest::newRow("pending issues: same name, other line")
         << true << QList<Record>{a, sameNameOtherLine} << QString() << std::vector<qint64>{1, 2};
 }
@@ -334,10 +335,16 @@ void TestClientLists::linesCarryThePositionChoosingLoads()
     const ClientLists::ClientLines filled =
         pendingIssues ? ClientLists::pendingIssuesLines() : ClientLists::searchLines(filterOf({{Nome, typedName}}));
     QCOMPARE(filled.positions, positions);
-    // The walk over the whole archive finds the same client for every line.
+    // The walk over the whole archive finds, for every line, the last of the positions
+    // its identical lines carry.
     const auto kind = pendingIssues ? ClientLists::LineKind::PendingIssues : ClientLists::LineKind::Search;
-    for (qsizetype i = 0; i < filled.lines.size(); ++i)
-        QCOMPARE(ClientLists::findClientOfLine(filled.lines[i], kind)->position, positions[size_t(i)]);
+    for (qsizetype i = 0; i < filled.lines.size(); ++i) {
+        qint64 last = 0;
+        for (qsizetype j = 0; j < filled.lines.size(); ++j)
+            if (filled.lines[j] == filled.lines[i])
+                last = std::max(last, filled.positions[size_t(j)]);
+        QCOMPARE(ClientLists::findClientOfLine(filled.lines[i], kind)->position, last);
+    }
 }
 
 // The client of a chosen line is read at its position, with no walk: a twin appended
