@@ -12,7 +12,8 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "clients/ExpClienti.h"
-#include "common/ClientLists.h"
+#include "clients/ClientExport.h"
+#include "clients/ClientLists.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/ExportGridView.h"
@@ -270,7 +271,7 @@ void SearchTwoFilters(benchmark::State &state)
     filter.add(ClientRecord::Abiti, u"LINO"_qs);
     qsizetype found = 0;
     for (auto _ : state) {
-        found = ClientLists::searchLines(filter).size();
+        found = ClientLists::searchLines(filter).lines.size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -293,10 +294,10 @@ void XlsWrite(benchmark::State &state)
     long long peak = 0;
     for (auto _ : state) {
         const long long before = startPeak();
-        SpreadsheetExport::writeExportFile(SpreadsheetExport::clientArchive(), screen->grid()->shownRows());
+        SpreadsheetExport::writeExportFile(ClientExport::description(), screen->grid()->shownRows());
         peak = peakBytes.load() - before;
     }
-    fileSize = QFile(SpreadsheetExport::filePath(SpreadsheetExport::clientArchive())).size();
+    fileSize = QFile(SpreadsheetExport::filePath(ClientExport::description())).size();
     state.SetBytesProcessed(state.iterations() * fileSize);
     state.counters["file_MB"] = double(fileSize) / 1e6;
     state.counters["export_peak_MB"] = double(peak) / 1e6;
@@ -310,7 +311,7 @@ void XlsWrite(benchmark::State &state)
 void PlainWrite(benchmark::State &state)
 {
     if (fileSize == 0)
-        fileSize = SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), screen->grid()->shownRows()).size();
+        fileSize = SpreadsheetExport::fileBytes(ClientExport::description(), screen->grid()->shownRows()).size();
     const QByteArray block(256 * 1024, 'x');
     const QString path = folder->filePath(QStringLiteral("Piano.xls"));
     for (auto _ : state) {

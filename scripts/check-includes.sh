@@ -9,7 +9,11 @@
 #             archive, common, platform, widgets and itself; another subsystem only
 #             through platform/Navigation.h, never app/
 #   app       everything
-# and the core library (QtCore only) reaches no widget or GUI header, however deep.
+# A feature module (the folders in `modules`) is two parts: its QtCore part (the core
+# library's sources in the folder, with their headers) includes only archive, common
+# and itself; its screens include common, platform, widgets and their own folder, never
+# archive: they read and write through the module's gateway.
+# And the core library (QtCore only) reaches no widget or GUI header, however deep.
 #
 # Usage: check-includes.sh SRC_DIR [CORE_SOURCES_FILE]
 # CORE_SOURCES_FILE lists the core library's sources, one path a line (CMake writes it).
@@ -17,6 +21,9 @@ set -u
 src=${1:?source folder}
 core_list=${2:-}
 fail=0
+
+# The folders that are feature modules.
+modules="clients"
 
 violation() {
     echo "include rule: $1"
@@ -42,11 +49,37 @@ program_includes() {
     sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
+# The core library's own files under src (its sources and their headers), by path in src.
+declare -A in_core=()
+if [ -n "$core_list" ]; then
+    while IFS= read -r source; do
+        [ -n "$source" ] || continue
+        rel=${source#"$src"/}
+        in_core[$rel]=1
+        in_core[${rel%.cpp}.h]=1
+    done < "$core_list"
+fi
+
+is_module() {
+    case " $modules " in *" $1 "*) return 0 ;; esac
+    return 1
+}
+
 while IFS= read -r file; do
     rel=${file#"$src"/}
     folder=${rel%%/*}
     allowed=$(allowed_for "$folder")
     [ "$allowed" = "*" ] && continue
+    part=$folder
+    if is_module "$folder" && [ -n "$core_list" ]; then
+        if [ -n "${in_core[$rel]:-}" ]; then
+            allowed="archive common $folder"
+            part="the QtCore part of $folder"
+        else
+            allowed="common platform widgets $folder"
+            part="a screen of $folder"
+        fi
+    fi
     while IFS= read -r inc; do
         target=${inc%%/*}
         [ "$target" = "$inc" ] && continue       # same folder or generated (InstallSettings.h)
@@ -55,7 +88,7 @@ while IFS= read -r file; do
         if [ "$target" = widgets ] && [[ $forwarders == *" $rel "* ]]; then
             continue
         fi
-        violation "$rel includes \"$inc\" ($folder may include only: $allowed)"
+        violation "$rel includes \"$inc\" ($part may include only: $allowed)"
     done < <(program_includes "$file")
 done < <(find "$src" \( -name '*.h' -o -name '*.cpp' \) | sort)
 

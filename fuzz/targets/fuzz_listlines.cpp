@@ -8,8 +8,8 @@
 #include "archive/AppointmentRecord.h"
 #include "archive/ClientRecord.h"
 #include "archive/Trim.h"
+#include "clients/ClientLists.h"
 #include "common/AppointmentRules.h"
-#include "common/ClientLists.h"
 #include "common/ListLines.h"
 
 namespace {
@@ -20,6 +20,22 @@ QString typedText(Fuzz::Input &in)
     in.data += units * 2;
     in.size -= units * 2;
     return text;
+}
+
+// The two client lines built from the loaded texts, column by column.
+QString plainSearchLine(const Record &c)
+{
+    using namespace ClientRecord;
+    return LineBuilder().padded(c.text(Nome), 28).label(u"  Cel. ").padded(c.text(Cel), 15)
+        .label(u"  Taglia: ").padded(c.text(Taglia), 18).label(u"  Sarto: ").padded(c.text(Sarto), 24)
+        .label(u"  Note: ").free(c.text(Note)).line();
+}
+
+QString plainPendingIssuesLine(const Record &c)
+{
+    using namespace ClientRecord;
+    return LineBuilder().padded(c.text(Nome), 28).label(u"  Cel. ").padded(c.text(Cel), 15)
+        .label(u"  Sarto: ").padded(c.text(Sarto), 20).label(u"  ").free(c.text(Questioni)).line();
 }
 
 // A criterion in use matches when its text, only A-Z folded to a-z on both sides,
@@ -60,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto f = ClientRecord::Field(k);
         FUZZ_CHECK(ClientLists::fieldText(clientBytes, f) == client.text(f));
     }
-    FUZZ_CHECK(ClientLists::searchLine(clientBytes) == clientSearchLine(client));
-    FUZZ_CHECK(ClientLists::pendingIssuesLine(clientBytes) == pendingIssuesLine(client));
+    FUZZ_CHECK(ClientLists::searchLine(clientBytes) == plainSearchLine(client));
+    FUZZ_CHECK(ClientLists::pendingIssuesLine(clientBytes) == plainPendingIssuesLine(client));
     FUZZ_CHECK(ClientLists::hasPendingIssues(clientBytes) == !client.text(ClientRecord::Questioni).isEmpty());
 
     ClientLists::SearchFilter filter;

@@ -56,8 +56,8 @@ namespace Wiring {
 void installOpeners()
 {
     Navigation::setClientSearchOpener(
-        [](QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen) {
-            Screen::runCompanion(new TfrmTrovaClienti(caller, mode, chosen));
+        [](QWidget *caller, Navigation::ClientSearchFor purpose, const Navigation::ClientChosen &chosen) {
+            Screen::runCompanion(new TfrmTrovaClienti(caller, purpose, chosen));
         });
     Navigation::setCheckOpener([](QWidget *caller, Navigation::Check check, const QString &value) {
         if (QDialog *screen = checkScreen(caller, check, value))

@@ -775,7 +775,7 @@ void TfrmArchivio_Scadenze::cmdEsciClick()
 
 void TfrmArchivio_Scadenze::impContattoClick()
 {
-    Navigation::openClientSearch(this, CompanionMemory::appointmentCard, [this](const Record &client, qint64) {
+    Navigation::openClientSearch(this, Navigation::ClientSearchFor::AppointmentCard, [this](const Record &client, qint64) {
         m_fields[Contatto]->setText(client.text(ClientRecord::Nome));
         m_fields[Tel]->setText(client.text(ClientRecord::Tel));
         m_fields[Cel]->setText(client.text(ClientRecord::Cel));

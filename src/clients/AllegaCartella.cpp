@@ -1,14 +1,11 @@
 #include "clients/AllegaCartella.h"
 
-#include "archive/ClientRecord.h"
-#include "archive/DurableFile.h"
-#include "common/AttachmentName.h"
+#include "clients/ClientAttachments.h"
 #include "widgets/ScreenConventions.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/OpenURL.h"
 
 #include <QDir>
@@ -19,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-const QString TfrmAllegaCartella::folderName = QStringLiteral("Documenti_Allegati");
+const QString TfrmAllegaCartella::folderName = ClientAttachments::folderName.toString();
 
 const QString TfrmAllegaCartella::overwriteQuestion =
     QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.")
@@ -45,50 +42,17 @@ QString numbered(const char *prefix, int index)
     return QLatin1String(prefix) + QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
 }
 
-// The name exactly as the card stores it and gives it back (best fit, cut to the
-// field): the copy in the folder carries this name, so "Apri" always finds it.
-QString storedAttachmentName(QStringView fileName)
-{
-    Record record(ClientRecord::layout());
-    record.setText(ClientRecord::File01, fileName);
-    return record.text(ClientRecord::File01);
-}
-
-int storedNameLength()
-{
-    return ClientRecord::layout().field(ClientRecord::File01).capacity;
-}
-
-// Whether the folder's entry is a plain file with exactly the chosen file's bytes.
-bool holdsTheSameBytes(const QFileInfo &inFolder, const QString &chosen)
-{
-    if (!inFolder.isFile() || inFolder.isSymLink() || inFolder.size() != QFileInfo(chosen).size())
-        return false;
-    QFile a(inFolder.filePath());
-    QFile b(chosen);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-        return false;
-    for (;;) {
-        const QByteArray x = a.read(1 << 16);
-        const QByteArray y = b.read(1 << 16);
-        if (x != y)
-            return false;
-        if (x.isEmpty())
-            return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
-    }
-}
-
 using Screen::makeButton;
 } // namespace
 
 QString TfrmAllegaCartella::attachmentsFolder()
 {
-    return ProgramFolder::filePath(folderName);
+    return ClientAttachments::folder();
 }
 
 bool TfrmAllegaCartella::isBareAttachmentName(QStringView name)
 {
-    return AttachmentName::isBare(name);
+    return ClientAttachments::isBareName(name);
 }
 
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
@@ -196,15 +160,6 @@ void TfrmAllegaCartella::imgCancellaClick(int slot)
     m_slots[slot].txtFile->clear();
 }
 
-// Copied through a temporary file that replaces the destination only once complete,
-// so a failed copy never leaves a damaged or missing file under a name clients use;
-// never through a link in the folder or in the file's place.
-bool TfrmAllegaCartella::copyIntoFolder(const QString &source, const QString &destination)
-{
-    const QFileInfo to(destination);
-    return DurableFiles::copyInto(source, to.path(), to.fileName());
-}
-
 void TfrmAllegaCartella::btnSfogliaClick(int slot)
 {
     const QString chosen = FileDialog::getOpenFileName(this, QStringLiteral("Selezionare il file da allegare:"),
@@ -212,7 +167,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
     if (chosen.isEmpty())
         return;
     // Checked after the best fit, which can turn look-alikes such as "／" into "/".
-    QString name = storedAttachmentName(QFileInfo(chosen).fileName());
+    const QString name = ClientAttachments::storedName(QFileInfo(chosen).fileName());
     if (!isBareAttachmentName(name)) {
         Messages::warning(unusableNameMessage, this);
         return;
@@ -220,41 +175,25 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
 
     // Until the file is really in the folder the slot keeps its old name, so the card
     // never names an attachment that was not made.
-    const QString folder = attachmentsFolder();
-    if (!QDir().mkpath(folder)) {
+    if (!ClientAttachments::makeFolder()) {
         Messages::warning(folderFailureMessage, this);
         return;
     }
     if (name != QFileInfo(chosen).fileName()) {
-        const QString fitted = name;
-        // The stored name is not the file's own (the code page lacked some of its
-        // characters, or it was too long): a file of that name in the folder is
-        // another document, whatever it looks like, so it is never replaced. The
-        // copy goes under the first free numbered name, or the name of a copy of
-        // this very document already in the folder.
-        for (int number = 2;; ++number) {
-            const QFileInfo there(folder + QLatin1Char('/') + name);
-            if (!there.exists() && !there.isSymLink()) {
-                if (!copyIntoFolder(chosen, there.filePath())) {
-                    Messages::warning(copyFailureMessage, this);
-                    return;
-                }
-                break;
-            }
-            if (holdsTheSameBytes(there, chosen))
-                break;
-            name = AttachmentName::numbered(fitted, number, storedNameLength());
+        const std::optional<QString> copied = ClientAttachments::copyUnderFreeName(chosen, name);
+        if (!copied) {
+            Messages::warning(copyFailureMessage, this);
+            return;
         }
-        m_slots[slot].txtFile->setText(name);
+        m_slots[slot].txtFile->setText(*copied);
         return;
     }
-    const QString destination = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(destination) && !Messages::confirm(overwriteQuestion, this)) {
+    if (ClientAttachments::exists(name) && !Messages::confirm(overwriteQuestion, this)) {
         // The name now stands for the file already in the folder.
         m_slots[slot].txtFile->setText(name);
         return;
     }
-    if (!copyIntoFolder(chosen, destination)) {
+    if (!ClientAttachments::copyInto(chosen, name)) {
         Messages::warning(copyFailureMessage, this);
         return;
     }
@@ -270,8 +209,7 @@ void TfrmAllegaCartella::btnApriClick(int slot)
         Messages::warning(invalidStoredNameMessage, this);
         return;
     }
-    TMisc::Open(QLatin1Char('"') + ProgramFolder::nativeFilePath(folderName + QLatin1Char('/') + name)
-                + QLatin1Char('"'));
+    TMisc::Open(QLatin1Char('"') + ClientAttachments::nativePath(name) + QLatin1Char('"'));
 }
 
 void TfrmAllegaCartella::btnApplicaClick()

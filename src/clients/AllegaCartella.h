@@ -63,7 +63,6 @@ private:
         QLineEdit *txtDesc = nullptr;
     };
     void buildSlot(QWidget *area, int index, int top);
-    bool copyIntoFolder(const QString &source, const QString &destination);
 
     Slot m_slots[3];
     AttachmentsApplied m_apply;

@@ -1,7 +1,6 @@
 #include "clients/AllegaExcel.h"
 
-#include "archive/ArchiveFile.h"
-#include "archive/ServiceRecord.h"
+#include "clients/ClientServices.h"
 #include "common/Amount.h"
 #include "common/DateRules.h"
 #include "common/FindNext.h"
@@ -209,23 +208,6 @@ void TfrmAllegaExcel::buildEntryPanel()
     cmdClose = makeButton(panCosti, "cmdClose", QStringLiteral("Chiudi"), QRect(697, 556, 150, 40));
 }
 
-QString TfrmAllegaExcel::serviceLine(const Record &service)
-{
-    using namespace ServiceRecord;
-    return LineBuilder()
-        .label(u"Data: ")
-        .padded(service.text(Data), 10)
-        .label(u"   Ora: ")
-        .padded(service.text(Ora), 5)
-        .label(u"   Servizi: ")
-        .padded(service.text(Servizi), 54)
-        .label(u"  Sarto: ")
-        .padded(service.text(Sarto), 28)
-        .label(u"  Costo: € ")
-        .free(service.text(Importo))
-        .line();
-}
-
 QString TfrmAllegaExcel::clientName() const
 {
     return m_client.name ? Text::trimmed(m_client.name()) : QString();
@@ -275,36 +257,18 @@ void TfrmAllegaExcel::FormShow()
         });
         return;
     }
-    m_fileName = ServiceRecord::fileName(m_client.position);
-    lblFile->setText(ProgramFolder::filePath(m_fileName));
+    lblFile->setText(ProgramFolder::filePath(ServiceArchive::fileName(m_client.position)));
 
-    QStringList lines;
-    double total = 0;
-    try {
-        ArchiveFile file(m_fileName, ServiceRecord::Size);
-        walkArchive(file, ServiceRecord::layout(), [&](const Record &service, qint64) {
-            const QString amount = service.text(ServiceRecord::Importo);
-            if (Text::isBlank(amount))
-                return;
-            lines << serviceLine(service);
-            // A damaged amount is listed, so the user sees it and can correct it with
-            // "Modifica voce", but it cannot count in the total; the records after it
-            // are still listed and totalled.
-            double value;
-            if (Amount::parse(amount, &value)) {
-                total += value;
-                lblTotale->setText(Amount::format(total));
-            }
-        });
-        file.close();
-    } catch (const ArchiveError &) {
+    ClientServices::ServicesList services = ClientServices::servicesList(m_client.position);
+    lstRecords->setLines(std::move(services.lines));
+    if (services.failed) {
         // Silent stop: what was listed so far stays, with the running total.
-        lstRecords->setLines(lines);
+        if (services.counted)
+            lblTotale->setText(Amount::format(services.total));
         return;
     }
-    lstRecords->setLines(lines);
     // Normalising the sum's text hides the floating-point error of the addition.
-    lblTotale->setText(euroPrefix + Amount::normalise(Amount::format(total)));
+    lblTotale->setText(euroPrefix + Amount::normalise(Amount::format(services.total)));
     txtTrova->setFocus();
 }
 
@@ -337,8 +301,7 @@ void TfrmAllegaExcel::btnModificaClick()
         return;
     }
     try {
-        const auto match = findRecordOfLine(m_fileName, ServiceRecord::layout(), lstRecords->currentLine(),
-                                            &TfrmAllegaExcel::serviceLine);
+        const auto match = ClientServices::findServiceOfLine(m_client.position, lstRecords->currentLine());
         if (match) {
             using namespace ServiceRecord;
             txtData->setText(match->record.text(Data));
@@ -392,16 +355,16 @@ void TfrmAllegaExcel::btnSalvaClick()
 
     const QString position = Text::trimmed(lblPosizione->text());
     try {
-        ArchiveFile file(m_fileName, Size);
+        ServiceArchive services(m_client.position);
         if (!position.isEmpty()) {
-            file.write(position.toLongLong() - 1, service.bytes());
-            file.close();
+            services.saveOver(position.toLongLong(), service);
+            services.close();
             Messages::information(savedChangesMessage, this);
         } else {
             // The record is in the file from here on: a second "Salva" must overwrite
             // it, even if closing the file then fails.
-            lblPosizione->setText(QString::number(file.append(service.bytes())));
-            file.close();
+            lblPosizione->setText(QString::number(services.append(service)));
+            services.close();
             Messages::information(insertedMessage, this);
         }
     } catch (const ArchiveError &) {

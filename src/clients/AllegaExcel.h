@@ -29,9 +29,6 @@ public:
     explicit TfrmAllegaExcel(QWidget *parent = nullptr);
     TfrmAllegaExcel(QWidget *parent, ServicesClient client);
 
-    // The list line of one service; also the recipe that finds a chosen line's record.
-    static QString serviceLine(const Record &service);
-
     // What "Stampa riepilogo" hands to the list report.
     QString reportTitle() const;
     QStringList reportLines() const;
@@ -75,7 +72,6 @@ private:
 
     ServicesClient m_client;
     bool m_shown = false;
-    QString m_fileName;   // the services file, relative to the program folder
 
     QWidget *panContainer = nullptr;
     QLabel *lblTitolo = nullptr;

@@ -1,6 +1,5 @@
 #include "clients/Clienti.h"
 
-#include "archive/ArchiveFile.h"
 #include "common/CardRules.h"
 #include "clients/AllegaCartella.h"
 #include "clients/AllegaExcel.h"
@@ -33,7 +32,6 @@ namespace {
 const QString caption = QStringLiteral(" Cucivo - Clienti e Servizi");
 const QString startText = QStringLiteral("Pronto per registrare una nuova scheda...");
 const QString helpTitle = QStringLiteral("App Clienti e Servizi");
-const QString memoryKeyword = QStringLiteral("clienti");
 
 const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
 const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
@@ -210,29 +208,38 @@ void TfrmClienti::buildLayout()
     m_hints->addBackground(this);
     m_hints->addBackground(panel);
 
-    // Button bar: six white groups spread across the panel.
+    buildButtonBar(panel);
+    buildFieldArea(panel);
+    buildInfoStrip(panel);
+}
+
+// Six white groups spread across the top of the panel; each button is wired as it is made.
+void TfrmClienti::buildButtonBar(QWidget *panel)
+{
+    using Click = void (TfrmClienti::*)();
     struct Item {
         const char *name;
         int width;
         int height;
         const char *hint;
+        Click click; // nullptr: the position label
     };
     const QList<QList<Item>> groups = {
-        {{"cmdNuovo", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda."},
-         {"cmdDuplica", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti."},
-         {"cmdSalva", pictureWidth, pictureHeight, "Salva la scheda corrente in archivio."},
-         {"cmdTrova", pictureWidth, pictureHeight, "Trova una scheda in archivio."}},
-        {{"cmdFile", 148, 32, "Allega file alla scheda corrente."}},
-        {{"cmdStampa", 148, 32, "Stampa la scheda corrente."}},
-        {{"cmdPrimo", pictureWidth, pictureHeight, "Visualizza la prima scheda in archivio."},
-         {"cmdIndietro", pictureWidth, pictureHeight, "Visualizza la scheda precedente in archivio."},
-         {"lblPosizione", 74, 24, nullptr},
-         {"cmdAvanti", pictureWidth, pictureHeight, "Visualizza la scheda successiva in archivio."},
-         {"cmdUltimo", pictureWidth, pictureHeight, "Visualizza l'ultima scheda in archivio."}},
-        {{"cmdExcel", pictureWidth, pictureHeight, "Esporta le schede in archivio in un file di Microsoft Excel."},
-         {"cmdQuestioni", pictureWidth, pictureHeight, "Visualizza il riepilogo dei clienti con questioni in sospeso."}},
-        {{"cmdGuida", pictureWidth, pictureHeight, "Visualizza la pagina della guida sensibile al contesto."},
-         {"cmdEsci", pictureWidth, pictureHeight, "Esci da questa schermata."}},
+        {{"cmdNuovo", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda.", &TfrmClienti::cmdNuovoClick},
+         {"cmdDuplica", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &TfrmClienti::cmdDuplicaClick},
+         {"cmdSalva", pictureWidth, pictureHeight, "Salva la scheda corrente in archivio.", &TfrmClienti::cmdSalvaClick},
+         {"cmdTrova", pictureWidth, pictureHeight, "Trova una scheda in archivio.", &TfrmClienti::cmdTrovaClick}},
+        {{"cmdFile", 148, 32, "Allega file alla scheda corrente.", &TfrmClienti::cmdFileClick}},
+        {{"cmdStampa", 148, 32, "Stampa la scheda corrente.", &TfrmClienti::cmdStampaClick}},
+        {{"cmdPrimo", pictureWidth, pictureHeight, "Visualizza la prima scheda in archivio.", &TfrmClienti::cmdPrimoClick},
+         {"cmdIndietro", pictureWidth, pictureHeight, "Visualizza la scheda precedente in archivio.", &TfrmClienti::cmdIndietroClick},
+         {"lblPosizione", 74, 24, nullptr, nullptr},
+         {"cmdAvanti", pictureWidth, pictureHeight, "Visualizza la scheda successiva in archivio.", &TfrmClienti::cmdAvantiClick},
+         {"cmdUltimo", pictureWidth, pictureHeight, "Visualizza l'ultima scheda in archivio.", &TfrmClienti::cmdUltimoClick}},
+        {{"cmdExcel", pictureWidth, pictureHeight, "Esporta le schede in archivio in un file di Microsoft Excel.", &TfrmClienti::cmdExcelClick},
+         {"cmdQuestioni", pictureWidth, pictureHeight, "Visualizza il riepilogo dei clienti con questioni in sospeso.", &TfrmClienti::cmdQuestioniClick}},
+        {{"cmdGuida", pictureWidth, pictureHeight, "Visualizza la pagina della guida sensibile al contesto.", &TfrmClienti::cmdGuidaClick},
+         {"cmdEsci", pictureWidth, pictureHeight, "Esci da questa schermata.", &TfrmClienti::cmdEsciClick}},
     };
     constexpr int groupPadding = 6;
     constexpr int itemSpacing = 4;
@@ -254,7 +261,7 @@ void TfrmClienti::buildLayout()
         int ix = groupPadding;
         for (const Item &item : groups[g]) {
             const QRect place(ix, (barHeight - item.height) / 2, item.width, item.height);
-            if (!item.hint) {
+            if (!item.click) {
                 m_lblPosizione = new QLabel(box);
                 m_lblPosizione->setObjectName(QLatin1String(item.name));
                 m_lblPosizione->setGeometry(place);
@@ -270,13 +277,17 @@ void TfrmClienti::buildLayout()
                 button->setGeometry(place);
                 button->setPicture(picture(QLatin1String(item.name)));
                 m_hints->addHint(button, QString::fromUtf8(item.hint));
+                connect(button, &PictureButton::clicked, this, item.click);
             }
             ix += item.width + itemSpacing;
         }
         x += groupWidths[g] + gap;
     }
+}
 
-    // The pale blue area with the figure panel and the fields panel.
+// The pale blue area: the figure panel and the fields panel.
+void TfrmClienti::buildFieldArea(QWidget *panel)
+{
     QFrame *area = shape(panel, "shpArea", QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"), 0);
     m_hints->addBackground(area);
     QFrame *figures = shape(area, "panFigura", QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
@@ -318,19 +329,25 @@ void TfrmClienti::buildLayout()
         m_fields[place.field] = edit;
     }
     m_fields[Sesso]->setAlignment(Qt::AlignCenter);
+    buildFieldButtons(fields);
+}
 
-    // The small pictures right of their fields, and the services button.
+// The small pictures right of their fields, the services button and the hidden
+// holders of the attachment fields.
+void TfrmClienti::buildFieldButtons(QWidget *fields)
+{
     struct Beside {
         const char *name;
         Field field;
         const char *hint;
+        void (TfrmClienti::*click)();
     };
     const Beside besides[] = {
-        {"btnEmail", Email, "Invia una e-mail all'indirizzo indicato."},
-        {"icoQuestioni", Questioni, "Informazioni sulle questioni in sospeso."},
-        {"btnIban", Iban, "Controlla l'IBAN."},
-        {"btnCodFisc", CodFisc, "Controlla il codice fiscale."},
-        {"btnPartitaIva", PartitaIva, "Controlla il numero di partita IVA."},
+        {"btnEmail", Email, "Invia una e-mail all'indirizzo indicato.", &TfrmClienti::btnEmailClick},
+        {"icoQuestioni", Questioni, "Informazioni sulle questioni in sospeso.", &TfrmClienti::icoQuestioniClick},
+        {"btnIban", Iban, "Controlla l'IBAN.", &TfrmClienti::btnIbanClick},
+        {"btnCodFisc", CodFisc, "Controlla il codice fiscale.", &TfrmClienti::btnCodFiscClick},
+        {"btnPartitaIva", PartitaIva, "Controlla il numero di partita IVA.", &TfrmClienti::btnPartitaIvaClick},
     };
     for (const Beside &b : besides) {
         auto *button = new PictureButton(fields);
@@ -339,22 +356,26 @@ void TfrmClienti::buildLayout()
         button->setGeometry(g.right() + 5, g.top(), 22, 22);
         button->setPicture(picture(QLatin1String(b.name)));
         m_hints->addHint(button, QString::fromUtf8(b.hint));
+        connect(button, &PictureButton::clicked, this, b.click);
     }
     auto *servizi = new PictureButton(fields);
     servizi->setObjectName(QStringLiteral("btnServizi"));
     servizi->setGeometry(958 - fieldsPanelLeft - 197, fieldTop(10) - 9, 197, 40);
     servizi->setPicture(picture(QStringLiteral("btnServizi")));
     m_hints->addHint(servizi, QStringLiteral("Visualizza il riepilogo dei servizi forniti al cliente."));
+    connect(servizi, &PictureButton::clicked, this, &TfrmClienti::btnServiziClick);
 
-    // Hidden holders of the attachment fields.
     for (int k = VisibleFieldCount; k < FieldCount; ++k) {
         auto *label = new QLabel(fields);
         label->setObjectName(QStringLiteral("lbl") + ClientRecord::layout().field(k).name);
         label->hide();
         m_hidden[k - VisibleFieldCount] = label;
     }
+}
 
-    // The information strip.
+// The information strip along the bottom, where the hover hints are shown.
+void TfrmClienti::buildInfoStrip(QWidget *panel)
+{
     QFrame *strip = shape(panel, "shpInfo", QRect(0, stripTop, panelWidth, stripHeight), QStringLiteral("#3030DD"), 0);
     m_hints->addBackground(strip);
     m_panInfo->setParent(strip);
@@ -366,38 +387,6 @@ void TfrmClienti::buildLayout()
     m_panInfo->setFont(infoFont);
     m_panInfo->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     m_hints->addBackground(m_panInfo);
-
-    const struct {
-        const char *name;
-        void (TfrmClienti::*slot)();
-    } commands[] = {
-        {"cmdNuovo", &TfrmClienti::cmdNuovoClick},
-        {"cmdDuplica", &TfrmClienti::cmdDuplicaClick},
-        {"cmdSalva", &TfrmClienti::cmdSalvaClick},
-        {"cmdTrova", &TfrmClienti::cmdTrovaClick},
-        {"cmdFile", &TfrmClienti::cmdFileClick},
-        {"cmdStampa", &TfrmClienti::cmdStampaClick},
-        {"cmdPrimo", &TfrmClienti::cmdPrimoClick},
-        {"cmdIndietro", &TfrmClienti::cmdIndietroClick},
-        {"cmdAvanti", &TfrmClienti::cmdAvantiClick},
-        {"cmdUltimo", &TfrmClienti::cmdUltimoClick},
-        {"cmdExcel", &TfrmClienti::cmdExcelClick},
-        {"cmdQuestioni", &TfrmClienti::cmdQuestioniClick},
-        {"cmdGuida", &TfrmClienti::cmdGuidaClick},
-        {"cmdEsci", &TfrmClienti::cmdEsciClick},
-        {"btnEmail", &TfrmClienti::btnEmailClick},
-        {"icoQuestioni", &TfrmClienti::icoQuestioniClick},
-        {"btnCodFisc", &TfrmClienti::btnCodFiscClick},
-        {"btnPartitaIva", &TfrmClienti::btnPartitaIvaClick},
-        {"btnIban", &TfrmClienti::btnIbanClick},
-        {"btnServizi", &TfrmClienti::btnServiziClick},
-    };
-    for (const auto &command : commands) {
-        auto *button = findChild<PictureButton *>(QLatin1String(command.name));
-        Q_ASSERT(button);
-        if (button)
-            connect(button, &PictureButton::clicked, this, command.slot);
-    }
 }
 
 QLineEdit *TfrmClienti::field(ClientRecord::Field f) const
@@ -507,8 +496,7 @@ void TfrmClienti::cmdDuplicaClick()
         label->clear();
     setPosition(0);
     try {
-        ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-        file.close();
+        ClientArchive().close();
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
         return;
@@ -535,8 +523,10 @@ void TfrmClienti::cmdSalvaClick()
         // The record is on disk once bound: the position must say so at once, or the
         // next save would add the client a second time.
         const bool inserted = m_position.isNew();
-        saveCardRecord(ClientRecord::fileName(), currentRecord(), m_position.value(),
+        ClientArchive clients;
+        saveCardRecord(clients.store(), currentRecord(), m_position.value(),
                        [this](qint64 bound) { setPosition(bound); });
+        clients.close();
         Messages::information(inserted ? CardMessages::inserted : CardMessages::changesSaved, this);
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
@@ -545,7 +535,7 @@ void TfrmClienti::cmdSalvaClick()
 
 void TfrmClienti::browse(BrowseMove move)
 {
-    browseCard(this, ClientRecord::fileName(), ClientRecord::layout(), move, m_position.value(),
+    browseCard(this, &ClientArchive::open, ClientRecord::layout(), move, m_position.value(),
                [this](const Record &record, qint64 position) { loadRecord(record, position); },
                [this] { setPosition(0); });
 }
@@ -557,7 +547,7 @@ void TfrmClienti::cmdUltimoClick() { browse(BrowseMove::Last); }
 
 void TfrmClienti::cmdTrovaClick()
 {
-    runCompanion(new TfrmTrovaClienti(this, memoryKeyword, [this](const Record &client, qint64 position) {
+    runCompanion(new TfrmTrovaClienti(this, Navigation::ClientSearchFor::ClientCard, [this](const Record &client, qint64 position) {
         loadRecord(client, position);
     }));
 }

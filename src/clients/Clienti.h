@@ -1,5 +1,5 @@
 #pragma once
-#include "archive/ClientRecord.h"
+#include "clients/ClientArchive.h"
 #include "common/CardRules.h"
 
 #include <QString>
@@ -63,6 +63,10 @@ private slots:
 
 private:
     void buildLayout();
+    void buildButtonBar(QWidget *panel);
+    void buildFieldArea(QWidget *panel);
+    void buildFieldButtons(QWidget *fields);
+    void buildInfoStrip(QWidget *panel);
     void browse(BrowseMove move);
     void emptyCard();
     void setPosition(qint64 position); // 0: a new card; the label follows

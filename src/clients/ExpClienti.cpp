@@ -1,7 +1,5 @@
 #include "clients/ExpClienti.h"
 
-#include "common/ClientLists.h"
-#include "common/SpreadsheetExport.h"
 #include "common/Text.h"
 #include "widgets/ExportGridView.h"
 #include "widgets/ExportRoutine.h"
@@ -24,36 +22,11 @@ PictureButton *makePicture(QWidget *parent, const char *name, const char *resour
 }
 } // namespace
 
-const QList<GridColumn> &TfrmExpClienti::gridColumns()
+QList<GridColumn> TfrmExpClienti::gridColumns(const ClientExport::Table &table)
 {
-    static const QList<GridColumn> columns{
-        {QStringLiteral("N."), 60, false},
-        {QStringLiteral("Cognome e nome"), 250, false},
-        {QStringLiteral("Sesso"), 100, false},
-        {QStringLiteral("Età"), 100, false},
-        {QStringLiteral("Taglia"), 180, false},
-        {QStringLiteral("Indirizzo di residenza"), 250, false},
-        {QStringLiteral("Città di residenza"), 250, true},
-        {QStringLiteral("CAP"), 100, false},
-        {QStringLiteral("Telefono"), 200, false},
-        {QStringLiteral("Cellulare"), 200, false},
-        {QStringLiteral("E-mail"), 250, false},
-        {QStringLiteral("Altezza"), 180, false},
-        {QStringLiteral("Peso"), 180, false},
-        {QStringLiteral("Codice fiscale"), 150, false},
-        {QStringLiteral("Partita IVA"), 150, true},
-        {QStringLiteral("Corporatura"), 180, false},
-        {QStringLiteral("Vita"), 180, true},
-        {QStringLiteral("Fianchi"), 180, true},
-        {QStringLiteral("Lunghezza braccia e gambe"), 250, true},
-        {QStringLiteral("Sarto assegnato"), 200, true},
-        {QStringLiteral("Orari preferiti"), 250, false},
-        {QStringLiteral("Modalità di pagamento"), 250, true},
-        {QStringLiteral("Stato pagamenti"), 300, false},
-        {QStringLiteral("Abiti di interesse"), 300, false},
-        {QStringLiteral("Questioni in sospeso"), 300, true},
-        {QStringLiteral("Note"), 300, true},
-    };
+    QList<GridColumn> columns{{table.numberHeader, table.numberWidth, false}};
+    for (const ClientExport::Column &c : table.columns)
+        columns.append({c.header, c.gridWidth, c.editable});
     return columns;
 }
 
@@ -70,7 +43,14 @@ QString TfrmExpClienti::helpText()
 }
 
 TfrmExpClienti::TfrmExpClienti(QWidget *parent)
+    : TfrmExpClienti(parent, ClientExport::table())
+{
+}
+
+TfrmExpClienti::TfrmExpClienti(QWidget *parent, const ClientExport::Table &table)
     : QDialog(parent)
+    , m_table(table)
+    , m_file(ClientExport::fileDescription(table))
 {
     setObjectName(QStringLiteral("frmExpClienti"));
     Screen::setupCompanion(this, QSize(862, 560), caption);
@@ -92,7 +72,7 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent)
 
     grdRecords = new ExportGridView(this);
     grdRecords->setGeometry(8, 68, 846, 444);
-    grdRecords->setColumns(gridColumns());
+    grdRecords->setColumns(gridColumns(m_table));
 
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("shpInfo"));
@@ -133,13 +113,13 @@ void TfrmExpClienti::FormShow()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A failure stops the fill silently: the rows read before it stay, and the records
     // it kept from being read show as empty rows.
-    grdRecords->setRows(ClientLists::exportGrid().rows);
+    grdRecords->setRows(ClientExport::fill(m_table).rows);
     QApplication::restoreOverrideCursor();
 }
 
 void TfrmExpClienti::cmdEsportaClick()
 {
-    runExport(this, SpreadsheetExport::clientArchive(), grdRecords->shownRows());
+    runExport(this, m_file, grdRecords->shownRows());
 }
 
 void TfrmExpClienti::cmdGuidaClick()

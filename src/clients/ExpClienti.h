@@ -1,4 +1,6 @@
 #pragma once
+#include "clients/ClientExport.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -19,8 +21,11 @@ public:
     static inline const QString helpTitle = QStringLiteral("Esportazione archivio clienti in Excel");
 
     explicit TfrmExpClienti(QWidget *parent = nullptr);
+    // The same over another description of the export (the grid and the file both follow it).
+    TfrmExpClienti(QWidget *parent, const ClientExport::Table &table);
 
-    static const QList<GridColumn> &gridColumns(); // the 26 columns, "N." first
+    // The grid's columns, "N." first, as the table describes them.
+    static QList<GridColumn> gridColumns(const ClientExport::Table &table = ClientExport::table());
     static QString helpText();
 
     ExportGridView *grid() const { return grdRecords; }
@@ -34,6 +39,8 @@ private slots:
     void cmdGuidaClick();
 
 private:
+    ClientExport::Table m_table;
+    ExportDescription m_file;
     ExportGridView *grdRecords = nullptr;
     PictureButton *cmdEsporta = nullptr;
     PictureButton *cmdGuida = nullptr;

@@ -1,8 +1,8 @@
 #include "clients/Questioni.h"
 
-#include "common/ClientLists.h"
+#include "clients/ClientLists.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
 #include "widgets/ScreenConventions.h"
@@ -73,7 +73,8 @@ void TfrmQuestioni::FormShow()
     txtTrova->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A failure stops the fill silently: what was read before it stays listed.
-    lstRecords->setLines(ClientLists::pendingIssuesLines().lines);
+    ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
+    lstRecords->setLines(std::move(filled.lines), std::move(filled.positions));
     QApplication::restoreOverrideCursor();
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
@@ -93,8 +94,14 @@ void TfrmQuestioni::lstRecordsDblClick(int row)
 {
     if (row >= 0 && row < lstRecords->count()) {
         try {
-            const auto match = ClientLists::findClientOfLine(lstRecords->lines().at(row),
-                                                             ClientLists::LineKind::PendingIssues);
+            // Identical lines sit together in file order: the last of them is the client
+            // chosen. The line knows its client: no walk unless the archive changed since.
+            const QStringList &lines = lstRecords->lines();
+            int last = row;
+            while (last + 1 < lines.size() && lines.at(last + 1) == lines.at(row))
+                ++last;
+            const auto match = ClientLists::clientOfLine(lines.at(row), lstRecords->lineKey(last),
+                                                         ClientLists::LineKind::PendingIssues);
             if (match && m_chosen)
                 m_chosen(match->record, match->position);
         } catch (const std::exception &) {

@@ -1,9 +1,9 @@
 #include "clients/TrovaClienti.h"
 
-#include "archive/ArchiveFile.h"
-#include "common/ClientLists.h"
+#include "clients/ClientArchive.h"
+#include "clients/ClientLists.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
@@ -50,16 +50,19 @@ QLineEdit *makeField(QWidget *parent, const QString &name, const QRect &geometry
     return field;
 }
 
-const QString modeClients = QStringLiteral("clienti");
-const QString modeAppointments = QStringLiteral("scadenze");
+QString memoryText(Navigation::ClientSearchFor purpose)
+{
+    return purpose == Navigation::ClientSearchFor::ClientCard ? QStringLiteral("clienti") : QStringLiteral("scadenze");
+}
 } // namespace
 
 TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
-    : TfrmTrovaClienti(parent, QString(), nullptr)
+    : TfrmTrovaClienti(parent, Navigation::ClientSearchFor::ClientCard, nullptr)
 {
+    lblMemory->clear();
 }
 
-TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen)
+TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor purpose, Navigation::ClientChosen chosen)
     : QDialog(caller)
     , m_chosen(std::move(chosen))
 {
@@ -70,7 +73,7 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigat
 
     buildFilterPanel();
     buildResultPanel();
-    lblMemory->setText(mode);
+    lblMemory->setText(memoryText(purpose));
 
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaClienti::btnCercaMouseDown);
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaClienti::btnCercaClick);
@@ -81,9 +84,9 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigat
     connect(lstRecords, &LinesList::lineActivated, this, &TfrmTrovaClienti::lstRecordsDblClick);
 }
 
-void TfrmTrovaClienti::open(QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen)
+void TfrmTrovaClienti::open(QWidget *caller, Navigation::ClientSearchFor purpose, const Navigation::ClientChosen &chosen)
 {
-    Screen::runCompanion(new TfrmTrovaClienti(caller, mode, chosen));
+    Screen::runCompanion(new TfrmTrovaClienti(caller, purpose, chosen));
 }
 
 QString TfrmTrovaClienti::countText(qsizetype count)
@@ -202,10 +205,10 @@ void TfrmTrovaClienti::btnCercaClick()
         filter.add(filterPlaces[i].field, m_filters.at(i)->text());
     lblConta->setText(QString::number(filter.inUse()));
 
-    QStringList lines;
+    ClientLists::ClientLines found;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        lines = ClientLists::searchLines(filter);
+        found = ClientLists::searchLines(filter);
     } catch (const std::exception &) {
         QApplication::restoreOverrideCursor();
         // Nothing is searching any more: the notice would say otherwise.
@@ -214,11 +217,11 @@ void TfrmTrovaClienti::btnCercaClick()
         Messages::plain(accessErrorMessage(), this);
         return;
     }
-    const qsizetype found = lines.size();
-    lstRecords->setLines(std::move(lines));
+    const qsizetype count = found.lines.size();
+    lstRecords->setLines(std::move(found.lines), std::move(found.positions));
     QApplication::restoreOverrideCursor();
 
-    lblTrovate->setText(countText(found));
+    lblTrovate->setText(countText(count));
     panContainer->show();
     panAvvio->hide();
     txtTrova->clear();
@@ -242,11 +245,11 @@ void TfrmTrovaClienti::lstRecordsDblClick(int row)
         reject();
         return;
     }
-    const QString line = lstRecords->lines().at(row);
-    const QString mode = Text::trimmed(lblMemory->text());
     try {
-        const auto match = ClientLists::findClientOfLine(line, ClientLists::LineKind::Search);
-        if (match && m_chosen && (mode == modeClients || mode == modeAppointments))
+        // The line knows its client: no walk unless the archive changed since the search.
+        const auto match = ClientLists::clientOfLine(lstRecords->lines().at(row), lstRecords->lineKey(row),
+                                                     ClientLists::LineKind::Search);
+        if (match && m_chosen)
             m_chosen(match->record, match->position);
     } catch (const std::exception &) {
         // Closes without a message.

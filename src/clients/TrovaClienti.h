@@ -11,9 +11,9 @@ class LinesList;
 
 // The client search: up to ten filters at once over the client archive, the clients
 // found as sorted lines, find-next and print over them, and the client chosen with a
-// double-click handed to the caller. The mode ("clienti" from the client card,
-// "scadenze" from the appointment card) is mirrored in the hidden lblMemory; with
-// any other mode a double-click delivers nothing.
+// double-click handed to the caller. Whom the search is for is mirrored in the hidden
+// lblMemory ("clienti" for the client card, "scadenze" for the appointment card); the
+// instance built at start-up, for nobody, delivers nothing.
 class TfrmTrovaClienti : public QDialog
 {
     Q_OBJECT
@@ -24,10 +24,10 @@ public:
 
     // Built once at start-up with no caller: loads nothing.
     explicit TfrmTrovaClienti(QWidget *parent = nullptr);
-    TfrmTrovaClienti(QWidget *caller, const QString &mode, Navigation::ClientChosen chosen);
+    TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor purpose, Navigation::ClientChosen chosen);
 
     // The opener other subsystems reach through Navigation::openClientSearch.
-    static void open(QWidget *caller, const QString &mode, const Navigation::ClientChosen &chosen);
+    static void open(QWidget *caller, Navigation::ClientSearchFor purpose, const Navigation::ClientChosen &chosen);
 
     // "Il presente riepilogo contiene " + n + " schede."
     static QString countText(qsizetype count);

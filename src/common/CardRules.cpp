@@ -34,18 +34,23 @@ BrowseDecision browseDecision(BrowseMove move, qint64 shown, qint64 count)
     return {};
 }
 
-BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
-                           qint64 shown)
+BrowseResult browseArchive(const StoreOpener &open, const RecordLayout &layout, BrowseMove move, qint64 shown)
 {
     BrowseResult result;
     if (!browseNeedsArchive(move, shown))
         return result;
-    ArchiveFile file(fileName, layout.size());
-    result.decision = browseDecision(move, shown, file.count());
+    const std::unique_ptr<RecordStore> store = open();
+    result.decision = browseDecision(move, shown, store->count());
     if (result.decision.action == BrowseDecision::Action::Load)
-        result.record.emplace(layout, file.read(result.decision.target - 1));
-    file.close();
+        result.record.emplace(layout, store->read(result.decision.target));
+    store->close();
     return result;
+}
+
+BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
+                           qint64 shown)
+{
+    return browseArchive([&] { return openStore(fileName, layout.size()); }, layout, move, shown);
 }
 
 qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown)

@@ -1,8 +1,11 @@
 #pragma once
 #include "archive/Record.h"
+#include "archive/RecordStore.h"
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The archive rules both cards (client and appointment) share: the position a card
@@ -56,34 +59,41 @@ struct BrowseResult {
     BrowseDecision decision;
     std::optional<Record> record; // with Load
 };
+// Opens the card's archive for one action (a feature's gateway gives it).
+using StoreOpener = std::function<std::unique_ptr<RecordStore>()>;
+
 // Opens the archive (creating it empty), counts, reads the target, closes. Throws
-// ArchiveError; the file is closed on every path.
+// ArchiveError; the archive is closed on every path. `open` is called only when the
+// move needs the archive.
+BrowseResult browseArchive(const StoreOpener &open, const RecordLayout &layout, BrowseMove move, qint64 shown);
+// The same over the named archive of the shop.
 BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
                            qint64 shown);
 
-// Overwrites record `shown` (> 0) or appends (0). Returns the position the card is
-// bound to afterwards. Throws ArchiveError; `onBound` runs as soon as the record is on
-// disk, before the file is closed, so a failing close never makes the caller append
-// the same record twice on the next save.
+// Overwrites record `shown` (> 0; past the last record it throws and writes nothing)
+// or appends (0) in an open archive. Returns the position the card is bound to
+// afterwards. Throws ArchiveError; `onBound` runs as soon as the record is on disk,
+// before the archive is closed, so a failing close never makes the caller append the
+// same record twice on the next save.
 template<typename OnBound>
-qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown, OnBound &&onBound);
-qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown);
+qint64 saveCardRecord(RecordStore &store, const Record &record, qint64 shown, OnBound &&onBound)
+{
+    qint64 position = shown;
+    if (shown > 0)
+        store.saveOver(shown, record.bytes());
+    else
+        position = store.append(record.bytes());
+    onBound(position);
+    return position;
+}
 
-#include "archive/ArchiveFile.h"
-
+// The same over the named archive of the shop, opened and closed here.
 template<typename OnBound>
 qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown, OnBound &&onBound)
 {
-    ArchiveFile file(fileName, record.layout().size());
-    qint64 position = shown;
-    if (shown > 0) {
-        if (shown > file.count())
-            throw ArchiveError(ArchiveError::Write, file.path() + QStringLiteral(": no such position"));
-        file.write(shown - 1, record.bytes());
-    } else {
-        position = file.append(record.bytes());
-    }
-    onBound(position);
-    file.close();
+    const std::unique_ptr<RecordStore> store = openStore(fileName, record.layout().size());
+    const qint64 position = saveCardRecord(*store, record, shown, onBound);
+    store->close();
     return position;
 }
+qint64 saveCardRecord(const QString &fileName, const Record &record, qint64 shown);

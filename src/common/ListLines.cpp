@@ -1,7 +1,6 @@
 #include "common/ListLines.h"
 
 #include "archive/ArchiveFile.h"
-#include "archive/ClientRecord.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -40,41 +39,6 @@ LineBuilder &LineBuilder::free(QStringView value)
 {
     m_line.append(freeColumn(value));
     return *this;
-}
-
-QString pendingIssuesLine(const Record &client)
-{
-    using namespace ClientRecord;
-    return LineBuilder()
-        .padded(client.text(Nome), 28)
-        .label(u"  Cel. ")
-        .padded(client.text(Cel), 15)
-        .label(u"  Sarto: ")
-        .padded(client.text(Sarto), 20)
-        .label(u"  ")
-        .free(client.text(Questioni))
-        .line();
-}
-
-QString clientSearchLine(const Record &client)
-{
-    using namespace ClientRecord;
-    return LineBuilder()
-        .padded(client.text(Nome), 28)
-        .label(u"  Cel. ")
-        .padded(client.text(Cel), 15)
-        .label(u"  Taglia: ")
-        .padded(client.text(Taglia), 18)
-        .label(u"  Sarto: ")
-        .padded(client.text(Sarto), 24)
-        .label(u"  Note: ")
-        .free(client.text(Note))
-        .line();
-}
-
-bool hasPendingIssues(const Record &client)
-{
-    return !Text::isBlank(client.text(ClientRecord::Questioni));
 }
 
 namespace {
@@ -117,7 +81,7 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
     return at;
 }
 
-void sortLines(QStringList &lines)
+std::vector<qsizetype> sortOrder(const QStringList &lines)
 {
     // Each line is folded once rather than at every comparison; the folded lines then
     // compare code unit by code unit, shorter first, exactly as lineCompare does.
@@ -136,10 +100,19 @@ void sortLines(QStringList &lines)
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         return QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive) < 0;
     });
+    std::vector<qsizetype> order;
+    order.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        order.push_back(k.index);
+    return order;
+}
+
+void sortLines(QStringList &lines)
+{
     QStringList sorted;
     sorted.reserve(lines.size());
-    for (const Keyed &k : keyed)
-        sorted.append(std::move(lines[k.index]));
+    for (const qsizetype i : sortOrder(lines))
+        sorted.append(std::move(lines[i]));
     lines = std::move(sorted);
 }
 

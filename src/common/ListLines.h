@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Summary list lines: one line of fixed-width columns per record, shown in a
 // fixed-pitch font. A line carries no hidden key; the record behind a chosen line
@@ -36,11 +37,6 @@ private:
 using LineRecipe = std::function<QString(const Record &)>;
 using RecordFilter = std::function<bool(const Record &)>;
 
-// The two lines built from the client archive (Clienti.pro).
-QString pendingIssuesLine(const Record &client); // name, mobile, tailor, pending issues
-QString clientSearchLine(const Record &client);  // name, mobile, size, tailor, notes
-bool hasPendingIssues(const Record &client);      // the pending issues list's filter
-
 // Sorted lists: ordinal comparison with only the ASCII letters a-z taken as A-Z.
 int lineCompare(QStringView a, QStringView b);
 bool lineLess(QStringView a, QStringView b);
@@ -48,6 +44,8 @@ bool lineLess(QStringView a, QStringView b);
 qsizetype sortedPosition(const QStringList &lines, QStringView line);
 qsizetype insertSorted(QStringList &lines, const QString &line); // returns the index
 void sortLines(QStringList &lines); // stable: equal lines keep their file order
+// The same order as indexes: the line at place i of the sorted lines is lines[order[i]].
+std::vector<qsizetype> sortOrder(const QStringList &lines);
 
 // Filling a list: walks the archive (a missing file is created empty) and returns
 // the lines of the records the filter accepts (every record when the filter is

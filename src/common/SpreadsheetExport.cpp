@@ -262,41 +262,6 @@ const QLatin1String worksheetOptions(
     "<tr>");
 } // namespace
 
-const ExportDescription &SpreadsheetExport::clientArchive()
-{
-    static const ExportDescription description{
-        QStringLiteral("Clienti.xls"),
-        QStringLiteral("<x:Name>Archivio Clienti</x:Name>"),
-        {
-            {QStringLiteral("Cognome e nome"), 250},
-            {QStringLiteral("Sesso"), 200},
-            {QStringLiteral("Età"), 250},
-            {QStringLiteral("Taglia"), 250},
-            {QStringLiteral("Indirizzo di residenza"), 300},
-            {QStringLiteral("Città di residenza"), 250},
-            {QStringLiteral("CAP"), 200},
-            {QStringLiteral("Telefono"), 250},
-            {QStringLiteral("Cellulare"), 250},
-            {QStringLiteral("E-mail"), 250},
-            {QStringLiteral("Altezza"), 200},
-            {QStringLiteral("Peso"), 200},
-            {QStringLiteral("Codice fiscale"), 250},
-            {QStringLiteral("Partita IVA"), 250},
-            {QStringLiteral("Corporatura"), 250},
-            {QStringLiteral("Vita"), 200},
-            {QStringLiteral("Fianchi"), 200},
-            {QStringLiteral("Lunghezza braccia e gambe"), 300},
-            {QStringLiteral("Sarto assegnato"), 300},
-            {QStringLiteral("Orari preferiti"), 300},
-            {QStringLiteral("Modalità di pagamento"), 250},
-            {QStringLiteral("Stato pagamenti"), 300},
-            {QStringLiteral("Abiti di interesse"), 300},
-            {QStringLiteral("Questioni in sospeso"), 300},
-            {QStringLiteral("Note"), 300},
-        }};
-    return description;
-}
-
 const ExportDescription &SpreadsheetExport::appointmentArchive()
 {
     static const ExportDescription description = [] {

@@ -27,8 +27,7 @@ struct ExportDescription {
 };
 
 namespace SpreadsheetExport {
-// The five exports.
-const ExportDescription &clientArchive();         // Clienti.xls, 25 columns
+// The four appointment exports (the client export is described in clients/ClientExport.h).
 const ExportDescription &appointmentArchive();    // Riepilogo_Appuntamenti.xls, 13 columns
 const ExportDescription &imminentAppointments();  // Appuntamenti_Imminenti.xls, 14 columns
 const ExportDescription &dayAppointments();       // Appuntamenti_Giornalieri.xls, 14 columns

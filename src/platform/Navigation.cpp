@@ -18,10 +18,10 @@ void show(Screen screen)
 
 void setShowHandler(std::function<void(Screen)> handler) { showHandler = std::move(handler); }
 
-void openClientSearch(QWidget *caller, const QString &mode, const ClientChosen &chosen)
+void openClientSearch(QWidget *caller, ClientSearchFor purpose, const ClientChosen &chosen)
 {
     if (clientSearchOpener)
-        clientSearchOpener(caller, mode, chosen);
+        clientSearchOpener(caller, purpose, chosen);
 }
 
 void setClientSearchOpener(ClientSearchOpener opener) { clientSearchOpener = std::move(opener); }

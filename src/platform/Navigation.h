@@ -17,12 +17,13 @@ enum class Screen { Launcher, ClientCard, Agenda, AppointmentCard };
 void show(Screen screen);
 void setShowHandler(std::function<void(Screen)> handler);
 
-// The client search opened by another subsystem's card with a mode text ("scadenze"
-// from the appointment card): the search calls `chosen` with the client record the
-// user picked and its position. Modal; returns when the search has closed.
+// The client search opened by a card, for that card: the search calls `chosen` with
+// the client record the user picked and its position. Modal; returns when the search
+// has closed.
+enum class ClientSearchFor { ClientCard, AppointmentCard };
 using ClientChosen = std::function<void(const Record &client, qint64 position)>;
-using ClientSearchOpener = std::function<void(QWidget *caller, const QString &mode, const ClientChosen &chosen)>;
-void openClientSearch(QWidget *caller, const QString &mode, const ClientChosen &chosen);
+using ClientSearchOpener = std::function<void(QWidget *caller, ClientSearchFor purpose, const ClientChosen &chosen)>;
+void openClientSearch(QWidget *caller, ClientSearchFor purpose, const ClientChosen &chosen);
 void setClientSearchOpener(ClientSearchOpener opener);
 
 // The check screens opened from a card with the value to check.

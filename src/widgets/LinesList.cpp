@@ -6,10 +6,11 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-void LinesModel::setLines(QStringList lines)
+void LinesModel::setLines(QStringList lines, std::vector<qint64> keys)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_keys = std::move(keys);
     endResetModel();
 }
 
@@ -86,6 +87,25 @@ void LinesList::setLines(QStringList lines)
     if (m_sorted)
         sortLines(lines);
     m_model->setLines(std::move(lines));
+}
+
+void LinesList::setLines(QStringList lines, std::vector<qint64> keys)
+{
+    Q_ASSERT(keys.size() == size_t(lines.size()));
+    if (m_sorted) {
+        const std::vector<qsizetype> order = sortOrder(lines);
+        QStringList sortedLines;
+        sortedLines.reserve(lines.size());
+        std::vector<qint64> sortedKeys;
+        sortedKeys.reserve(keys.size());
+        for (const qsizetype i : order) {
+            sortedLines.append(std::move(lines[i]));
+            sortedKeys.push_back(keys[size_t(i)]);
+        }
+        lines = std::move(sortedLines);
+        keys = std::move(sortedKeys);
+    }
+    m_model->setLines(std::move(lines), std::move(keys));
 }
 
 int LinesList::currentRow() const

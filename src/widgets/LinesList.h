@@ -4,6 +4,8 @@
 #include <QListView>
 #include <QStringList>
 
+#include <vector>
+
 // The summary lists' model: the lines as one string list, set in one go after a walk.
 class LinesModel : public QAbstractListModel
 {
@@ -11,8 +13,9 @@ class LinesModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setLines(QStringList lines);
+    void setLines(QStringList lines, std::vector<qint64> keys = {});
     const QStringList &lines() const { return m_lines; }
+    qint64 key(int row) const { return row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0; }
     void setFont(const QFont &font);
     void setItemWidth(int width);
 
@@ -21,6 +24,7 @@ public:
 
 private:
     QStringList m_lines;
+    std::vector<qint64> m_keys;
     QFont m_font;
     int m_itemWidth = 1600;
     int m_itemHeight = 0;
@@ -39,6 +43,10 @@ public:
     void setSorted(bool sorted) { m_sorted = sorted; }
     bool isSorted() const { return m_sorted; }
     void setLines(QStringList lines); // replaces the list; no selection
+    // The same, each line with a key of its own (its record's position) that follows it
+    // through the sort: the record of a chosen line is then known without a walk.
+    void setLines(QStringList lines, std::vector<qint64> keys);
+    qint64 lineKey(int row) const { return m_model->key(row); } // 0 without keys
     void clearLines() { setLines({}); }
     const QStringList &lines() const { return m_model->lines(); }
     int count() const { return int(m_model->lines().size()); }

@@ -27,6 +27,8 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <optional>
+
 #include <memory>
 
 using namespace AppointmentRecord;
@@ -549,7 +551,7 @@ private slots:
     {
         const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
         const QString email = QStringLiteral("cliente10018@posta.example.it");
-        Navigation::setClientSearchOpener([&](QWidget *, const QString &, const Navigation::ClientChosen &chosen) {
+        Navigation::setClientSearchOpener([&](QWidget *, Navigation::ClientSearchFor, const Navigation::ClientChosen &chosen) {
             Record client(ClientRecord::layout());
             client.setText(ClientRecord::Nome, name);
             client.setText(ClientRecord::Email, email);
@@ -625,8 +627,8 @@ private slots:
 
     void importingAClientChangesFiveFields()
     {
-        QString mode;
-        Navigation::setClientSearchOpener([&](QWidget *caller, const QString &m, const Navigation::ClientChosen &chosen) {
+        std::optional<Navigation::ClientSearchFor> mode;
+        Navigation::setClientSearchOpener([&](QWidget *caller, Navigation::ClientSearchFor m, const Navigation::ClientChosen &chosen) {
             QCOMPARE(caller, card.get());
             mode = m;
             Record client(ClientRecord::layout());
@@ -642,7 +644,8 @@ private slots:
         folder->writeFile(fileName(), AppointmentTest::archive({{}, {{Note, "nota"}, {Tipologia, "Gino"}}}));
         click("cmdUltimo");
         click("impContatto");
-        QCOMPARE(mode, QStringLiteral("scadenze"));
+        QVERIFY(mode);
+        QCOMPARE(*mode, Navigation::ClientSearchFor::AppointmentCard);
         QCOMPARE(txt("Contatto")->text(), QStringLiteral("Verdi Luisa"));
         QCOMPARE(txt("Tel")->text(), QStringLiteral("06 1234567"));
         QCOMPARE(txt("Cel")->text(), QStringLiteral("3389876543"));

@@ -1,7 +1,6 @@
 #pragma once
 // Small client archives for the client list screens' tests.
-#include "archive/ArchiveFile.h"
-#include "archive/ClientRecord.h"
+#include "ClientBuilder.h"
 #include "ScreenTestSupport.h"
 
 #include <QApplication>
@@ -11,28 +10,17 @@
 #include <QString>
 #include <QtTest>
 
-#include <initializer_list>
-#include <utility>
-
 namespace ClientFixture {
-using Fields = std::initializer_list<std::pair<ClientRecord::Field, QString>>;
+using ClientBuilder::Fields;
 
-inline Record client(Fields fields)
+inline Record client(const Fields &fields)
 {
-    Record r(ClientRecord::layout());
-    r.setText(ClientRecord::Sesso, u"M");
-    r.setText(ClientRecord::Cel, u"3331234567");
-    for (const auto &[f, text] : fields)
-        r.setText(f, text);
-    return r;
+    return ClientBuilder::cardClient(fields);
 }
 
 inline void writeArchive(const QList<Record> &clients)
 {
-    ArchiveFile file(ClientRecord::fileName(), ClientRecord::Size);
-    for (const Record &c : clients)
-        file.append(c.bytes());
-    file.close();
+    ClientBuilder::writeClients(clients);
 }
 
 // A double-click on a line of a list view, as the user makes it.

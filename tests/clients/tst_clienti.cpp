@@ -1,3 +1,4 @@
+#include "ClientBuilder.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
@@ -43,13 +44,10 @@ struct Client {
 
 QByteArray recordBytes(const Client &c)
 {
-    Record r(ClientRecord::layout());
-    r.setText(ClientRecord::Nome, c.nome);
-    r.setText(ClientRecord::Sesso, c.sesso);
-    r.setText(ClientRecord::Cel, c.cel);
-    r.setText(ClientRecord::File01, c.file01);
-    r.setText(ClientRecord::Desc01, c.desc01);
-    return r.bytes();
+    using namespace ClientRecord;
+    return ClientBuilder::cardClient({{Nome, c.nome}, {Sesso, c.sesso}, {Cel, c.cel}, {File01, c.file01},
+                                      {Desc01, c.desc01}})
+        .bytes();
 }
 
 QByteArray archiveOf(const QStringList &names)

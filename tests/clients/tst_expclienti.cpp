@@ -3,6 +3,7 @@
 #include "GridTestSupport.h"
 #include "TestSupport.h"
 
+#include "clients/ClientExport.h"
 #include "clients/ExpClienti.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/Messages.h"
@@ -123,6 +124,35 @@ private slots:
         QCOMPARE(screen->findChild<QLabel *>(u"panInfo"_qs)->text(), TfrmExpClienti::startText);
     }
 
+    // One table describes the export: a header and widths changed there change the grid
+    // and the file alike, and an editable column is editable by the table alone.
+    void theTableDrivesGridAndFile()
+    {
+        ClientExport::Table table = ClientExport::table();
+        table.columns[1].header = u"Genere"_qs;
+        table.columns[1].gridWidth = 123;
+        table.columns[1].fileWidth = 321;
+        table.columns[1].editable = true;
+        screen = new TfrmExpClienti(caller.get(), table);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        ExportGridView *grid = screen->grid();
+        QCOMPARE(grid->gridModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), u"Genere"_qs);
+        QCOMPARE(grid->columnWidth(2), 123);
+        QCOMPARE(grid->cellText(0, 2), u"M"_qs);
+        QVERIFY(typeIntoCell(grid, 0, 2, u"F"_qs));
+
+        Messages::queueAnswer(Answer::Yes);
+        Messages::queueAnswer(Answer::No);
+        click("cmdEsporta");
+        const QByteArray written = folder->readFile(xls);
+        QVERIFY(written.contains("<td style=\"text-align: left; font-weight: bold;\" width=321>Genere</td>"));
+        QVERIFY(!written.contains(">Sesso</td>"));
+        QVERIFY(written.contains("<td style=\"text-align: left; font-weight: bold;\" width=250>Cognome e nome</td>"));
+        QCOMPARE(written, SpreadsheetExport::fileBytes(ClientExport::fileDescription(table), grid->rows()));
+        QCOMPARE(grid->rows()[0][2], u"F"_qs);
+    }
+
     // The file: an accented name, a "<" in the pending issues and an edited note,
     // written with the writer's own pieces for exactly these rows in this order.
     void exportWritesTheGridAsShown()
@@ -138,7 +168,7 @@ private slots:
         click("cmdEsporta");
 
         const QByteArray written = folder->readFile(xls);
-        QCOMPARE(written, SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), expectedRows()));
+        QCOMPARE(written, SpreadsheetExport::fileBytes(ClientExport::description(), expectedRows()));
         QVERIFY(written.contains("Niccol\xf2 Ferr\xe0"));
         QVERIFY(!written.contains("nota vecchia"));
         QVERIFY(!written.contains("97,5")); // Torace is not exported
@@ -147,7 +177,7 @@ private slots:
         QCOMPARE(Messages::log().size(), 2);
         QCOMPARE(Messages::log()[0].text, SpreadsheetExport::exportQuestion);
         QCOMPARE(Messages::log()[1].text, SpreadsheetExport::openQuestion);
-        QCOMPARE(Shell::opened(), QStringList{u"\""_qs + SpreadsheetExport::filePath(SpreadsheetExport::clientArchive()) + u"\""_qs});
+        QCOMPARE(Shell::opened(), QStringList{u"\""_qs + SpreadsheetExport::filePath(ClientExport::description()) + u"\""_qs});
 
         // A new opening shows the archive's text again.
         click("cmdEsci");
@@ -183,7 +213,7 @@ private slots:
         Messages::queueAnswer(Answer::Yes);
         Messages::queueAnswer(Answer::No);
         click("cmdEsporta");
-        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), grid->rows()));
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(ClientExport::description(), grid->rows()));
     }
 
     void answers_data()
@@ -219,7 +249,7 @@ private slots:
         QCOMPARE(screen->grid()->rowCountShown(), 0);
         QCOMPARE(folder->fileSize(fileName()), 0);
         click("cmdEsporta");
-        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), {}));
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(ClientExport::description(), {}));
     }
 
     void readFailureShowsNoRowsSilently()
@@ -252,7 +282,7 @@ private slots:
         Messages::queueAnswer(Answer::No);
         click("cmdEsporta");
         const ExportGrid emptyRows{QStringList(26), QStringList(26)};
-        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), emptyRows));
+        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(ClientExport::description(), emptyRows));
     }
 
     // Typed into a cell as a person does (a double-click, then the keys), a text the

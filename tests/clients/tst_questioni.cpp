@@ -174,6 +174,25 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
+    // The line knows its client: a twin saved after the list was filled is not the one
+    // loaded; two identical lines in the list both load the later client.
+    void doubleClickLoadsTheLineOwnClient()
+    {
+        ClientFixture::writeArchive({client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
+        open();
+        QCOMPARE(names(), (QStringList{u"Abbondanzieri Bartolomeo Ild"_qs, u"alfa Carla"_qs, u"Zeta Bruno"_qs,
+                                       u"Zeta Bruno"_qs}));
+        ClientFixture::writeArchive({client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
+        ClientFixture::doubleClickRow(screen->list(), 2);
+        QCOMPARE(delivered, QList<qint64>{6});
+
+        delivered.clear();
+        open();
+        ClientFixture::writeArchive({client({{Nome, longName}, {Questioni, u"ritirare l'abito"_qs}})});
+        ClientFixture::doubleClickRow(screen->list(), 0);
+        QCOMPARE(delivered, QList<qint64>{5});
+    }
+
     void doubleClickFailureClosesSilently()
     {
         open();

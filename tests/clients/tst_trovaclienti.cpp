@@ -55,11 +55,15 @@ private:
     TfrmTrovaClienti *screen = nullptr;
     QList<Delivery> delivered;
 
-    void open(const QString &mode = QStringLiteral("clienti"))
+    void open(Navigation::ClientSearchFor purpose = Navigation::ClientSearchFor::ClientCard)
     {
-        screen = new TfrmTrovaClienti(caller.get(), mode, [this](const Record &c, qint64 position) {
+        screen = new TfrmTrovaClienti(caller.get(), purpose, [this](const Record &c, qint64 position) {
             delivered.append({c.text(Nome), c.text(Email), position});
         });
+        show();
+    }
+    void show()
+    {
         screen->show();
         // The focus checks need the window the active one, which a window manager
         // under load may grant a moment after the exposure.
@@ -104,7 +108,7 @@ private slots:
 
     void startsOnTheFilters()
     {
-        open(QStringLiteral("scadenze"));
+        open(Navigation::ClientSearchFor::AppointmentCard);
         QCOMPARE(control<QLabel>("lblMemory")->text(), u"scadenze"_qs);
         QVERIFY(control("panAvvio")->isVisible());
         QVERIFY(!control("panContainer")->isVisible());
@@ -229,20 +233,26 @@ private slots:
 
     void doubleClickDeliversByMode_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("purpose"); // a Navigation::ClientSearchFor; -1: the instance built at start-up
+        QTest::addColumn<QString>("memory");
         QTest::addColumn<bool>("delivers");
-        QTest::newRow("client card") << "clienti" << true;
-        QTest::newRow("appointment card") << "scadenze" << true;
-        QTest::newRow("mode with blanks is trimmed") << " clienti " << true;
-        QTest::newRow("date field") << "data" << false;
-        QTest::newRow("no mode") << "" << false;
+        QTest::newRow("client card") << int(Navigation::ClientSearchFor::ClientCard) << "clienti" << true;
+        QTest::newRow("appointment card") << int(Navigation::ClientSearchFor::AppointmentCard) << "scadenze" << true;
+        QTest::newRow("for nobody") << -1 << "" << false;
     }
 
     void doubleClickDeliversByMode()
     {
-        QFETCH(QString, mode);
+        QFETCH(int, purpose);
+        QFETCH(QString, memory);
         QFETCH(bool, delivers);
-        open(mode);
+        if (purpose < 0) {
+            screen = new TfrmTrovaClienti(caller.get());
+            show();
+        } else {
+            open(Navigation::ClientSearchFor(purpose));
+        }
+        QCOMPARE(control<QLabel>("lblMemory")->text(), memory);
         click("btnCerca");
         // Two clients give the same line: either line delivers the later one.
         ClientFixture::doubleClickRow(screen->list(), 1);
@@ -254,6 +264,30 @@ private slots:
             QCOMPARE(delivered[0].email, u"secondo@example.it"_qs);
         }
         QVERIFY(Messages::log().isEmpty());
+    }
+
+    // The line knows its client: a twin saved by another workstation after the search
+    // is not what the double-click loads, and a client changed since then is found
+    // again by its line.
+    void chosenLineLoadsItsOwnClient()
+    {
+        open();
+        click("btnCerca");
+        ClientFixture::writeArchive({client({{Nome, u"Gialli Paolo"_qs}, {Email, u"terzo@example.it"_qs}})});
+        ClientFixture::doubleClickRow(screen->list(), 1); // "bianchi Carlo" comes first
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered[0].position, 6);
+        QCOMPARE(delivered[0].email, u"secondo@example.it"_qs);
+
+        open();
+        clickAndType(field("txtNome"), u"verdi"_qs);
+        click("btnCerca");
+        QByteArray archive = folder->readFile(fileName());
+        archive.replace(3 * Size, Size, client({{Nome, u"Neri"_qs}}).bytes());
+        folder->writeFile(fileName(), archive);
+        ClientFixture::doubleClickRow(screen->list(), 0);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(delivered.size(), 1); // its line is nowhere now: nothing loaded
     }
 
     void doubleClickFailureClosesSilently()
@@ -364,7 +398,7 @@ private slots:
             ClientFixture::doubleClickRow(search->list(), 0);
         });
         poll.start();
-        Navigation::openClientSearch(caller.get(), u"scadenze"_qs, [this](const Record &c, qint64 position) {
+        Navigation::openClientSearch(caller.get(), Navigation::ClientSearchFor::AppointmentCard, [this](const Record &c, qint64 position) {
             delivered.append({c.text(Nome), c.text(Email), position});
         });
         poll.stop();

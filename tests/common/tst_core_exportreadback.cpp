@@ -1,6 +1,7 @@
 // The five exports opened by LibreOffice Calc: every cell comes back exactly as
 // the grid shows it (leading zeros, long digit strings, formula-looking texts,
 // markup characters, accents, the euro sign), headers included.
+#include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
 #include "common/Text.h"
 
@@ -75,7 +76,7 @@ void ExportReadBackTest::everyCellComesBackExactly()
 {
     TempProgramFolder folder;
     const QList<const ExportDescription *> descriptions{
-        &SpreadsheetExport::clientArchive(), &SpreadsheetExport::appointmentArchive(),
+        &ClientExport::description(), &SpreadsheetExport::appointmentArchive(),
         &SpreadsheetExport::imminentAppointments(), &SpreadsheetExport::dayAppointments(),
         &SpreadsheetExport::monthAppointments()};
 
@@ -88,7 +89,7 @@ void ExportReadBackTest::everyCellComesBackExactly()
         written.insert(QFileInfo(d->fileName).completeBaseName(), {d, grid});
     }
     // An empty grid: the header row alone.
-    ExportDescription empty = SpreadsheetExport::clientArchive();
+    ExportDescription empty = ClientExport::description();
     empty.fileName = QStringLiteral("Vuoto.xls");
     SpreadsheetExport::writeExportFile(empty, {});
     files << folder.filePath(empty.fileName);

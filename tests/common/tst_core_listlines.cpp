@@ -1,7 +1,9 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
+#include "clients/ClientLists.h"
 #include "common/ListLines.h"
 
+#include "ClientBuilder.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -15,16 +17,15 @@ struct Client {
 
 Record clientRecord(const Client &c)
 {
-    Record r(ClientRecord::layout());
-    r.setText(ClientRecord::Nome, c.nome);
-    r.setText(ClientRecord::Sesso, u"M");
-    r.setText(ClientRecord::Cel, c.cel);
-    r.setText(ClientRecord::Sarto, c.sarto);
-    r.setText(ClientRecord::Questioni, c.questioni);
-    r.setText(ClientRecord::Taglia, c.taglia);
-    r.setText(ClientRecord::Note, c.note);
-    return r;
+    using namespace ClientRecord;
+    return ClientBuilder::client({{Nome, c.nome}, {Cel, c.cel}, {Sarto, c.sarto}, {Questioni, c.questioni},
+                                  {Taglia, c.taglia}, {Note, c.note}});
 }
+
+// The client lists' recipes and filter, as the list machinery takes them.
+QString pendingIssuesLine(const Record &client) { return ClientLists::pendingIssuesLine(client); }
+QString clientSearchLine(const Record &client) { return ClientLists::searchLine(client); }
+bool hasPendingIssues(const Record &client) { return ClientLists::hasPendingIssues(client); }
 
 void writeClients(const QList<Client> &clients)
 {

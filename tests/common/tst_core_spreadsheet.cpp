@@ -1,4 +1,5 @@
 #include "archive/Windows1252.h"
+#include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
 
 #include "TestSupport.h"
@@ -109,9 +110,9 @@ void TestSpreadsheet::descriptions_data()
     QTest::addColumn<int>("width");
 
     using namespace SpreadsheetExport;
-    QTest::newRow("clients") << &clientArchive() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>" << 25
+    QTest::newRow("clients") << &ClientExport::description() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>" << 25
                              << 3 << "Età" << 250;
-    QTest::newRow("clients last") << &clientArchive() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>"
+    QTest::newRow("clients last") << &ClientExport::description() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>"
                                   << 25 << 25 << "Note" << 300;
     QTest::newRow("appointments") << &appointmentArchive() << "Riepilogo_Appuntamenti.xls"
                                   << "<x:Name>Riepilogo Appuntamenti</x:Name>" << 13 << 13 << "Note" << 400;

@@ -242,7 +242,7 @@ int main(int argc, char **argv)
     shootCompanion(new TfrmCodFisc(card, QStringLiteral("RSSMRA85T10A562S")), dir, QStringLiteral("04-codice-fiscale"));
     shootCompanion(new TfrmIban(card, QStringLiteral("IT60X0542811101000000123456")), dir, QStringLiteral("05-iban"));
     shootCompanion(new TfrmPartitaIva(card, QStringLiteral("12345678903")), dir, QStringLiteral("06-partita-iva"));
-    shootCompanion(new TfrmTrovaClienti(card, QStringLiteral("clienti"), {}), dir, QStringLiteral("07-trova-clienti"),
+    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir, QStringLiteral("07-trova-clienti"),
                    std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
                        if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome")))
                            name->setText(QStringLiteral("rossi mario"));

@@ -1,33 +1,50 @@
-#include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
-#include "common/ClientLists.h"
+#include "clients/ClientExport.h"
+#include "clients/ClientLists.h"
 #include "common/SpreadsheetExport.h"
 #include "common/Text.h"
 
+#include "ClientBuilder.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
 
 using namespace ClientRecord;
 
 namespace {
-Record client(std::initializer_list<std::pair<ClientRecord::Field, QString>> fields)
+using ClientBuilder::client;
+using ClientBuilder::writeClients;
+
+// The two lines stated on the loaded texts: the reference the byte forms must equal.
+QString referenceSearchLine(const Record &r)
 {
-    Record r(layout());
-    r.setText(Sesso, u"M");
-    for (const auto &[f, text] : fields)
-        r.setText(f, text);
-    return r;
+    return LineBuilder()
+        .padded(r.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(r.text(Cel), 15)
+        .label(u"  Taglia: ")
+        .padded(r.text(Taglia), 18)
+        .label(u"  Sarto: ")
+        .padded(r.text(Sarto), 24)
+        .label(u"  Note: ")
+        .free(r.text(Note))
+        .line();
 }
 
-void writeArchive(const QList<Record> &clients)
+QString referencePendingIssuesLine(const Record &r)
 {
-    ArchiveFile file(fileName(), Size);
-    for (const Record &c : clients)
-        file.append(c.bytes());
-    file.close();
+    return LineBuilder()
+        .padded(r.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(r.text(Cel), 15)
+        .label(u"  Sarto: ")
+        .padded(r.text(Sarto), 20)
+        .label(u"  ")
+        .free(r.text(Questioni))
+        .line();
 }
 
 // A field's bytes written raw, as a damaged or foreign file may hold them.
@@ -64,6 +81,9 @@ QStringList referenceExportRow(const Record &r, qint64 position)
     return row;
 }
 
+// "N." and the 25 exported columns.
+constexpr int exportGridColumns = 26;
+
 ClientLists::SearchFilter filterOf(const QList<std::pair<ClientRecord::Field, QString>> &filters)
 {
     ClientLists::SearchFilter filter;
@@ -87,6 +107,9 @@ private slots:
     void pendingIssuesListAndFailure();
     void exportGridRows();
     void lineMatchingByKind();
+    void linesCarryThePositionChoosingLoads_data();
+    void linesCarryThePositionChoosingLoads();
+    void choosingReadsThePositionAlone();
 };
 
 void TestClientLists::filterRule_data()
@@ -143,7 +166,7 @@ void TestClientLists::blankFiltersTakeNoPart()
 void TestClientLists::bytesGiveTheLoadedTexts()
 {
     QRandomGenerator random(20240607);
-    StoredRows stored = ClientLists::exportRows();
+    StoredRows stored = ClientExport::emptyRows();
     ExportGrid reference;
     const QByteArray alphabet = QByteArrayLiteral("aAbBrRoOsSiI  \t\x01\xe0\xc0\x80\x81\xff<&");
     for (int n = 0; n < 400; ++n) {
@@ -159,38 +182,42 @@ void TestClientLists::bytesGiveTheLoadedTexts()
         const Record r(layout(), bytes);
         for (int f = 0; f < FieldCount; ++f)
             QCOMPARE(ClientLists::fieldText(bytes.constData(), ClientRecord::Field(f)), r.text(f));
-        QCOMPARE(ClientLists::searchLine(bytes.constData()), clientSearchLine(r));
-        QCOMPARE(ClientLists::pendingIssuesLine(bytes.constData()), pendingIssuesLine(r));
-        QCOMPARE(ClientLists::hasPendingIssues(bytes.constData()), hasPendingIssues(r));
+        QCOMPARE(ClientLists::searchLine(bytes.constData()), referenceSearchLine(r));
+        QCOMPARE(ClientLists::pendingIssuesLine(bytes.constData()), referencePendingIssuesLine(r));
+        QCOMPARE(ClientLists::hasPendingIssues(bytes.constData()), !Text::isBlank(r.text(Questioni)));
+        QCOMPARE(ClientLists::searchLine(r), referenceSearchLine(r));
+        QCOMPARE(ClientLists::pendingIssuesLine(r), referencePendingIssuesLine(r));
 
-        ClientLists::appendExportRow(stored, bytes.constData(), n + 1);
+        ClientExport::appendRow(stored, ClientExport::table(), bytes.constData(), n + 1);
         reference.append(referenceExportRow(r, n + 1));
-        for (int c = 0; c < ClientLists::exportGridColumns; ++c)
+        for (int c = 0; c < exportGridColumns; ++c)
             QCOMPARE(stored.text(n, c), reference[n][c]);
 
         const QString typed = QString::fromLatin1(alphabet.mid(random.bounded(alphabet.size() - 2), 2));
         const QList<std::pair<ClientRecord::Field, QString>> filters{{Nome, typed}, {Questioni, u"b"_qs}};
         QCOMPARE(filterOf(filters).accepts(bytes.constData()), referenceAccepts(r, filters));
     }
-    QCOMPARE(SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), stored),
-             SpreadsheetExport::fileBytes(SpreadsheetExport::clientArchive(), reference));
+    QCOMPARE(SpreadsheetExport::fileBytes(ClientExport::description(), stored),
+             SpreadsheetExport::fileBytes(ClientExport::description(), reference));
 }
 
 void TestClientLists::searchWalksInFileOrder()
 {
     TempProgramFolder folder;
-    QCOMPARE(ClientLists::searchLines({}), QStringList());
+    QCOMPARE(ClientLists::searchLines({}).lines, QStringList());
     QCOMPARE(folder.fileSize(fileName()), 0); // a missing archive is created empty
 
-    writeArchive({client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"Giacca di LINO"_qs}}),
+    writeClients({client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"Giacca di LINO"_qs}}),
                   client({{Nome, u"Rossi Anna"_qs}, {Abiti, u"lino"_qs}}),
                   client({{Nome, u"Rossi Carlo"_qs}, {Abiti, u"cotone"_qs}})});
-    const QStringList lines = ClientLists::searchLines(filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY(lines[0].startsWith(u"Rossi Anna "));
-    const QStringList all = ClientLists::searchLines({});
-    QCOMPARE(all.size(), 3);
-    QVERIFY(all[0].startsWith(u"Verdi Lino ")); // file order; the list sorts
+    const ClientLists::ClientLines found = ClientLists::searchLines(filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
+    QCOMPARE(found.lines.size(), 1);
+    QVERIFY(found.lines[0].startsWith(u"Rossi Anna "));
+    QCOMPARE(found.positions, std::vector<qint64>{2});
+    const ClientLists::ClientLines all = ClientLists::searchLines({});
+    QCOMPARE(all.lines.size(), 3);
+    QVERIFY(all.lines[0].startsWith(u"Verdi Lino ")); // file order; the list sorts
+    QCOMPARE(all.positions, (std::vector<qint64>{1, 2, 3}));
 }
 
 void TestClientLists::searchFailureThrows()
@@ -207,21 +234,22 @@ void TestClientLists::pendingIssuesListAndFailure()
         TempProgramFolder folder;
         QByteArray damaged = client({{Nome, u"Guasto"_qs}}).bytes();
         setRaw(damaged, Questioni, 255, QByteArray(250, 'x')); // length byte past the field
-        writeArchive({client({{Nome, u"Verdi"_qs}, {Questioni, u"richiamare"_qs}}),
+        writeClients({client({{Nome, u"Verdi"_qs}, {Questioni, u"richiamare"_qs}}),
                       client({{Nome, u"Bianchi"_qs}, {Questioni, u"   "_qs}}),
                       Record(layout(), damaged)});
-        const FilledLines filled = ClientLists::pendingIssuesLines();
+        const ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
         QVERIFY(!filled.failed);
         QCOMPARE(filled.lines.size(), 2);
+        QCOMPARE(filled.positions, (std::vector<qint64>{1, 3}));
         QVERIFY(filled.lines[0].startsWith(u"Verdi "));
         QVERIFY(filled.lines[1].endsWith(QString(250, u'x')));
     }
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(fileName()));
-    const FilledLines filled = ClientLists::pendingIssuesLines();
+    const ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
     QVERIFY(filled.failed);
     QVERIFY(filled.lines.isEmpty());
-    QVERIFY(ClientLists::exportGrid().failed);
+    QVERIFY(ClientExport::fill().failed);
 }
 
 void TestClientLists::exportGridRows()
@@ -230,12 +258,12 @@ void TestClientLists::exportGridRows()
     QByteArray damaged = client({{Nome, u"Guasto"_qs}, {Citta, u"Bari"_qs}}).bytes();
     setRaw(damaged, Note, 255, QByteArray(300, 'n')); // length byte past the field
     setRaw(damaged, Prov, 2, QByteArrayLiteral("\x81\xe0"));
-    writeArchive({client({{Nome, u"Rossi"_qs}, {Citta, u"Milano"_qs}, {Prov, u"MI"_qs}, {Note, u"a<b"_qs}}),
+    writeClients({client({{Nome, u"Rossi"_qs}, {Citta, u"Milano"_qs}, {Prov, u"MI"_qs}, {Note, u"a<b"_qs}}),
                   client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}}),
                   Record(layout(), damaged)});
-    const ClientLists::FilledGrid grid = ClientLists::exportGrid();
+    const ClientExport::FilledGrid grid = ClientExport::fill();
     QVERIFY(!grid.failed);
-    const ExportGrid rows = grid.rows->toGrid(ClientLists::exportGridColumns);
+    const ExportGrid rows = grid.rows->toGrid(exportGridColumns);
     QCOMPARE(rows.size(), 3);
     const QStringList expected{u"1"_qs, u"Rossi"_qs, u"M"_qs, {}, {}, {}, u"Milano MI"_qs,
                                {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"a<b"_qs};
@@ -256,17 +284,100 @@ void TestClientLists::lineMatchingByKind()
     const Record first = client({{Nome, twinName + u"ebrando"_qs}, {Questioni, u"orlo"_qs}});
     const Record second = client({{Nome, twinName + u"a"_qs}, {Questioni, u"orlo"_qs}});
     const Record other = client({{Nome, u"Verdi"_qs}, {Note, u"orlo"_qs}});
-    writeArchive({first, other, second});
+    writeClients({first, other, second});
 
-    auto match = ClientLists::findClientOfLine(pendingIssuesLine(first) + u"  "_qs, ClientLists::LineKind::PendingIssues);
+    auto match = ClientLists::findClientOfLine(referencePendingIssuesLine(first) + u"  "_qs, ClientLists::LineKind::PendingIssues);
     QVERIFY(match);
     QCOMPARE(match->position, 3); // identical lines: the later client wins
     QCOMPARE(match->record.text(Nome), twinName + u"a"_qs);
 
-    match = ClientLists::findClientOfLine(clientSearchLine(other), ClientLists::LineKind::Search);
+    match = ClientLists::findClientOfLine(referenceSearchLine(other), ClientLists::LineKind::Search);
     QVERIFY(match);
     QCOMPARE(match->position, 2);
-    QVERIFY(!ClientLists::findClientOfLine(clientSearchLine(other), ClientLists::LineKind::PendingIssues));
+    QVERIFY(!ClientLists::findClientOfLine(referenceSearchLine(other), ClientLists::LineKind::PendingIssues));
+}
+
+// Each line carries the position choosing it loads: the last client of the archive
+// with the same line, even one the list's filter leaves out.
+void TestClientLists::linesCarryThePositionChoosingLoads_data()
+{
+    QTest::addColumn<bool>("pendingIssues");
+    QTest::addColumn<QList<Record>>("clients");
+    QTest::addColumn<QString>("typedName"); // the search's name filter
+    QTest::addColumn<std::vector<qint64>>("positions");
+
+    const QString twin = QStringLiteral("Abbondanzieri Bartolomeo Ild"); // 28 characters: the rest is cut
+    const Record a = client({{Nome, twin + u"ebrando"_qs}, {Questioni, u"orlo"_qs}, {Abiti, u"lino"_qs}});
+    const Record b = client({{Nome, twin + u"a"_qs}, {Questioni, u"orlo"_qs}, {Abiti, u"cotone"_qs}});
+    const Record c = client({{Nome, u"Verdi"_qs}, {Questioni, u"orlo"_qs}});
+    const Record sameNameOtherLine = client({{Nome, twin}, {Questioni, u"bottoni"_qs}});
+    QTest::newRow("search: a later twin the filter leaves out")
+        << false << QList<Record>{a, c, b} << u"ebrando"_qs << std::vector<qint64>{3};
+    QTest::newRow("search: twins both listed")
+        << false << QList<Record>{a, b, c} << u"abbond"_qs << std::vector<qint64>{2, 2};
+    QTest::newRow("search: an earlier twin stays with its own")
+        << false << QList<Record>{b, a} << u"ebrando"_qs << std::vector<qint64>{2};
+    // Every twin is listed here: each line keeps its own client, the list picks the last.
+    QTest::newRow("pending issues: twins")
+        << true << QList<Record>{a, c, b} << QString() << std::vector<qint64>{1, 2, 3};
+    QTest::newRow("pending issues: same name, other line")
+        << true << QList<Record>{a, sameNameOtherLine} << QString() << std::vector<qint64>{1, 2};
+}
+
+void TestClientLists::linesCarryThePositionChoosingLoads()
+{
+    QFETCH(bool, pendingIssues);
+    QFETCH(QList<Record>, clients);
+    QFETCH(QString, typedName);
+    QFETCH(std::vector<qint64>, positions);
+    TempProgramFolder folder;
+    writeClients(clients);
+    const ClientLists::ClientLines filled =
+        pendingIssues ? ClientLists::pendingIssuesLines() : ClientLists::searchLines(filterOf({{Nome, typedName}}));
+    QCOMPARE(filled.positions, positions);
+    // The walk over the whole archive finds, for every line, the last of the positions
+    // its identical lines carry.
+    const auto kind = pendingIssues ? ClientLists::LineKind::PendingIssues : ClientLists::LineKind::Search;
+    for (qsizetype i = 0; i < filled.lines.size(); ++i) {
+        qint64 last = 0;
+        for (qsizetype j = 0; j < filled.lines.size(); ++j)
+            if (filled.lines[j] == filled.lines[i])
+                last = std::max(last, filled.positions[size_t(j)]);
+        QCOMPARE(ClientLists::findClientOfLine(filled.lines[i], kind)->position, last);
+    }
+}
+
+// The client of a chosen line is read at its position, with no walk: a twin appended
+// since the fill is not the one loaded. Only when that record no longer gives the line
+// (changed, or gone) does the walk over the archive decide.
+void TestClientLists::choosingReadsThePositionAlone()
+{
+    TempProgramFolder folder;
+    const Record rossi = client({{Nome, u"Rossi"_qs}, {Questioni, u"orlo"_qs}, {Email, u"primo@example.it"_qs}});
+    const Record verdi = client({{Nome, u"Verdi"_qs}, {Questioni, u"orlo"_qs}});
+    writeClients({rossi, verdi});
+    const ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
+    const QString line = filled.lines[0];
+    QCOMPARE(filled.positions[0], 1);
+
+    Record twin = rossi;
+    twin.setText(Email, u"secondo@example.it");
+    writeClients({twin});
+    auto match = ClientLists::clientOfLine(line, 1, ClientLists::LineKind::PendingIssues);
+    QVERIFY(match);
+    QCOMPARE(match->position, 1);
+    QCOMPARE(match->record.text(Email), u"primo@example.it"_qs);
+
+    // A position that no longer gives the line, or that is past the end: line matching.
+    match = ClientLists::clientOfLine(line, 2, ClientLists::LineKind::PendingIssues);
+    QCOMPARE(match->position, 3);
+    QCOMPARE(match->record.text(Email), u"secondo@example.it"_qs);
+    QCOMPARE(ClientLists::clientOfLine(line, 9, ClientLists::LineKind::PendingIssues)->position, 3);
+    QVERIFY(!ClientLists::clientOfLine(u"Nessuno", 1, ClientLists::LineKind::PendingIssues));
+
+    QVERIFY(QFile::remove(folder.filePath(fileName())));
+    QVERIFY(QDir(folder.path()).mkdir(fileName()));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, ClientLists::clientOfLine(line, 1, ClientLists::LineKind::PendingIssues));
 }
 
 QTEST_GUILESS_MAIN(TestClientLists)

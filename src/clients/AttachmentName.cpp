@@ -1,4 +1,4 @@
-#include "common/AttachmentName.h"
+#include "clients/AttachmentName.h"
 
 #include "common/Text.h"
 

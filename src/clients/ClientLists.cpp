@@ -1,0 +1,319 @@
+#include "clients/ClientLists.h"
+
+#include "archive/Windows1252.h"
+#include "clients/ClientArchive.h"
+#include "common/ExportRows.h"
+#include "common/Text.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+namespace {
+using namespace ClientRecord;
+
+struct FieldPlace {
+    int offset;
+    int capacity;
+};
+
+const std::array<FieldPlace, FieldCount> &places()
+{
+    static const std::array<FieldPlace, FieldCount> table = [] {
+        std::array<FieldPlace, FieldCount> t{};
+        for (int f = 0; f < FieldCount; ++f)
+            t[size_t(f)] = {layout().field(f).offset, layout().field(f).capacity};
+        return t;
+    }();
+    return table;
+}
+
+// The code page as the archive layer decodes it, one character per byte, taken from
+// that decoder so the two can never disagree. `exact` says whether no two bytes give
+// the same character and no byte above 0x7F gives an ASCII one; only then may
+// filters be compared as bytes.
+struct CodePage {
+    std::array<char16_t, 256> toChar{};
+    std::array<int, 65536> toByte{};
+    bool exact = true;
+};
+
+const CodePage &codePage()
+{
+    static const CodePage *page = [] {
+        auto *p = new CodePage;
+        p->toByte.fill(-1);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString c = Windows1252::decode(&byte, 1);
+            const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
+            p->toChar[size_t(b)] = u;
+            if (c.size() != 1 || p->toByte[u] >= 0 || (b >= 0x80 && u < 0x80) || (b > 0x20 && u <= 0x20))
+                p->exact = false;
+            else
+                p->toByte[u] = b;
+        }
+        return p;
+    }();
+    return *page;
+}
+
+inline unsigned char foldByte(unsigned char b)
+{
+    return (b >= 'A' && b <= 'Z') ? (unsigned char)(b + 32) : b;
+}
+
+// Appends bytes decoded, without an intermediate string.
+void appendDecoded(QString &line, std::string_view bytes)
+{
+    const auto &toChar = codePage().toChar;
+    const qsizetype at = line.size();
+    line.resize(at + qsizetype(bytes.size()));
+    QChar *d = line.data() + at;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(toChar[static_cast<unsigned char>(bytes[i])]);
+}
+
+void appendPadded(QString &line, std::string_view bytes, int width)
+{
+    const size_t n = std::min(bytes.size(), size_t(width));
+    appendDecoded(line, bytes.substr(0, n));
+    line.append(QString(qsizetype(width) - qsizetype(n), QLatin1Char(' ')));
+}
+
+// One column of a list line: the literal before it, the field, its width (0 for the
+// free last column, which takes the text as it is).
+struct LineColumn {
+    QStringView label;
+    Field field;
+    int width;
+};
+
+// The two lines, described once.
+constexpr LineColumn searchColumns[] = {
+    {u"", Nome, 28}, {u"  Cel. ", Cel, 15}, {u"  Taglia: ", Taglia, 18}, {u"  Sarto: ", Sarto, 24}, {u"  Note: ", Note, 0}};
+constexpr LineColumn pendingIssuesColumns[] = {
+    {u"", Nome, 28}, {u"  Cel. ", Cel, 15}, {u"  Sarto: ", Sarto, 20}, {u"  ", Questioni, 0}};
+
+QString lineOf(const char *record, std::span<const LineColumn> columns)
+{
+    if (!codePage().exact) {
+        LineBuilder builder;
+        for (const LineColumn &c : columns) {
+            builder.label(c.label);
+            const QString text = ClientLists::fieldText(record, c.field);
+            if (c.width > 0)
+                builder.padded(text, c.width);
+            else
+                builder.free(text);
+        }
+        return builder.line();
+    }
+    qsizetype length = 0;
+    for (const LineColumn &c : columns)
+        length += c.label.size() + (c.width > 0 ? c.width : qsizetype(ClientLists::fieldBytes(record, c.field).size()));
+    QString line;
+    line.reserve(length);
+    for (const LineColumn &c : columns) {
+        line.append(c.label);
+        if (c.width > 0)
+            appendPadded(line, ClientLists::fieldBytes(record, c.field), c.width);
+        else
+            appendDecoded(line, ClientLists::fieldBytes(record, c.field));
+    }
+    return line;
+}
+
+QString lineOf(const char *record, ClientLists::LineKind kind)
+{
+    return kind == ClientLists::LineKind::Search ? lineOf(record, searchColumns) : lineOf(record, pendingIssuesColumns);
+}
+} // namespace
+
+std::string_view ClientLists::fieldBytes(const char *record, ClientRecord::Field field)
+{
+    const FieldPlace place = places()[size_t(field)];
+    return storedFieldBytes(record + place.offset, place.capacity);
+}
+
+QString ClientLists::fieldText(const char *record, ClientRecord::Field field)
+{
+    if (!codePage().exact)
+        return Record(layout(), QByteArray(record, Size)).text(field);
+    QString text;
+    appendDecoded(text, fieldBytes(record, field));
+    return text;
+}
+
+bool ClientLists::SearchFilter::add(ClientRecord::Field field, QStringView typed)
+{
+    if (Text::isBlank(typed))
+        return false;
+    Term term;
+    term.field = field;
+    term.textKey = Text::asciiLower(typed);
+    const auto &toByte = codePage().toByte;
+    term.key.reserve(size_t(term.textKey.size()));
+    for (QChar c : std::as_const(term.textKey)) {
+        const int b = toByte[c.unicode()];
+        if (b < 0) {
+            // No stored byte reads as this character: the filter matches nothing.
+            term.never = true;
+            break;
+        }
+        term.key.push_back(char(b));
+    }
+    m_terms.push_back(std::move(term));
+    return true;
+}
+
+bool ClientLists::SearchFilter::accepts(const char *record) const
+{
+    const bool bytesWork = codePage().exact;
+    for (const Term &term : m_terms) {
+        if (!bytesWork) {
+            if (!Text::asciiLower(fieldText(record, term.field)).contains(term.textKey))
+                return false;
+            continue;
+        }
+        if (term.never)
+            return false;
+        const std::string_view field = fieldBytes(record, term.field);
+        if (term.key.size() > field.size())
+            return false;
+        char folded[256];
+        for (size_t i = 0; i < field.size(); ++i)
+            folded[i] = char(foldByte(static_cast<unsigned char>(field[i])));
+        if (!::memmem(folded, field.size(), term.key.data(), term.key.size()))
+            return false;
+    }
+    return true;
+}
+
+QString ClientLists::searchLine(const char *record)
+{
+    return lineOf(record, searchColumns);
+}
+
+QString ClientLists::pendingIssuesLine(const char *record)
+{
+    return lineOf(record, pendingIssuesColumns);
+}
+
+bool ClientLists::hasPendingIssues(const char *record)
+{
+    if (!codePage().exact)
+        return !Text::isBlank(fieldText(record, Questioni));
+    return !fieldBytes(record, Questioni).empty();
+}
+
+QString ClientLists::searchLine(const Record &client)
+{
+    return searchLine(client.bytes().constData());
+}
+
+QString ClientLists::pendingIssuesLine(const Record &client)
+{
+    return pendingIssuesLine(client.bytes().constData());
+}
+
+bool ClientLists::hasPendingIssues(const Record &client)
+{
+    return hasPendingIssues(client.bytes().constData());
+}
+
+namespace {
+// Fills a list, each line with its client's position. Line matching ignores the
+// list's filter, so a client the search leaves out can still be the last with a listed
+// line: with `twins`, each line gets the position that choosing it loads, the last
+// client in the archive with the same line, listed or not, and a choice needs no
+// second walk. Lines can only be equal when their first column, the name cut to 28,
+// is: the names seen so far are kept as hashes, and only a client whose name is among
+// them has its line compared. A failure throws and leaves in `result` what was read
+// before it.
+template<typename Accept>
+void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind, bool twins)
+{
+    if (!twins) {
+        forEachClient([&](const char *record, qint64 position) {
+            if (accept(record)) {
+                result.lines.append(lineOf(record, kind));
+                result.positions.push_back(position);
+            }
+        });
+        return;
+    }
+    QMultiHash<size_t, qsizetype> listedByName; // hash of the name column -> line
+    forEachClient([&](const char *record, qint64 position) {
+        const std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
+        const size_t nameKey = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
+        const bool listed = accept(record);
+        const auto sameName = listedByName.equal_range(nameKey);
+        if (sameName.first != sameName.second) {
+            const QString line = lineOf(record, kind);
+            for (auto it = sameName.first; it != sameName.second; ++it)
+                if (result.lines.at(*it) == line)
+                    result.positions[size_t(*it)] = position;
+            if (listed) {
+                listedByName.insert(nameKey, result.lines.size());
+                result.lines.append(line);
+                result.positions.push_back(position);
+            }
+            return;
+        }
+        if (listed) {
+            listedByName.insert(nameKey, result.lines.size());
+            result.lines.append(lineOf(record, kind));
+            result.positions.push_back(position);
+        }
+    });
+}
+} // namespace
+
+ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter)
+{
+    ClientLines result;
+    fillLines(result, [&](const char *record) { return filter.accepts(record); }, LineKind::Search, true);
+    return result;
+}
+
+ClientLists::ClientLines ClientLists::pendingIssuesLines()
+{
+    ClientLines result;
+    try {
+        // A client with the same line has the same pending issues, so it is listed too.
+        fillLines(result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues, false);
+    } catch (const std::exception &) {
+        result.failed = true;
+    }
+    return result;
+}
+
+std::optional<MatchedRecord> ClientLists::clientOfLine(QStringView line, qint64 position, LineKind kind)
+{
+    const QString wanted = Text::trimmed(line);
+    {
+        ClientArchive archive;
+        if (position >= 1 && position <= archive.count()) {
+            Record client = archive.read(position);
+            archive.close();
+            if (Text::trimmed(lineOf(client.bytes().constData(), kind)) == wanted)
+                return MatchedRecord{std::move(client), position};
+        }
+    }
+    return findClientOfLine(line, kind);
+}
+
+std::optional<MatchedRecord> ClientLists::findClientOfLine(QStringView line, LineKind kind)
+{
+    const QString wanted = Text::trimmed(line);
+    std::optional<MatchedRecord> match;
+    forEachClient([&](const char *record, qint64 position) {
+        if (Text::trimmed(lineOf(record, kind)) == wanted)
+            match.emplace(MatchedRecord{Record(layout(), QByteArray(record, Size)), position});
+    });
+    return match;
+}

@@ -1,0 +1,2 @@
+#include "platform/Messages.h"
+#include "clients/Card.h"

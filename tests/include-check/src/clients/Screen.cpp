@@ -1,0 +1,2 @@
+#include "archive/Record.h"
+#include "clients/Gateway.h"
