@@ -14,7 +14,7 @@
 #include "clients/ExpClienti.h"
 #include "common/ClientLists.h"
 #include "common/SpreadsheetExport.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/ExportGridView.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "common/DateRules.h"
 #include "common/Imminent.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"

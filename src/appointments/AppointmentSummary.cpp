@@ -2,7 +2,7 @@
 
 #include "common/DateRules.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
 #include "widgets/Picture.h"

@@ -4,7 +4,7 @@
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
 #include "widgets/Picture.h"

@@ -8,7 +8,7 @@
 #include "common/Text.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/OpenURL.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/LinesList.h"
 
 #include <QFocusEvent>

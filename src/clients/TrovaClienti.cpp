@@ -3,7 +3,7 @@
 #include "archive/ArchiveFile.h"
 #include "common/ClientLists.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"

@@ -1,7 +1,7 @@
 #include "widgets/Guida.h"
 
 #include "widgets/ScreenConventions.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"

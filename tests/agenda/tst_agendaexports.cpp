@@ -3,7 +3,7 @@
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
 #include "common/SpreadsheetExport.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "widgets/Guida.h"

@@ -10,7 +10,7 @@
 #include "widgets/LinesList.h"
 #include "archive/ClientRecord.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"

@@ -6,7 +6,7 @@
 #include "appointments/ExpScadenzario.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "widgets/ExportGridView.h"
 #include "widgets/ScreenConventions.h"

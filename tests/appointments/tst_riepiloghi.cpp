@@ -11,7 +11,7 @@
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Printing.h"
 #include "widgets/LinesList.h"

@@ -6,7 +6,7 @@
 #include "appointments/StampaScadenza.h"
 #include "appointments/Startup.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Printing.h"
 #include "widgets/Picture.h"
 

@@ -10,7 +10,7 @@
 #include "widgets/ScreenConventions.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 
 #include <QApplication>

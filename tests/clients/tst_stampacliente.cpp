@@ -5,7 +5,7 @@
 #include "clients/StampaCliente.h"
 #include "common/DateRules.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Printing.h"
 
 #include <QLineEdit>
