@@ -1,5 +1,5 @@
 #include "agenda/ExpGiornaliere.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
 #include "common/SpreadsheetExport.h"

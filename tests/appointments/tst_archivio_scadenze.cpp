@@ -14,7 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

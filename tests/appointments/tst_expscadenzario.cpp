@@ -9,7 +9,8 @@
 #include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "widgets/ExportGridView.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QDir>
 #include <QHeaderView>

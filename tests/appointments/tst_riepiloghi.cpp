@@ -1,6 +1,6 @@
 // The three status summaries and the appointment search, driven against a stand-in card.
 #include "AppointmentTestSupport.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 

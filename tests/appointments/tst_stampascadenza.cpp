@@ -1,6 +1,6 @@
 // The appointment card form, printed and previewed, read back from the PDF.
 #include "ReportPdf.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "TestSupport.h"
 
 #include "appointments/StampaScadenza.h"

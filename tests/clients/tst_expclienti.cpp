@@ -10,7 +10,6 @@
 #include "platform/Shell.h"
 #include "widgets/ExportGridView.h"
 #include "widgets/Guida.h"
-#include "widgets/ScreenConventions.h"
 
 #include <QDir>
 #include <QHeaderView>

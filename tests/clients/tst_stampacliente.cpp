@@ -1,5 +1,5 @@
 #include "ReportPdf.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "TestSupport.h"
 
 #include "clients/StampaCliente.h"

@@ -8,7 +8,6 @@
 #include "platform/Navigation.h"
 #include "platform/Printing.h"
 #include "widgets/LinesList.h"
-#include "widgets/ScreenConventions.h"
 
 #include <QDialog>
 #include <QDir>
