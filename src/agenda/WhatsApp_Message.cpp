@@ -3,6 +3,7 @@
 #include "common/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Shell.h"
+#include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
 #include "widgets/ScreenKit.h"
 #include "widgets/ScreenWindow.h"
@@ -103,7 +104,7 @@ QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &or
 
 void TfrmWhatsApp_Message::btnWhatsAppClick()
 {
-    Shell::open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
+    TMisc::Open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
     close();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
+#include "widgets/OpenURL.h"
 #include "widgets/CardBrowse.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
@@ -770,7 +771,7 @@ void TfrmArchivio_Scadenze::impContattoClick()
 
 void TfrmArchivio_Scadenze::btnEmailClick()
 {
-    Shell::open(Shell::mailAddress(Text::trimmed(m_fields[Email]->text())));
+    TMisc::Open(Shell::mailAddress(Text::trimmed(m_fields[Email]->text())));
 }
 
 void TfrmArchivio_Scadenze::btnWhatsAppClick()
@@ -788,7 +789,7 @@ void TfrmArchivio_Scadenze::btnWhatsAppClick()
     const QString text = AppointmentRules::confirmationText(Text::trimmed(txtOreApp->currentText()),
                                                             Text::trimmed(txtMinutiApp->currentText()),
                                                             Text::trimmed(m_fields[Data]->text()));
-    Shell::open(Shell::webAddress(AppointmentRules::whatsAppSendPage,
+    TMisc::Open(Shell::webAddress(AppointmentRules::whatsAppSendPage,
                                   {{QStringLiteral("phone"), Text::trimmed(m_fields[Cel]->text())},
                                    {QStringLiteral("text"), text}}));
 }
