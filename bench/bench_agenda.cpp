@@ -7,8 +7,8 @@
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
 #include "common/Imminent.h"
-#include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
+#include "common/Clock.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Sound.h"
 #include "widgets/LinesList.h"
 

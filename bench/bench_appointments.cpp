@@ -7,7 +7,7 @@
 #include "common/AppointmentRules.h"
 #include "common/CardRules.h"
 #include "common/DateRules.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

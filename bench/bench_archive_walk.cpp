@@ -3,7 +3,7 @@
 #include "BenchArchive.h"
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "archive/AppointmentRecord.h"
 #include "archive/ClientRecord.h"
 #include "backup/Backup.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/SpreadsheetExport.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/ExportGridView.h"
 
 #include <QApplication>

@@ -41,10 +41,6 @@ allowed_for() {
     esac
 }
 
-# The report moved from common/ to widgets/; these two headers forward to it for the
-# screens written before the move, and go once those include widgets/ directly.
-forwarders=" common/Report.h common/ListReport.h "
-
 program_includes() {
     sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
@@ -85,9 +81,6 @@ while IFS= read -r file; do
         [ "$target" = "$inc" ] && continue       # same folder or generated (InstallSettings.h)
         [ -d "$src/$target" ] || continue        # not one of the program's folders
         case " $allowed " in *" $target "*) continue ;; esac
-        if [ "$target" = widgets ] && [[ $forwarders == *" $rel "* ]]; then
-            continue
-        fi
         violation "$rel includes \"$inc\" ($part may include only: $allowed)"
     done < <(program_includes "$file")
 done < <(find "$src" \( -name '*.h' -o -name '*.cpp' \) | sort)

@@ -2,7 +2,7 @@
 // first-access password. An existing store is never touched.
 #include "InstallSettings.h"
 #include "access/PasswordStore.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 // What every fuzz target shares: a program folder of its own for the whole run,
 // and a check that stops the run with a message (libFuzzer then saves the input).
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QByteArray>
 #include <QDir>

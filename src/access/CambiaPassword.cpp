@@ -2,7 +2,10 @@
 
 #include "access/Password.h"
 #include "access/PasswordStore.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "widgets/Picture.h"
@@ -24,7 +27,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent)
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setGeometry(10, 10, 391, 398);
 
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), panContainer);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), panContainer);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(20, 4, 351, 92);
 
@@ -45,7 +48,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent)
     cmdOK->setEnabled(false);
 
     for (QPushButton *b : {cmdEsci, cmdOK}) {
-        b->setFont(QFont(QStringLiteral("Verdana"), 10));
+        b->setFont(Screen::font(10));
         b->setCursor(Qt::PointingHandCursor);
     }
 
@@ -61,12 +64,12 @@ QLineEdit *TfrmCambiaPassword::passwordField(const QString &label, const QString
 {
     auto *lbl = new QLabel(label, panContainer);
     lbl->setObjectName(QStringLiteral("lbl") + name.mid(3));
-    lbl->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    lbl->setFont(Screen::font(10, true));
     lbl->setGeometry(24, top, 343, 22);
 
     auto *field = new QLineEdit(panContainer);
     field->setObjectName(name);
-    field->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
+    field->setFont(Screen::font(14, true));
     field->setEchoMode(QLineEdit::Password);
     field->setGeometry(24, top + 24, 343, 36);
     attachFrameHighlight(field, highlight);

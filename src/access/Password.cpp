@@ -2,7 +2,9 @@
 
 #include "access/CambiaPassword.h"
 #include "access/PasswordStore.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
@@ -26,7 +28,7 @@ TfrmPassword::TfrmPassword(QWidget *parent)
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setGeometry(10, 10, 368, 385);
 
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), panContainer);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), panContainer);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(10, 6, 348, 120);
 
@@ -37,13 +39,13 @@ TfrmPassword::TfrmPassword(QWidget *parent)
 
     lblRigo05 = new QLabel(prompt, shpBanda);
     lblRigo05->setObjectName(QStringLiteral("lblRigo05"));
-    lblRigo05->setFont(QFont(QStringLiteral("Verdana"), 11));
+    lblRigo05->setFont(Screen::font(11));
     lblRigo05->setAlignment(Qt::AlignCenter);
     lblRigo05->setGeometry(0, 0, 368, 44);
 
     txtPassword = new QLineEdit(panContainer);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
+    txtPassword->setFont(Screen::font(14, true));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setGeometry(22, 216, 246, 36);
     effPassword = attachFrameHighlight(txtPassword, QStringLiteral("effPassword"));
@@ -62,7 +64,7 @@ TfrmPassword::TfrmPassword(QWidget *parent)
     btnCambiaPassword->setGeometry(208, 335, 150, 34);
 
     for (QPushButton *b : {cmdOK, cmdEsci, btnCambiaPassword}) {
-        b->setFont(QFont(QStringLiteral("Verdana"), 10));
+        b->setFont(Screen::font(10));
         b->setCursor(Qt::PointingHandCursor);
     }
 

@@ -5,7 +5,7 @@
 #include "archive/FileCalls.h"
 #include "archive/Windows1252.h"
 #include "common/Text.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QByteArrayList>
 #include <QFile>

@@ -8,17 +8,19 @@
 #include "archive/ArchiveFile.h"
 #include "common/Imminent.h"
 #include "common/ListLines.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Sound.h"
 #include "widgets/Guida.h"
 #include "widgets/LinesList.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -39,25 +41,9 @@ constexpr int rightArea = 290;
 constexpr int rightWidth = 694;
 constexpr int bottomTop = 604;
 
-QString picture(const char *name)
-{
-    return QStringLiteral(":/pictures/Agenda_") + QLatin1String(name) + QStringLiteral(".svg");
-}
-
-QFrame *box(QWidget *parent, const char *name, const QRect &geometry, const QString &fill, int radius = 8)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; border-radius: %3px; }")
-                             .arg(QLatin1String(name), fill)
-                             .arg(radius));
-    return frame;
-}
-
 Picture *placePicture(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *p = new Picture(picture(name), parent);
+    auto *p = new Picture(Screen::picturePath(QStringLiteral("Agenda"), QLatin1String(name)), parent);
     p->setObjectName(QLatin1String(name));
     p->setGeometry(geometry);
     return p;
@@ -94,7 +80,7 @@ void TfrmAgenda::buildLayout()
 
     // Left column: instructions, the calendar and its two buttons, the archive box.
     placePicture(panContainer, "imgIstruzioni", QRect(leftColumn, 14, leftWidth, 96));
-    QFrame *calendarBox = box(panContainer, "shpCalendario", QRect(leftColumn, 118, leftWidth, 236), QStringLiteral("#D6DCE1"));
+    QFrame *calendarBox = Screen::styledFrame(panContainer, QStringLiteral("shpCalendario"), QRect(leftColumn, 118, leftWidth, 236), QStringLiteral("#D6DCE1"), 8);
     calAppuntamenti = new QCalendarWidget(calendarBox);
     calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
     calAppuntamenti->setGeometry(6, 6, leftWidth - 12, 224);
@@ -110,38 +96,38 @@ void TfrmAgenda::buildLayout()
         const QDate first(year, month, 1);
         calAppuntamenti->setSelectedDate(first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
     });
-    auto *btnGiorno = placeButton(panContainer, "btnGiorno", picture("btnGiorno"), QRect(leftColumn, 362, 128, 44));
-    auto *btnMese = placeButton(panContainer, "btnMese", picture("btnMese"), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
-    QFrame *archiveBox = box(panContainer, "shpArchivio", QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"));
-    auto *appApriArchivio = placeButton(archiveBox, "appApriArchivio", picture("appApriArchivio"), QRect((leftWidth - 96) / 2, 12, 96, 96));
-    auto *btnArchivio = placeButton(archiveBox, "btnArchivio", picture("btnArchivio"), QRect(16, 120, leftWidth - 32, 44));
+    auto *btnGiorno = placeButton(panContainer, "btnGiorno", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnGiorno")), QRect(leftColumn, 362, 128, 44));
+    auto *btnMese = placeButton(panContainer, "btnMese", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnMese")), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
+    QFrame *archiveBox = Screen::styledFrame(panContainer, QStringLiteral("shpArchivio"), QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"), 8);
+    auto *appApriArchivio = placeButton(archiveBox, "appApriArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("appApriArchivio")), QRect((leftWidth - 96) / 2, 12, 96, 96));
+    auto *btnArchivio = placeButton(archiveBox, "btnArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnArchivio")), QRect(16, 120, leftWidth - 32, 44));
 
     // Right area: title, then the notice pictures, the WhatsApp icon and the list.
-    QFrame *titleBand = box(panContainer, "shpTitolo", QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"));
+    QFrame *titleBand = Screen::styledFrame(panContainer, QStringLiteral("shpTitolo"), QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"), 8);
     placePicture(titleBand, "imgTitolo", QRect(12, 6, rightWidth - 24, 62));
-    QFrame *listBox = box(panContainer, "shpElenco", QRect(rightArea, 96, rightWidth, 498), QStringLiteral("#FFFFFF"));
+    QFrame *listBox = Screen::styledFrame(panContainer, QStringLiteral("shpElenco"), QRect(rightArea, 96, rightWidth, 498), QStringLiteral("#FFFFFF"), 8);
     imgPresenti = placePicture(listBox, "imgPresenti", QRect(6, 10, 271, 215));
     imgAssenti = placePicture(listBox, "imgAssenti", QRect(6, 10, 271, 215));
     imgAppuntamentiSI = placePicture(listBox, "imgAppuntamentiSI", QRect(289, 10, 311, 215));
     imgAppuntamentiNO = placePicture(listBox, "imgAppuntamentiNO", QRect(289, 10, 311, 215));
-    auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp", picture("btnWhatsApp"), QRect(rightWidth - 64 - 14, 161, 64, 64));
-    box(listBox, "shpOmbra", QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"), 0);
+    auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnWhatsApp")), QRect(rightWidth - 64 - 14, 161, 64, 64));
+    Screen::styledFrame(listBox, QStringLiteral("shpOmbra"), QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"));
     lstRecords = new LinesList(listBox, 14);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
     lstRecords->setSorted(true);
     lstRecords->setGeometry(6, 240, 682, 192);
 
     // Bottom band: help, print, export, close.
-    QFrame *bottom = box(panContainer, "shpComandi", QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString(), 0);
+    QFrame *bottom = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"), QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString());
     Screen::setGradient(bottom, Screen::steelBlue, Qt::white);
     const struct {
         const char *name;
         QString resource;
     } commands[] = {
-        {"imgGuida", QStringLiteral(":/pictures/Clienti_cmdGuida.svg")},
-        {"btnStampa", QStringLiteral(":/pictures/Clienti_cmdStampa.svg")},
-        {"btnExcel", QStringLiteral(":/pictures/Clienti_cmdExcel.svg")},
-        {"imgEsci", QStringLiteral(":/pictures/Clienti_cmdEsci.svg")},
+        {"imgGuida", Screen::picturePath(QStringLiteral("Clienti_cmdGuida"))},
+        {"btnStampa", Screen::picturePath(QStringLiteral("Clienti_cmdStampa"))},
+        {"btnExcel", Screen::picturePath(QStringLiteral("Clienti_cmdExcel"))},
+        {"imgEsci", Screen::picturePath(QStringLiteral("Clienti_cmdEsci"))},
     };
     int x = (panelWidth - (37 + 148 + 37 + 37) - 3 * 24) / 2;
     for (const auto &command : commands) {

@@ -6,11 +6,14 @@
 #include "common/DateRules.h"
 #include "common/Imminent.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/HoverHints.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -80,14 +83,6 @@ void appendRow(StoredRows &rows, const Record &record)
     rows.append(rows.count() + 1, pieces);
 }
 
-QFrame *band(QWidget *parent, const char *name, const QRect &geometry, const QString &fill)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; }").arg(QLatin1String(name), fill));
-    return frame;
-}
 } // namespace
 
 AgendaExportScreen::AgendaExportScreen(Selection selection, const QString &name, const QString &caption, QWidget *parent)
@@ -98,7 +93,7 @@ AgendaExportScreen::AgendaExportScreen(Selection selection, const QString &name,
     if (selection != Selection::Imminent)
         Screen::applyFormats();
     Screen::setupCompanion(this, QSize(862, 560), caption);
-    buildLayout(QStringLiteral(":/pictures/") + name.mid(3) + QStringLiteral("_imgTitolo.svg"));
+    buildLayout(Screen::picturePath(name.mid(3), QStringLiteral("imgTitolo")));
 }
 
 void AgendaExportScreen::buildLayout(const QString &titlePicture)
@@ -113,13 +108,13 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
     m_hints->addBackground(this);
     m_hints->addBackground(panel);
 
-    QFrame *top = band(panel, "shpIntestazione", QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#FFFFFF"));
+    QFrame *top = Screen::styledFrame(panel, QStringLiteral("shpIntestazione"), QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#FFFFFF"));
     m_hints->addBackground(top);
     auto *title = new Picture(titlePicture, top);
     title->setObjectName(QStringLiteral("imgTitolo"));
     title->setGeometry(10, 6, 420, 50);
     m_hints->addBackground(title);
-    auto *hand = new Picture(QStringLiteral(":/pictures/AgendaExport_imgMano.svg"), top);
+    auto *hand = new Picture(Screen::picturePath(QStringLiteral("AgendaExport_imgMano")), top);
     hand->setObjectName(QStringLiteral("imgMano"));
     hand->setGeometry(panelWidth - 3 * 43 - 52, 15, 32, 32);
     m_hints->addBackground(hand);
@@ -139,7 +134,7 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
         auto *button = new PictureButton(top);
         button->setObjectName(QLatin1String(command.name));
         button->setGeometry(x, (bandHeight - 39) / 2, 37, 39);
-        button->setPicture(QStringLiteral(":/pictures/") + QLatin1String(command.picture) + QStringLiteral(".svg"));
+        button->setPicture(Screen::picturePath(QLatin1String(command.picture)));
         m_hints->addHint(button, QString::fromUtf8(command.hint));
         connect(button, &PictureButton::clicked, this, command.slot);
         x += 43;
@@ -153,7 +148,7 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
     for (QWidget *surface : m_grid->hoverSurfaces())
         m_hints->addBackground(surface);
 
-    QFrame *strip = band(panel, "shpInfo", QRect(0, stripTop, panelWidth, panelHeight - stripTop), QStringLiteral("#6A5ACD"));
+    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"), QRect(0, stripTop, panelWidth, panelHeight - stripTop), QStringLiteral("#6A5ACD"));
     m_hints->addBackground(strip);
     m_panInfo->setParent(strip);
     m_panInfo->setObjectName(QStringLiteral("panInfo"));

@@ -3,8 +3,10 @@
 #include "common/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Shell.h"
+#include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/StoredTextInput.h"
 
 #include <QFrame>
@@ -16,41 +18,21 @@ namespace {
 constexpr int panelWidth = 620;
 constexpr int bandHeight = 130;
 
-QString picture(const char *name)
-{
-    return QStringLiteral(":/pictures/WhatsApp_") + QLatin1String(name) + QStringLiteral(".svg");
-}
-
-QFrame *band(QWidget *parent, const char *name, const QRect &geometry, const QString &fill)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; border-radius: 6px; }")
-                             .arg(QLatin1String(name), fill));
-    return frame;
-}
-
 // One read-only field under its caption, with its picture on the left.
 QLineEdit *field(QWidget *band, const char *name, const char *caption, const char *pictureName, int left, int width)
 {
     if (pictureName) {
-        auto *pic = new Picture(picture(pictureName), band);
+        auto *pic = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QLatin1String(pictureName)), band);
         pic->setObjectName(QLatin1String(pictureName));
         pic->setGeometry(left - 58, 50, 48, 48);
     }
     auto *label = new QLabel(QString::fromUtf8(caption), band);
-    QFont captionFont(QStringLiteral("Verdana"));
-    captionFont.setPointSize(9);
-    label->setFont(captionFont);
+    label->setFont(Screen::font(9));
     label->setStyleSheet(QStringLiteral("color: #2F4F4F;"));
     label->setGeometry(left, 46, width, 18);
     auto *edit = new QLineEdit(band);
     edit->setObjectName(QLatin1String(name));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(12);
-    font.setBold(true);
-    edit->setFont(font);
+    edit->setFont(Screen::font(12, true));
     edit->setReadOnly(true);
     edit->setGeometry(left, 66, width, 28);
     FieldText::showStartWhenSet(edit); // a long name shows its beginning
@@ -73,8 +55,8 @@ void TfrmWhatsApp_Message::buildLayout()
     panel->setObjectName(QStringLiteral("panContainer"));
     panel->setGeometry(15, 12, panelWidth, 380);
 
-    QFrame *when = band(panel, "shpAppuntamento", QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#D7E5F1"));
-    auto *heading1 = new Picture(picture("imgIntestazione1"), when);
+    QFrame *when = Screen::styledFrame(panel, QStringLiteral("shpAppuntamento"), QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#D7E5F1"), 6);
+    auto *heading1 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione1")), when);
     heading1->setObjectName(QStringLiteral("imgIntestazione1"));
     heading1->setGeometry(10, 6, panelWidth - 20, 32);
     txtData = field(when, "txtData", "Data appuntamento:", "imgCalendario", 78, 200);
@@ -82,18 +64,18 @@ void TfrmWhatsApp_Message::buildLayout()
     txtData->setAlignment(Qt::AlignCenter);
     txtOra->setAlignment(Qt::AlignCenter);
 
-    QFrame *who = band(panel, "shpCliente", QRect(0, bandHeight + 8, panelWidth, bandHeight), QStringLiteral("#D7E5F1"));
-    auto *heading2 = new Picture(picture("imgIntestazione2"), who);
+    QFrame *who = Screen::styledFrame(panel, QStringLiteral("shpCliente"), QRect(0, bandHeight + 8, panelWidth, bandHeight), QStringLiteral("#D7E5F1"), 6);
+    auto *heading2 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione2")), who);
     heading2->setObjectName(QStringLiteral("imgIntestazione2"));
     heading2->setGeometry(10, 6, panelWidth - 20, 32);
     txtContatto = field(who, "txtContatto", "Cognome e nome:", "imgCliente", 78, 300);
     txtCel = field(who, "txtCel", "Cellulare:", nullptr, 392, 210);
 
-    QFrame *send = band(panel, "shpInvio", QRect(0, 2 * bandHeight + 16, panelWidth, 380 - 2 * bandHeight - 16), QStringLiteral("#FFFFFF"));
+    QFrame *send = Screen::styledFrame(panel, QStringLiteral("shpInvio"), QRect(0, 2 * bandHeight + 16, panelWidth, 380 - 2 * bandHeight - 16), QStringLiteral("#FFFFFF"), 6);
     btnWhatsApp = new PictureButton(send);
     btnWhatsApp->setObjectName(QStringLiteral("btnWhatsApp"));
     btnWhatsApp->setGeometry((panelWidth - 240) / 2, (send->height() - 64) / 2, 240, 64);
-    btnWhatsApp->setPicture(picture("btnWhatsApp"));
+    btnWhatsApp->setPicture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("btnWhatsApp")));
     btnWhatsApp->setToolTip(QStringLiteral("Invia il promemoria dell'appuntamento tramite WhatsApp."));
     connect(btnWhatsApp, &PictureButton::clicked, this, &TfrmWhatsApp_Message::btnWhatsAppClick);
 
@@ -122,7 +104,7 @@ QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &or
 
 void TfrmWhatsApp_Message::btnWhatsAppClick()
 {
-    Shell::open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
+    TMisc::Open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
     close();
 }
 

@@ -31,7 +31,6 @@
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
 
-#include "widgets/ScreenConventions.h"
 
 #include <QPointer>
 

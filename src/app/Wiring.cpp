@@ -16,7 +16,9 @@
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -97,7 +99,7 @@ void installScreens()
 void prepareApplication(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Cucivo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Cucivo_icon.svg")));
+    QApplication::setWindowIcon(QIcon(Screen::picturePath(QStringLiteral("Cucivo_icon"))));
     // The desktop file ties the task bar entry to the menu entry the installation adds.
     QGuiApplication::setDesktopFileName(QStringLiteral("cucivo"));
     installItalianTranslations(app);

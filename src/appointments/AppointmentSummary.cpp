@@ -2,11 +2,14 @@
 
 #include "common/DateRules.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -38,27 +41,24 @@ AppointmentSummary::AppointmentSummary(AppointmentRules::Status status, const QS
     Screen::setupCompanion(this, QSize(862, 560), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), this);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(10, 8, 180, 44);
-    auto *imgIstruzioni = new Picture(QStringLiteral(":/pictures/Scadenze_imgRiepilogo.svg"), this);
+    auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgRiepilogo")), this);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setGeometry(200, 8, 652, 44);
 
-    auto *imgLente = new Picture(QStringLiteral(":/pictures/Scadenze_imgLente.svg"), this);
+    auto *imgLente = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgLente")), this);
     imgLente->setObjectName(QStringLiteral("imgLente"));
     imgLente->setGeometry(10, 62, 28, 28);
     txtTrova = new QLineEdit(this);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(44, 62, 600, 28);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSize(12);
-    verdana.setBold(true);
-    txtTrova->setFont(verdana);
+    txtTrova->setFont(Screen::font(12, true));
     btnTrova = new QPushButton(QStringLiteral("Trova"), this);
     btnTrova->setObjectName(QStringLiteral("btnTrova"));
     btnTrova->setGeometry(654, 62, 100, 28);
-    Screen::installEnterMove(txtTrova, btnTrova);
+    installEnterMove(txtTrova, btnTrova);
 
     lstRecords = new LinesList(this);
     lstRecords->setGeometry(10, 100, 842, 376);

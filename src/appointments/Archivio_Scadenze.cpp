@@ -14,10 +14,18 @@
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
+#include "widgets/OpenURL.h"
 #include "widgets/CardBrowse.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/AmountField.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/HoverHints.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
+#include "widgets/WholeValue.h"
 #include "widgets/StoredTextInput.h"
 
 #include <QCheckBox>
@@ -88,34 +96,11 @@ struct Command {
     void (TfrmArchivio_Scadenze::*slot)();
 };
 
-QFont verdana(int points, bool bold)
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-QString pictureOf(const char *file)
-{
-    return QStringLiteral(":/pictures/") + QLatin1String(file) + QStringLiteral(".svg");
-}
-
-QFrame *box(QWidget *parent, const char *name, const QRect &geometry, const QString &fill)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid #B0C4DE; border-radius: 6px; }")
-                             .arg(QLatin1String(name), fill));
-    return frame;
-}
-
 QLabel *captionLabel(QWidget *parent, const QString &text, int left, int top, int width)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(left, top, width, captionHeight);
-    label->setFont(verdana(9, false));
+    label->setFont(Screen::font(9));
     label->setStyleSheet(QStringLiteral("QLabel { background: transparent; border: none; }"));
     return label;
 }
@@ -290,21 +275,21 @@ void TfrmArchivio_Scadenze::buildLayout()
     m_hints->addBackground(this);
     m_hints->addBackground(panContainer);
 
-    auto *imgTitolo = new Picture(pictureOf("Scadenze_imgTitolo"), panContainer);
+    auto *imgTitolo = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgTitolo")), panContainer);
     imgTitolo->setObjectName(QStringLiteral("imgTitolo"));
     imgTitolo->setGeometry(10, 8, 790, 52);
     m_hints->addBackground(imgTitolo);
 
     // Date, time and notice boxes.
-    QFrame *shpData = box(panContainer, "shpData", QRect(10, 68, 330, 64), QStringLiteral("#FFFFFF"));
-    QFrame *shpOra = box(panContainer, "shpOra", QRect(350, 68, 296, 64), QStringLiteral("#FFFFFF"));
-    QFrame *shpAvviso = box(panContainer, "shpAvviso", QRect(656, 68, 144, 64), QStringLiteral("#FFFFFF"));
+    QFrame *shpData = Screen::styledFrame(panContainer, QStringLiteral("shpData"), QRect(10, 68, 330, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpOra = Screen::styledFrame(panContainer, QStringLiteral("shpOra"), QRect(350, 68, 296, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpAvviso = Screen::styledFrame(panContainer, QStringLiteral("shpAvviso"), QRect(656, 68, 144, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     for (QFrame *f : {shpData, shpOra, shpAvviso})
         m_hints->addBackground(f);
     auto *impData = new PictureButton(panContainer);
     impData->setObjectName(QStringLiteral("impData"));
     impData->setGeometry(180, 94, 30, 30);
-    impData->setPicture(pictureOf("AllegaExcel_impData"));
+    impData->setPicture(Screen::picturePath(QStringLiteral("AllegaExcel_impData")));
     m_hints->addHint(impData, QStringLiteral("Importa la data dal calendario."));
     connect(impData, &PictureButton::clicked, this, &TfrmArchivio_Scadenze::impDataClick);
 
@@ -321,7 +306,7 @@ void TfrmArchivio_Scadenze::buildLayout()
         list->setInsertPolicy(QComboBox::NoInsert);
         list->lineEdit()->setReadOnly(true);
         list->lineEdit()->setMaxLength(2);
-        list->setFont(verdana(12, true));
+        list->setFont(Screen::font(12, true));
         list->setMaxVisibleItems(12);
     }
     txtOreApp->setGeometry(362, 96, 100, fieldHeight);
@@ -330,23 +315,23 @@ void TfrmArchivio_Scadenze::buildLayout()
     colon->setObjectName(QStringLiteral("lblSeparatore"));
     colon->setGeometry(472, 96, 18, fieldHeight);
     colon->setAlignment(Qt::AlignCenter);
-    colon->setFont(verdana(14, true));
+    colon->setFont(Screen::font(14, true));
     lblOra = new QLabel(panContainer);
     lblOra->setObjectName(QStringLiteral("lblOra"));
     lblOra->hide();
 
     // Section strips, the notes strip, the instructions and the done box.
-    auto *imgSezione1 = new Picture(pictureOf("Scadenze_imgServizi"), panContainer);
+    auto *imgSezione1 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgServizi")), panContainer);
     imgSezione1->setObjectName(QStringLiteral("imgServizi"));
     imgSezione1->setGeometry(10, 144, 790, 24);
-    auto *imgSezione2 = new Picture(pictureOf("Scadenze_imgCliente"), panContainer);
+    auto *imgSezione2 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgCliente")), panContainer);
     imgSezione2->setObjectName(QStringLiteral("imgCliente"));
     imgSezione2->setGeometry(10, 284, 790, 24);
-    QFrame *shpNote = box(panContainer, "shpNote", QRect(10, 426, 790, 66), QStringLiteral("#F0F8FF"));
-    auto *imgIstruzioni = new Picture(pictureOf("Scadenze_imgIstruzioni"), panContainer);
+    QFrame *shpNote = Screen::styledFrame(panContainer, QStringLiteral("shpNote"), QRect(10, 426, 790, 66), QStringLiteral("#F0F8FF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgIstruzioni")), panContainer);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setGeometry(10, 504, 500, 150);
-    QFrame *shpAssolto = box(panContainer, "shpAssolto", QRect(520, 560, 280, 52), QStringLiteral("#F4A460"));
+    QFrame *shpAssolto = Screen::styledFrame(panContainer, QStringLiteral("shpAssolto"), QRect(520, 560, 280, 52), QStringLiteral("#F4A460"), 6, QStringLiteral("1px solid #B0C4DE"));
     for (QWidget *w : {static_cast<QWidget *>(imgSezione1), static_cast<QWidget *>(imgSezione2),
                        static_cast<QWidget *>(shpNote), static_cast<QWidget *>(imgIstruzioni),
                        static_cast<QWidget *>(shpAssolto)})
@@ -354,7 +339,7 @@ void TfrmArchivio_Scadenze::buildLayout()
     chkOttemperata = new QCheckBox(QStringLiteral("Impegno assolto"), shpAssolto);
     chkOttemperata->setObjectName(QStringLiteral("chkOttemperata"));
     chkOttemperata->setGeometry(20, 12, 250, 28);
-    chkOttemperata->setFont(verdana(12, true));
+    chkOttemperata->setFont(Screen::font(12, true));
     m_hints->addHint(chkOttemperata, QStringLiteral("Spunta questa casella per indicare che l'impegno è stato assolto."));
 
     for (const FieldPlace &place : fieldPlaces) {
@@ -362,14 +347,14 @@ void TfrmArchivio_Scadenze::buildLayout()
         const QString name = QStringLiteral("txt") + AppointmentRecord::layout().field(place.field).name;
         field->setObjectName(name);
         field->setGeometry(place.left, place.top, place.width, fieldHeight);
-        field->setFont(verdana(12, true));
+        field->setFont(Screen::font(12, true));
         QLabel *label = captionLabel(panContainer, QString::fromUtf8(place.caption), place.left, place.top - captionHeight - 2,
                                 place.captionWidth ? place.captionWidth : place.width);
         label->setObjectName(QStringLiteral("lbl") + AppointmentRecord::layout().field(place.field).name);
         m_fields[place.field] = field;
     }
     m_fields[Data]->setReadOnly(true);
-    Screen::showWholeValue(m_fields[Data]);
+    showWholeValue(m_fields[Data]);
     m_fields[Data]->setAlignment(Qt::AlignCenter);
     m_fields[Avviso]->setAlignment(Qt::AlignCenter);
     m_fields[Importo]->setAlignment(Qt::AlignRight);
@@ -393,13 +378,13 @@ void TfrmArchivio_Scadenze::buildLayout()
         auto *button = new PictureButton(panContainer);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.place);
-        button->setPicture(pictureOf(b.picture));
+        button->setPicture(Screen::picturePath(QLatin1String(b.picture)));
         m_hints->addHint(button, QString::fromUtf8(b.hint));
         connect(button, &PictureButton::clicked, this, b.slot);
     }
 
     // The white column of commands along the right edge, the navigation bar below it.
-    QFrame *shpComandi = box(panContainer, "shpComandi", QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"));
+    QFrame *shpComandi = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"), QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpComandi);
     const Command commands[] = {
         {"cmdNuovo", "Nuovo", "Clienti_cmdNuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
@@ -429,15 +414,15 @@ void TfrmArchivio_Scadenze::buildLayout()
         auto *button = new PictureButton(shpComandi);
         button->setObjectName(QLatin1String(c.name));
         button->setGeometry(8, y, columnWidth - 16, 38);
-        button->setFont(verdana(10, true));
-        button->setPicture(pictureOf(c.picture));
+        button->setFont(Screen::font(10, true));
+        button->setPicture(Screen::picturePath(QLatin1String(c.picture)));
         button->setCaption(QString::fromUtf8(c.words));
         m_hints->addHint(button, QString::fromUtf8(c.hint));
         connect(button, &PictureButton::clicked, this, c.slot);
         y += 42;
     }
 
-    QFrame *shpNavigazione = box(panContainer, "shpNavigazione", QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"));
+    QFrame *shpNavigazione = Screen::styledFrame(panContainer, QStringLiteral("shpNavigazione"), QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpNavigazione);
     const Command navigation[] = {
         {"cmdPrimo", nullptr, "Clienti_cmdPrimo", "Visualizza la prima scheda in archivio.", &TfrmArchivio_Scadenze::cmdPrimoClick},
@@ -453,7 +438,7 @@ void TfrmArchivio_Scadenze::buildLayout()
         auto *button = new PictureButton(shpNavigazione);
         button->setObjectName(QLatin1String(navigation[k].name));
         button->setGeometry(navLefts[k], 8, 26, 28);
-        button->setPicture(pictureOf(navigation[k].picture));
+        button->setPicture(Screen::picturePath(QLatin1String(navigation[k].picture)));
         m_hints->addHint(button, QString::fromUtf8(navigation[k].hint));
         connect(button, &PictureButton::clicked, this, navigation[k].slot);
     }
@@ -461,7 +446,7 @@ void TfrmArchivio_Scadenze::buildLayout()
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setGeometry(58, 9, 56, 26);
     lblPosizione->setAlignment(Qt::AlignCenter);
-    lblPosizione->setFont(verdana(10, true));
+    lblPosizione->setFont(Screen::font(10, true));
     lblPosizione->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
     m_hints->addBackground(lblPosizione);
 }
@@ -608,7 +593,7 @@ void TfrmArchivio_Scadenze::leaveField(QWidget *field)
         if (Text::isBlank(m_fields[Avviso]->text()))
             m_fields[Avviso]->setText(QStringLiteral("0"));
     } else if (field == m_fields[Importo]) {
-        Screen::leaveAmountField(m_fields[Importo]);
+        leaveAmountField(m_fields[Importo]);
     } else if (field == txtOreApp || field == txtMinutiApp) {
         auto *list = static_cast<QComboBox *>(field);
         if (list->findText(Text::trimmed(list->currentText()), Qt::MatchExactly) < 0)
@@ -661,8 +646,8 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
     if (Text::isBlank(m_fields[Importo]->text()))
         m_fields[Importo]->setText(QStringLiteral("0,00"));
     // Never saved as "0,00" behind the user's back.
-    if (Screen::amountUnreadable(m_fields[Importo]->text())) {
-        Messages::warning(Screen::unreadableAmountMessage, this);
+    if (amountUnreadable(m_fields[Importo]->text())) {
+        Messages::warning(unreadableAmountMessage, this);
         m_fields[Importo]->setFocus(Qt::OtherFocusReason);
         m_fields[Importo]->selectAll();
         return;
@@ -786,7 +771,7 @@ void TfrmArchivio_Scadenze::impContattoClick()
 
 void TfrmArchivio_Scadenze::btnEmailClick()
 {
-    Shell::open(Shell::mailAddress(Text::trimmed(m_fields[Email]->text())));
+    TMisc::Open(Shell::mailAddress(Text::trimmed(m_fields[Email]->text())));
 }
 
 void TfrmArchivio_Scadenze::btnWhatsAppClick()
@@ -804,7 +789,7 @@ void TfrmArchivio_Scadenze::btnWhatsAppClick()
     const QString text = AppointmentRules::confirmationText(Text::trimmed(txtOreApp->currentText()),
                                                             Text::trimmed(txtMinutiApp->currentText()),
                                                             Text::trimmed(m_fields[Data]->text()));
-    Shell::open(Shell::webAddress(AppointmentRules::whatsAppSendPage,
+    TMisc::Open(Shell::webAddress(AppointmentRules::whatsAppSendPage,
                                   {{QStringLiteral("phone"), Text::trimmed(m_fields[Cel]->text())},
                                    {QStringLiteral("text"), text}}));
 }

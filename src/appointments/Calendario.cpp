@@ -1,7 +1,9 @@
 #include "appointments/Calendario.h"
 
 #include "common/DateRules.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -18,9 +20,7 @@ TfrmCalendario::TfrmCalendario(QWidget *parent)
     auto *lblTitolo = new QLabel(QStringLiteral("Importare una data:"), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setGeometry(10, 8, 270, 22);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(10);
-    f.setBold(true);
+    QFont f = Screen::font(10, true);
     lblTitolo->setFont(f);
 
     calAppuntamenti = new QCalendarWidget(this);

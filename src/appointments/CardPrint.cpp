@@ -3,7 +3,9 @@
 #include "common/DateRules.h"
 #include "common/Text.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -47,18 +49,12 @@ AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QSt
     Screen::setupCompanion(this, QSize(364, 287), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    auto *panBianco = new QFrame(this);
-    panBianco->setObjectName(QStringLiteral("panBianco"));
-    panBianco->setGeometry(10, 10, 344, 218);
-    panBianco->setStyleSheet(QStringLiteral("QFrame#panBianco { background: white; border: 1px solid #708090; "
-                                            "border-radius: 6px; }"));
+    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 344, 218), QStringLiteral("white"),
+                                            6, QStringLiteral("1px solid #708090"));
     auto *imgInfo = new Picture(picture, panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 328, 190);
-    auto *shpSeparatore = new QFrame(panBianco);
-    shpSeparatore->setObjectName(QStringLiteral("shpSeparatore"));
-    shpSeparatore->setGeometry(8, 204, 328, 4);
-    shpSeparatore->setStyleSheet(QStringLiteral("QFrame#shpSeparatore { background: #B0C4DE; border: none; }"));
+    Screen::styledFrame(panBianco, QStringLiteral("shpSeparatore"), QRect(8, 204, 328, 4), QStringLiteral("#B0C4DE"));
 
     btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));

@@ -1,6 +1,6 @@
 #pragma once
 #include "appointments/AppointmentCard.h"
-#include "common/Report.h"
+#include "widgets/Report.h"
 
 #include <QDialog>
 

@@ -8,7 +8,10 @@
 #include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/HoverHints.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,14 +53,11 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     Screen::setupCompanion(this, QSize(862, 560), caption);
     setStyleSheet(QStringLiteral("QDialog#frmExpScadenzario { background-color: #EEEDED; }"));
 
-    auto *shpStriscia = new QFrame(this);
-    shpStriscia->setObjectName(QStringLiteral("shpStriscia"));
-    shpStriscia->setGeometry(0, 0, 862, 60);
-    shpStriscia->setStyleSheet(QStringLiteral("QFrame#shpStriscia { background-color: white; border: none; }"));
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), shpStriscia);
+    QFrame *shpStriscia = Screen::styledFrame(this, QStringLiteral("shpStriscia"), QRect(0, 0, 862, 60), QStringLiteral("white"));
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), shpStriscia);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(10, 8, 180, 44);
-    auto *imgMano = new Picture(QStringLiteral(":/pictures/Scadenze_imgMano.svg"), shpStriscia);
+    auto *imgMano = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgMano")), shpStriscia);
     imgMano->setObjectName(QStringLiteral("imgMano"));
     imgMano->setGeometry(660, 12, 40, 36);
 
@@ -90,7 +90,7 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
         auto *button = new PictureButton(shpStriscia);
         button->setObjectName(QLatin1String(c.name));
         button->setGeometry(x, 10, 37, 39);
-        button->setPicture(QStringLiteral(":/pictures/") + QLatin1String(c.picture) + QStringLiteral(".svg"));
+        button->setPicture(Screen::picturePath(QLatin1String(c.picture)));
         m_hints->addHint(button, QString::fromUtf8(c.hint));
         connect(button, &PictureButton::clicked, this, c.slot);
         x += 47;

@@ -1,9 +1,10 @@
 #include "appointments/StampaScadenza.h"
 
 #include "platform/Printing.h"
+#include "widgets/ScreenKit.h"
 
 TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), QStringLiteral(":/pictures/Scadenze_imgStampa.svg"), parent)
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), Screen::picturePath(QStringLiteral("Scadenze_imgStampa")), parent)
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
 }

@@ -1,9 +1,10 @@
 #include "appointments/Startup.h"
 
 #include "platform/Printing.h"
+#include "widgets/ScreenKit.h"
 
 TfrmStartup::TfrmStartup(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), QStringLiteral(":/pictures/Scadenze_imgAnteprima.svg"),
+    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), Screen::picturePath(QStringLiteral("Scadenze_imgAnteprima")),
                              parent)
 {
     setObjectName(QStringLiteral("frmStartup"));

@@ -4,11 +4,15 @@
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
 #include "common/FindNext.h"
-#include "common/ListReport.h"
+#include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,14 +45,6 @@ const CriterionPlace criterionPlaces[] = {
     {Note, "Note:", 1, 4},
 };
 
-QFont verdana(int points, bool bold)
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
     auto *b = new QPushButton(text, parent);
@@ -71,10 +67,10 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
     panAvvio->setGeometry(0, 0, 862, 560);
     Screen::setGradient(panAvvio, QColor(0xAD, 0xD8, 0xE6), Qt::white);
-    auto *imgSpiegazione = new Picture(QStringLiteral(":/pictures/Scadenze_imgRicerca.svg"), panAvvio);
+    auto *imgSpiegazione = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgRicerca")), panAvvio);
     imgSpiegazione->setObjectName(QStringLiteral("imgSpiegazione"));
     imgSpiegazione->setGeometry(10, 8, 842, 56);
-    auto *imgLaterale = new Picture(QStringLiteral(":/pictures/Scadenze_imgLaterale.svg"), panAvvio);
+    auto *imgLaterale = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgLaterale")), panAvvio);
     imgLaterale->setObjectName(QStringLiteral("imgLaterale"));
     imgLaterale->setGeometry(10, 74, 150, 410);
 
@@ -84,16 +80,16 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
         const int top = 78 + place.row * 80;
         auto *label = new QLabel(QString::fromUtf8(place.caption), panAvvio);
         label->setGeometry(left, top, 320, 20);
-        label->setFont(verdana(9, false));
+        label->setFont(Screen::font(9));
         auto *field = new QLineEdit(panAvvio);
         field->setObjectName(QStringLiteral("txt") + AppointmentRecord::layout().field(place.field).name);
         field->setGeometry(left, top + 26, 320, 28);
-        field->setFont(verdana(12, true));
-        Screen::attachFrameHighlight(field, QStringLiteral("eff") + AppointmentRecord::layout().field(place.field).name);
+        field->setFont(Screen::font(12, true));
+        attachFrameHighlight(field, QStringLiteral("eff") + AppointmentRecord::layout().field(place.field).name);
         m_criteria.append({place.field, field});
         chain.append(field);
     }
-    Screen::installEnterChain(chain);
+    installEnterChain(chain);
 
     auto *btnAnnulla = button(panAvvio, "btnAnnulla", QStringLiteral("Chiudi"), QRect(10, 516, 110, 32));
     btnCerca = button(panAvvio, "btnCerca", QStringLiteral("Cerca"), QRect(742, 516, 110, 32));
@@ -102,7 +98,7 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     lblAttesa->setGeometry(180, 516, 520, 32);
     lblAttesa->setAlignment(Qt::AlignCenter);
     lblAttesa->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
-    lblAttesa->setFont(verdana(10, true));
+    lblAttesa->setFont(Screen::font(10, true));
     lblAttesa->hide();
     lblCriteri = new QLabel(panAvvio);
     lblCriteri->setObjectName(QStringLiteral("lblCriteri"));
@@ -113,20 +109,20 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     panContainer->setObjectName(QStringLiteral("panContainer"));
     panContainer->setGeometry(0, 0, 862, 560);
     Screen::setGradient(panContainer, Screen::steelBlue, Qt::white);
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), panContainer);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), panContainer);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(10, 8, 180, 44);
-    auto *imgIstruzioni = new Picture(QStringLiteral(":/pictures/Scadenze_imgRiepilogo.svg"), panContainer);
+    auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgRiepilogo")), panContainer);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setGeometry(200, 8, 652, 44);
-    auto *imgLente = new Picture(QStringLiteral(":/pictures/Scadenze_imgLente.svg"), panContainer);
+    auto *imgLente = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgLente")), panContainer);
     imgLente->setGeometry(10, 62, 28, 28);
     txtTrova = new QLineEdit(panContainer);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(44, 62, 600, 28);
-    txtTrova->setFont(verdana(12, true));
+    txtTrova->setFont(Screen::font(12, true));
     btnTrova = button(panContainer, "btnTrova", QStringLiteral("Trova"), QRect(654, 62, 100, 28));
-    Screen::installEnterMove(txtTrova, btnTrova);
+    installEnterMove(txtTrova, btnTrova);
     lstRecords = new LinesList(panContainer);
     lstRecords->setGeometry(10, 100, 842, 376);
     auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), panContainer);
@@ -139,7 +135,7 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     lblTrovate->setGeometry(130, 516, 602, 32);
     lblTrovate->setAlignment(Qt::AlignCenter);
     lblTrovate->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
-    lblTrovate->setFont(verdana(10, true));
+    lblTrovate->setFont(Screen::font(10, true));
     auto *btnStampa = button(panContainer, "btnStampa", QStringLiteral("Stampa"), QRect(742, 516, 110, 32));
     panContainer->hide();
 

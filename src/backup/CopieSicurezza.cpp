@@ -5,7 +5,8 @@
 #include "backup/BackupSettings.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "backup/BackgroundBackup.h"
 #include "backup/BackupSettings.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 
 #include <QPointer>

@@ -1,7 +1,9 @@
 #include "clients/AllegaCartella.h"
 
 #include "clients/ClientAttachments.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/FileDialog.h"
@@ -68,7 +70,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
     area->setAttribute(Qt::WA_StyledBackground, true);
     area->setStyleSheet(QStringLiteral("QWidget#bkgArea { background-color: white; border-radius: 6px; }"));
 
-    auto *header = new Picture(QStringLiteral(":/pictures/AllegaCartella_imgIntestazione.svg"), area);
+    auto *header = new Picture(Screen::picturePath(QStringLiteral("AllegaCartella_imgIntestazione")), area);
     header->setObjectName(QStringLiteral("imgIntestazione"));
     header->setGeometry(18, 8, 577, 92);
 
@@ -107,7 +109,7 @@ void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
     Screen::setGradient(panel, QColor(0xA8, 0xCA, 0xE5), Qt::white);
 
     const QString ordinal = QString::number(index + 1) + QStringLiteral("°");
-    const QFont labelFont(QStringLiteral("Verdana"), 9);
+    const QFont labelFont = Screen::font(9);
 
     auto *nameLabel = new QLabel(QStringLiteral("Nome ") + ordinal + QStringLiteral(" file allegato:"), panel);
     nameLabel->setFont(labelFont);
@@ -118,13 +120,13 @@ void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
     slot.txtFile->setObjectName(numbered("txtFile", index));
     slot.txtFile->setGeometry(10, 24, 338, 22);
     slot.txtFile->setReadOnly(true);
-    slot.txtFile->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    slot.txtFile->setFont(Screen::font(9, true));
     slot.txtFile->setStyleSheet(QStringLiteral("QLineEdit { color: #808080; }"));
 
     slot.imgCancella = new PictureButton(panel);
     slot.imgCancella->setObjectName(numbered("imgCancella", index));
     slot.imgCancella->setGeometry(352, 24, 22, 22);
-    slot.imgCancella->setPicture(QStringLiteral(":/pictures/AllegaCartella_imgCancella.svg"));
+    slot.imgCancella->setPicture(Screen::picturePath(QStringLiteral("AllegaCartella_imgCancella")));
     slot.imgCancella->setToolTip(QStringLiteral("Elimina il file allegato dalla scheda"));
 
     slot.btnSfoglia = makeButton(panel, numbered("btnSfoglia", index), QStringLiteral("Sfoglia..."),
@@ -139,7 +141,7 @@ void TfrmAllegaCartella::buildSlot(QWidget *area, int index, int top)
     slot.txtDesc = new QLineEdit(panel);
     slot.txtDesc->setObjectName(numbered("txtDesc", index));
     slot.txtDesc->setGeometry(10, 78, 552, 22);
-    slot.txtDesc->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    slot.txtDesc->setFont(Screen::font(12, true));
     slot.txtDesc->setMaxLength(32767);
     StoredTextInput::install(slot.txtFile);
     StoredTextInput::install(slot.txtDesc);

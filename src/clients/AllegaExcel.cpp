@@ -6,11 +6,17 @@
 #include "common/FindNext.h"
 #include "common/ListLines.h"
 #include "widgets/ListReport.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/AmountField.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/LinesList.h"
 
 #include <QFocusEvent>
@@ -59,7 +65,7 @@ QLineEdit *makeField(QWidget *parent, const char *name, int maxLength, const QRe
     field->setObjectName(QLatin1String(name));
     field->setMaxLength(maxLength);
     field->setGeometry(geometry);
-    field->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    field->setFont(Screen::font(11, true));
     return field;
 }
 } // namespace
@@ -108,21 +114,21 @@ void TfrmAllegaExcel::buildListPanel()
     lblTitolo = makeLabel(panContainer, QStringLiteral("Servizi forniti al cliente"), QRect(16, 12, 831, 38),
                           Qt::AlignCenter);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    lblTitolo->setFont(QFont(QStringLiteral("Verdana"), 18));
+    lblTitolo->setFont(Screen::font(18));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: white; }"));
 
     auto *findHint = makeLabel(panContainer,
         QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da cercare e premere il pulsante Trova."),
         QRect(16, 56, 831, 20));
     findHint->setObjectName(QStringLiteral("lblIstruzioni"));
-    findHint->setFont(QFont(QStringLiteral("Verdana"), 9));
+    findHint->setFont(Screen::font(9));
     findHint->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
 
     txtTrova = makeField(panContainer, "txtTrova", 32767, QRect(16, 80, 700, 28));
     btnTrova = makeButton(panContainer, "btnTrova", QStringLiteral("Trova"), QRect(726, 80, 121, 28));
     // Enter on the focused "Trova" presses it, as the user expects after Enter in the find field.
     btnTrova->setAutoDefault(true);
-    Screen::installEnterMove(txtTrova, btnTrova);
+    installEnterMove(txtTrova, btnTrova);
 
     lstRecords = new LinesList(panContainer);
     lstRecords->setGeometry(16, 118, 831, 352);
@@ -132,7 +138,7 @@ void TfrmAllegaExcel::buildListPanel()
         QStringLiteral("Per modificare una scheda in elenco, selezionarla con un clic e premere il pulsante Modifica voce."),
         QRect(16, 476, 831, 20), Qt::AlignCenter);
     modifyHint->setObjectName(QStringLiteral("lblModifica"));
-    modifyHint->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    modifyHint->setFont(Screen::font(9, true));
     modifyHint->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
 
     auto *totalBar = new QWidget(panContainer);
@@ -142,7 +148,7 @@ void TfrmAllegaExcel::buildListPanel()
     totalBar->setStyleSheet(QStringLiteral("QWidget#panTotale { background-color: black; }"));
     lblTotale = makeLabel(totalBar, QStringLiteral("0,00"), QRect(8, 0, 815, 36), Qt::AlignRight | Qt::AlignVCenter);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
-    lblTotale->setFont(QFont(QStringLiteral("Verdana"), 14, QFont::Bold));
+    lblTotale->setFont(Screen::font(14, true));
     lblTotale->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
 
     btnChiudi = makeButton(panContainer, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 556, 150, 40));
@@ -161,10 +167,10 @@ void TfrmAllegaExcel::buildEntryPanel()
     auto *header = makeLabel(panCosti, QStringLiteral("Immettere i dati nei campi sottostanti e premere Salva."),
                              QRect(16, 12, 831, 38), Qt::AlignCenter);
     header->setObjectName(QStringLiteral("lblIntestazione"));
-    header->setFont(QFont(QStringLiteral("Verdana"), 14));
+    header->setFont(Screen::font(14));
     header->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: white; }"));
 
-    const QFont labelFont(QStringLiteral("Verdana"), 11, QFont::Bold);
+    const QFont labelFont = Screen::font(11, true);
     const int labelLeft = 60, labelWidth = 170, fieldLeft = 240, rowTop = 110, rowStep = 56;
     const auto row = [&](int i, const QString &caption) {
         auto *label = makeLabel(panCosti, caption, QRect(labelLeft, rowTop + i * rowStep, labelWidth, 28),
@@ -178,7 +184,7 @@ void TfrmAllegaExcel::buildEntryPanel()
     impData = new PictureButton(panCosti);
     impData->setObjectName(QStringLiteral("impData"));
     impData->setGeometry(fieldLeft + 148, txtData->y(), 28, 28);
-    impData->setPicture(QStringLiteral(":/pictures/AllegaExcel_impData.svg"));
+    impData->setPicture(Screen::picturePath(QStringLiteral("AllegaExcel_impData")));
     impData->setToolTip(QStringLiteral("Oggi"));
 
     txtOra = makeField(panCosti, "txtOra", 5, QRect(fieldLeft, row(1, QStringLiteral("Ora:")), 90, 28));
@@ -186,7 +192,7 @@ void TfrmAllegaExcel::buildEntryPanel()
     impOra = new PictureButton(panCosti);
     impOra->setObjectName(QStringLiteral("impOra"));
     impOra->setGeometry(fieldLeft + 98, txtOra->y(), 28, 28);
-    impOra->setPicture(QStringLiteral(":/pictures/AllegaExcel_impOra.svg"));
+    impOra->setPicture(Screen::picturePath(QStringLiteral("AllegaExcel_impOra")));
     impOra->setToolTip(QStringLiteral("Adesso"));
 
     txtServizi = makeField(panCosti, "txtServizi", 54, QRect(fieldLeft, row(2, QStringLiteral("Servizi:")), 580, 28));
@@ -198,8 +204,8 @@ void TfrmAllegaExcel::buildEntryPanel()
     const QList<QWidget *> chain{txtData, txtOra, txtServizi, txtSarto, txtImporto};
     for (QWidget *field : chain)
         CardHighlight::attach(static_cast<QLineEdit *>(field));
-    Screen::installEnterChain(chain);
-    Screen::installAmountFilter(txtImporto, txtData);
+    installEnterChain(chain);
+    installAmountFilter(txtImporto, txtData);
     txtImporto->installEventFilter(this);
     for (QWidget *field : chain) // after the amount filter, which keeps judging its field
         StoredTextInput::install(static_cast<QLineEdit *>(field));
@@ -338,8 +344,8 @@ void TfrmAllegaExcel::btnSalvaClick()
         }
     }
     // Never saved as "0,00" behind the user's back.
-    if (Screen::amountUnreadable(txtImporto->text())) {
-        Messages::warning(Screen::unreadableAmountMessage, this);
+    if (amountUnreadable(txtImporto->text())) {
+        Messages::warning(unreadableAmountMessage, this);
         txtImporto->setFocus();
         txtImporto->selectAll();
         return;
@@ -413,5 +419,5 @@ void TfrmAllegaExcel::impOraClick()
 
 void TfrmAllegaExcel::txtImportoExit()
 {
-    Screen::leaveAmountField(txtImporto);
+    leaveAmountField(txtImporto);
 }

@@ -8,7 +8,14 @@
 #include "clients/StampaCliente.h"
 #include "clients/TrovaClienti.h"
 #include "widgets/CardBrowse.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/HoverHints.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
+#include "widgets/WholeValue.h"
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
@@ -106,35 +113,14 @@ const FieldPlace fieldPlaces[VisibleFieldCount] = {
 int captionTop(int row) { return firstRowTop + (row - 1) * rowPitch; }
 int fieldTop(int row) { return captionTop(row) + captionHeight + 1; }
 
-QString picture(const QString &control)
-{
-    return QStringLiteral(":/pictures/Clienti_") + control + QStringLiteral(".svg");
-}
-
 QFont fieldFont()
 {
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(12);
-    f.setBold(true);
-    return f;
+    return Screen::font(12, true);
 }
 
 QFont captionFont()
 {
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(9);
-    return f;
-}
-
-QFrame *shape(QWidget *parent, const char *name, const QRect &geometry, const QString &fill, int radius)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: none; border-radius: %3px; }")
-                             .arg(QLatin1String(name), fill)
-                             .arg(radius));
-    return frame;
+    return Screen::font(9);
 }
 
 // The text rules applied while the user types: blanks at both ends go, and in
@@ -186,7 +172,7 @@ TfrmClienti::TfrmClienti(QWidget *parent)
     m_fields[Sesso]->installEventFilter(this);
     // The codes the user must check are shown whole, whatever the font's width.
     for (Field f : {Iban, CodFisc, PartitaIva})
-        Screen::showWholeValue(m_fields[f]);
+        showWholeValue(m_fields[f]);
     for (Field f : {Prov, CodFisc, Iban})
         connect(m_fields[f], &QLineEdit::textEdited, this, [this, f] { applyTypedRule(m_fields[f], true); });
     connect(m_fields[Email], &QLineEdit::textEdited, this, [this] { applyTypedRule(m_fields[Email], false); });
@@ -256,7 +242,7 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
     int x = (panelWidth - used - gap * int(groups.size() - 1)) / 2;
     for (int g = 0; g < groups.size(); ++g) {
         const QByteArray groupName = "shpBarra" + QByteArray::number(g + 1);
-        QFrame *box = shape(panel, groupName.constData(), QRect(x, barTop, groupWidths[g], barHeight), QStringLiteral("#FFFFFF"), 8);
+        QFrame *box = Screen::styledFrame(panel, QLatin1String(groupName), QRect(x, barTop, groupWidths[g], barHeight), QStringLiteral("#FFFFFF"), 8);
         m_hints->addBackground(box);
         int ix = groupPadding;
         for (const Item &item : groups[g]) {
@@ -266,16 +252,14 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
                 m_lblPosizione->setObjectName(QLatin1String(item.name));
                 m_lblPosizione->setGeometry(place);
                 m_lblPosizione->setAlignment(Qt::AlignCenter);
-                QFont f(QStringLiteral("Verdana"));
-                f.setPointSize(11);
-                f.setBold(true);
+                QFont f = Screen::font(11, true);
                 m_lblPosizione->setFont(f);
                 m_lblPosizione->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
             } else {
                 auto *button = new PictureButton(box);
                 button->setObjectName(QLatin1String(item.name));
                 button->setGeometry(place);
-                button->setPicture(picture(QLatin1String(item.name)));
+                button->setPicture(Screen::picturePath(QStringLiteral("Clienti"), QLatin1String(item.name)));
                 m_hints->addHint(button, QString::fromUtf8(item.hint));
                 connect(button, &PictureButton::clicked, this, item.click);
             }
@@ -288,18 +272,18 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
 // The pale blue area: the figure panel and the fields panel.
 void TfrmClienti::buildFieldArea(QWidget *panel)
 {
-    QFrame *area = shape(panel, "shpArea", QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"), 0);
+    QFrame *area = Screen::styledFrame(panel, QStringLiteral("shpArea"), QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"));
     m_hints->addBackground(area);
-    QFrame *figures = shape(area, "panFigura", QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    QFrame *figures = Screen::styledFrame(area, QStringLiteral("panFigura"), QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
     m_hints->addBackground(figures);
-    QFrame *fields = shape(area, "panCampi", QRect(fieldsPanelLeft, whitePanelTop - areaTop, fieldsPanelWidth, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    QFrame *fields = Screen::styledFrame(area, QStringLiteral("panCampi"), QRect(fieldsPanelLeft, whitePanelTop - areaTop, fieldsPanelWidth, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
     m_hints->addBackground(fields);
 
     const QRect figureRect(10, 19, 180, 500);
-    m_icoDonna = new Picture(picture(QStringLiteral("icoDonna")), figures);
+    m_icoDonna = new Picture(Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("icoDonna")), figures);
     m_icoDonna->setObjectName(QStringLiteral("icoDonna"));
     m_icoDonna->setGeometry(figureRect);
-    m_icoUomo = new Picture(picture(QStringLiteral("icoUomo")), figures);
+    m_icoUomo = new Picture(Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("icoUomo")), figures);
     m_icoUomo->setObjectName(QStringLiteral("icoUomo"));
     m_icoUomo->setGeometry(figureRect);
     m_hints->addBackground(m_icoDonna);
@@ -354,14 +338,14 @@ void TfrmClienti::buildFieldButtons(QWidget *fields)
         button->setObjectName(QLatin1String(b.name));
         const QRect g = m_fields[b.field]->geometry();
         button->setGeometry(g.right() + 5, g.top(), 22, 22);
-        button->setPicture(picture(QLatin1String(b.name)));
+        button->setPicture(Screen::picturePath(QStringLiteral("Clienti"), QLatin1String(b.name)));
         m_hints->addHint(button, QString::fromUtf8(b.hint));
         connect(button, &PictureButton::clicked, this, b.click);
     }
     auto *servizi = new PictureButton(fields);
     servizi->setObjectName(QStringLiteral("btnServizi"));
     servizi->setGeometry(958 - fieldsPanelLeft - 197, fieldTop(10) - 9, 197, 40);
-    servizi->setPicture(picture(QStringLiteral("btnServizi")));
+    servizi->setPicture(Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("btnServizi")));
     m_hints->addHint(servizi, QStringLiteral("Visualizza il riepilogo dei servizi forniti al cliente."));
     connect(servizi, &PictureButton::clicked, this, &TfrmClienti::btnServiziClick);
 
@@ -376,14 +360,13 @@ void TfrmClienti::buildFieldButtons(QWidget *fields)
 // The information strip along the bottom, where the hover hints are shown.
 void TfrmClienti::buildInfoStrip(QWidget *panel)
 {
-    QFrame *strip = shape(panel, "shpInfo", QRect(0, stripTop, panelWidth, stripHeight), QStringLiteral("#3030DD"), 0);
+    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"), QRect(0, stripTop, panelWidth, stripHeight), QStringLiteral("#3030DD"));
     m_hints->addBackground(strip);
     m_panInfo->setParent(strip);
     m_panInfo->setObjectName(QStringLiteral("panInfo"));
     m_panInfo->setGeometry(12, 0, panelWidth - 24, stripHeight);
     m_panInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont infoFont(QStringLiteral("Verdana"));
-    infoFont.setPointSize(12);
+    QFont infoFont = Screen::font(12);
     m_panInfo->setFont(infoFont);
     m_panInfo->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     m_hints->addBackground(m_panInfo);

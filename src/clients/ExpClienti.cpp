@@ -4,7 +4,10 @@
 #include "widgets/ExportGridView.h"
 #include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/HoverHints.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +20,7 @@ PictureButton *makePicture(QWidget *parent, const char *name, const char *resour
     auto *button = new PictureButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    button->setPicture(QLatin1String(resource));
+    button->setPicture(Screen::picturePath(QLatin1String(resource)));
     return button;
 }
 } // namespace
@@ -62,13 +65,13 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent, const ClientExport::Table &table
     bar->setGeometry(0, 0, 862, 60);
     bar->setAttribute(Qt::WA_StyledBackground, true);
     bar->setStyleSheet(QStringLiteral("QWidget#shpBarra { background-color: white; }"));
-    auto *title = new QSvgWidget(QStringLiteral(":/pictures/ExpClienti_imgTitolo.svg"), bar);
+    auto *title = new QSvgWidget(Screen::picturePath(QStringLiteral("ExpClienti_imgTitolo")), bar);
     title->setObjectName(QStringLiteral("imgTitolo"));
     title->setGeometry(12, 9, 440, 42);
 
-    cmdEsporta = makePicture(bar, "cmdEsporta", ":/pictures/Clienti_cmdExcel.svg", QRect(712, 10, 37, 39));
-    cmdGuida = makePicture(bar, "cmdGuida", ":/pictures/Clienti_cmdGuida.svg", QRect(759, 10, 37, 39));
-    cmdEsci = makePicture(bar, "cmdEsci", ":/pictures/Clienti_cmdEsci.svg", QRect(806, 10, 37, 39));
+    cmdEsporta = makePicture(bar, "cmdEsporta", "Clienti_cmdExcel", QRect(712, 10, 37, 39));
+    cmdGuida = makePicture(bar, "cmdGuida", "Clienti_cmdGuida", QRect(759, 10, 37, 39));
+    cmdEsci = makePicture(bar, "cmdEsci", "Clienti_cmdEsci", QRect(806, 10, 37, 39));
 
     grdRecords = new ExportGridView(this);
     grdRecords->setGeometry(8, 68, 846, 444);

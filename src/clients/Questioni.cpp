@@ -5,7 +5,10 @@
 #include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,11 +37,11 @@ TfrmQuestioni::TfrmQuestioni(QWidget *caller, Navigation::ClientChosen chosen)
     txtTrova = new QLineEdit(this);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(16, 16, 700, 28);
-    txtTrova->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    txtTrova->setFont(Screen::font(10, true));
     btnTrova = makeButton(this, "btnTrova", QStringLiteral("Trova"), QRect(726, 16, 120, 28));
     // Enter on the focused "Trova" presses it, as the user expects after Enter in the find field.
     btnTrova->setAutoDefault(true);
-    Screen::installEnterMove(txtTrova, btnTrova);
+    installEnterMove(txtTrova, btnTrova);
 
     lstRecords = new LinesList(this);
     lstRecords->setSorted(true);
@@ -48,7 +51,7 @@ TfrmQuestioni::TfrmQuestioni(QWidget *caller, Navigation::ClientChosen chosen)
     hint->setObjectName(QStringLiteral("lblDoppioClic"));
     hint->setGeometry(16, 472, 830, 22);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    hint->setFont(Screen::font(10, true));
     hint->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
 
     btnChiudi = makeButton(this, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 502, 160, 40));

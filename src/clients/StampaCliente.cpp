@@ -2,7 +2,9 @@
 
 #include "common/DateRules.h"
 #include "widgets/Picture.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "common/Text.h"
 #include "platform/Printing.h"
 
@@ -60,12 +62,9 @@ TfrmStampaCliente::TfrmStampaCliente(QWidget *parent)
     Screen::setupCompanion(this, QSize(363, 287), QStringLiteral(" Stampa scheda"));
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    auto *panBianco = new QFrame(this);
-    panBianco->setObjectName(QStringLiteral("panBianco"));
-    panBianco->setGeometry(10, 10, 343, 218);
-    panBianco->setStyleSheet(QStringLiteral("QFrame#panBianco { background: white; border: 1px solid #708090; "
-                                            "border-radius: 6px; }"));
-    auto *imgInfo = new Picture(QStringLiteral(":/pictures/StampaCliente_imgInfo.svg"), panBianco);
+    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 343, 218), QStringLiteral("white"),
+                                            6, QStringLiteral("1px solid #708090"));
+    auto *imgInfo = new Picture(Screen::picturePath(QStringLiteral("StampaCliente_imgInfo")), panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 327, 202);
 

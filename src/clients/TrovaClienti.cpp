@@ -7,7 +7,11 @@
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,7 +50,7 @@ QLineEdit *makeField(QWidget *parent, const QString &name, const QRect &geometry
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setGeometry(geometry);
-    field->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    field->setFont(Screen::font(10, true));
     return field;
 }
 
@@ -100,11 +104,11 @@ void TfrmTrovaClienti::buildFilterPanel()
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
     panAvvio->setGeometry(0, 0, 862, 560);
 
-    auto *picture = new QSvgWidget(QStringLiteral(":/pictures/TrovaClienti_imgAvvio.svg"), panAvvio);
+    auto *picture = new QSvgWidget(Screen::picturePath(QStringLiteral("TrovaClienti_imgAvvio")), panAvvio);
     picture->setObjectName(QStringLiteral("imgAvvio"));
     picture->setGeometry(24, 24, 260, 420);
 
-    const QFont labelFont(QStringLiteral("Verdana"), 10, QFont::Bold);
+    const QFont labelFont = Screen::font(10, true);
     const int labelLeft = 304, fieldLeft = 500, fieldWidth = 330, top = 24, step = 40;
     QList<QWidget *> chain;
     for (int i = 0; i < int(std::size(filterPlaces)); ++i) {
@@ -121,11 +125,11 @@ void TfrmTrovaClienti::buildFilterPanel()
         chain.append(field);
     }
     txtNome = m_filters.first();
-    Screen::installEnterChain(chain);
+    installEnterChain(chain);
 
     lblAttendere = makeLabel(panAvvio, waitNotice, QRect(304, 440, 526, 26), Qt::AlignCenter);
     lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
-    lblAttendere->setFont(QFont(QStringLiteral("Verdana"), 11, QFont::Bold));
+    lblAttendere->setFont(Screen::font(11, true));
     lblAttendere->setStyleSheet(QStringLiteral("QLabel { color: #B22222; }"));
     lblAttendere->hide();
 
@@ -151,7 +155,7 @@ void TfrmTrovaClienti::buildResultPanel()
     btnTrova = makeButton(panContainer, "btnTrova", QStringLiteral("Trova"), QRect(726, 16, 120, 28));
     // Enter on the focused "Trova" presses it, as the user expects after Enter in the find field.
     btnTrova->setAutoDefault(true);
-    Screen::installEnterMove(txtTrova, btnTrova);
+    installEnterMove(txtTrova, btnTrova);
 
     lstRecords = new LinesList(panContainer);
     lstRecords->setSorted(true);
@@ -161,13 +165,13 @@ void TfrmTrovaClienti::buildResultPanel()
                            QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
                            QRect(16, 444, 830, 22), Qt::AlignCenter);
     hint->setObjectName(QStringLiteral("lblDoppioClic"));
-    hint->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    hint->setFont(Screen::font(10, true));
     hint->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));
 
     lblTrovate = makeLabel(panContainer, QStringLiteral("Il presente riepilogo contiene 0 schede"),
                            QRect(16, 468, 830, 22), Qt::AlignCenter);
     lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
-    lblTrovate->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    lblTrovate->setFont(Screen::font(10, true));
     lblTrovate->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
 
     btnChiudi = makeButton(panContainer, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 502, 160, 40));

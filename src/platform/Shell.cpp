@@ -77,14 +77,6 @@ QUrl mailUrl(const QString &text)
     return withLiteralQuery(mailtoUrl(address), text);
 }
 
-bool openable(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.isEmpty()
-        && (scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("mailto")
-            || scheme == QLatin1String("file"));
-}
-
 QUrl webUrl(const QString &text)
 {
     const qsizetype mark = text.indexOf(QLatin1Char('?'));
@@ -119,18 +111,24 @@ QUrl urlFor(const QString &text)
     return QUrl();
 }
 
-bool open(const QString &text)
+bool openable(const QUrl &url)
 {
-    const QUrl url = urlFor(text);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("mailto")
+            || scheme == QLatin1String("file"));
+}
+
+void toDesktop(const QUrl &url, const QString &asGiven)
+{
     if (!openable(url))
-        return false;
+        return;
     if (testMode) {
-        openedTexts.append(text);
+        openedTexts.append(asGiven);
         openedAddresses.append(url);
-        return true;
+        return;
     }
     QDesktopServices::openUrl(url); // whatever the desktop does with it is not reported
-    return true;
 }
 
 QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>> &query)
@@ -149,19 +147,6 @@ QUrl webAddress(const QString &address, const QList<std::pair<QString, QString>>
 QUrl mailAddress(const QString &address)
 {
     return mailtoUrl(address);
-}
-
-bool open(const QUrl &url)
-{
-    if (!openable(url))
-        return false;
-    if (testMode) {
-        openedTexts.append(QString::fromLatin1(url.toEncoded()));
-        openedAddresses.append(url);
-        return true;
-    }
-    QDesktopServices::openUrl(url);
-    return true;
 }
 
 void setTestMode(bool on)

@@ -1,6 +1,8 @@
 #include "shell/Avvio.h"
 
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/Guida.h"
 #include "shell/HelpTexts.h"
 #include "shell/Info.h"
@@ -39,39 +41,39 @@ TfrmAvvio::TfrmAvvio(QWidget *parent)
 
     // Top band: information at the left, help at the right, title and subtitle between.
     QWidget *panTitolo = whitePanel(panContainer, QStringLiteral("panTitolo"), QRect(4, 5, 986, 120));
-    picture(panTitolo, QStringLiteral("imgInfo"), QStringLiteral(":/pictures/Avvio_imgInfo.svg"),
+    picture(panTitolo, QStringLiteral("imgInfo"), Screen::picturePath(QStringLiteral("Avvio_imgInfo")),
             QRect(24, 28, 64, 64));
-    picture(panTitolo, QStringLiteral("imgGuida"), QStringLiteral(":/pictures/Avvio_imgGuida.svg"),
+    picture(panTitolo, QStringLiteral("imgGuida"), Screen::picturePath(QStringLiteral("Avvio_imgGuida")),
             QRect(898, 28, 64, 64));
-    auto *imgTitolo = new Picture(QStringLiteral(":/pictures/Avvio_imgTitolo.svg"), panTitolo);
+    auto *imgTitolo = new Picture(Screen::picturePath(QStringLiteral("Avvio_imgTitolo")), panTitolo);
     imgTitolo->setObjectName(QStringLiteral("imgTitolo"));
     imgTitolo->setGeometry(233, 12, 520, 64);
-    auto *imgSottotitolo = new Picture(QStringLiteral(":/pictures/Avvio_imgSottotitolo.svg"), panTitolo);
+    auto *imgSottotitolo = new Picture(Screen::picturePath(QStringLiteral("Avvio_imgSottotitolo")), panTitolo);
     imgSottotitolo->setObjectName(QStringLiteral("imgSottotitolo"));
     imgSottotitolo->setGeometry(193, 80, 600, 30);
 
     // The two apps, side by side.
     QWidget *panApp01 = whitePanel(panContainer, QStringLiteral("panApp01"), QRect(4, 130, 490, 472));
-    picture(panApp01, QStringLiteral("imgApp01"), QStringLiteral(":/pictures/Avvio_imgApp01.svg"),
+    picture(panApp01, QStringLiteral("imgApp01"), Screen::picturePath(QStringLiteral("Avvio_imgApp01")),
             QRect(61, 18, 368, 368));
-    picture(panApp01, QStringLiteral("btnApp01"), QStringLiteral(":/pictures/Avvio_btnApp01.svg"),
+    picture(panApp01, QStringLiteral("btnApp01"), Screen::picturePath(QStringLiteral("Avvio_btnApp01")),
             QRect(47, 402, 395, 53));
     QWidget *panApp02 = whitePanel(panContainer, QStringLiteral("panApp02"), QRect(500, 130, 490, 472));
-    picture(panApp02, QStringLiteral("imgApp02"), QStringLiteral(":/pictures/Avvio_imgApp02.svg"),
+    picture(panApp02, QStringLiteral("imgApp02"), Screen::picturePath(QStringLiteral("Avvio_imgApp02")),
             QRect(61, 18, 368, 368));
-    picture(panApp02, QStringLiteral("btnApp02"), QStringLiteral(":/pictures/Avvio_btnApp02.svg"),
+    picture(panApp02, QStringLiteral("btnApp02"), Screen::picturePath(QStringLiteral("Avvio_btnApp02")),
             QRect(47, 402, 395, 53));
 
     // Bottom band: the site strip across it, credits at the left, exit at the right.
     QWidget *panPiede = whitePanel(panContainer, QStringLiteral("panPiede"), QRect(4, 607, 986, 80));
-    picture(panPiede, QStringLiteral("imgSito"), QStringLiteral(":/pictures/Avvio_imgSito.svg"),
+    picture(panPiede, QStringLiteral("imgSito"), Screen::picturePath(QStringLiteral("Avvio_imgSito")),
             QRect(0, 0, 986, 80));
-    picture(panPiede, QStringLiteral("imgCopyright"), QStringLiteral(":/pictures/Avvio_imgCopyright.svg"),
+    picture(panPiede, QStringLiteral("imgCopyright"), Screen::picturePath(QStringLiteral("Avvio_imgCopyright")),
             QRect(14, 12, 56, 56));
-    picture(panPiede, QStringLiteral("imgEsci"), QStringLiteral(":/pictures/Avvio_imgEsci.svg"),
+    picture(panPiede, QStringLiteral("imgEsci"), Screen::picturePath(QStringLiteral("Avvio_imgEsci")),
             QRect(916, 12, 56, 56));
     // The copies of the shop's data, beside the exit.
-    PictureButton *imgCopie = picture(panPiede, QStringLiteral("imgCopie"), QStringLiteral(":/pictures/Avvio_imgCopie.svg"),
+    PictureButton *imgCopie = picture(panPiede, QStringLiteral("imgCopie"), Screen::picturePath(QStringLiteral("Avvio_imgCopie")),
                                       QRect(846, 12, 56, 56));
     imgCopie->setToolTip(QStringLiteral("Copie di sicurezza"));
 }

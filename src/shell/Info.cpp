@@ -1,6 +1,7 @@
 #include "shell/Info.h"
 
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/LinkLabel.h"
 #include "shell/Maker.h"
 #include "widgets/OpenURL.h"
@@ -15,18 +16,18 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     Screen::setupCompanion(this, QSize(473, 579), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), this);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(20, 14, 433, 110);
 
-    auto *imgInformazioni = new Picture(QStringLiteral(":/pictures/Info_imgInformazioni.svg"), this);
+    auto *imgInformazioni = new Picture(Screen::picturePath(QStringLiteral("Info_imgInformazioni")), this);
     imgInformazioni->setObjectName(QStringLiteral("imgInformazioni"));
     imgInformazioni->setGeometry(20, 134, 433, 300);
 
     imgEmail = new PictureButton(this);
     imgEmail->setObjectName(QStringLiteral("imgEmail"));
     imgEmail->setGeometry(40, 452, 40, 40);
-    imgEmail->setPicture(QStringLiteral(":/pictures/Info_imgEmail.svg"));
+    imgEmail->setPicture(Screen::picturePath(QStringLiteral("Info_imgEmail")));
 
     lblEmail = new LinkLabel(Maker::supportEmail, this);
     lblEmail->setObjectName(QStringLiteral("lblEmail"));

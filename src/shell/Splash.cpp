@@ -1,6 +1,7 @@
 #include "shell/Splash.h"
 
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/LinkLabel.h"
 #include "shell/Maker.h"
 #include "widgets/OpenURL.h"
@@ -16,7 +17,7 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     Screen::centreOn(this, parent);
     Screen::setGradient(this, Qt::white, QColor(0x35, 0x25, 0x25));
 
-    auto *imgProdotto = new Picture(QStringLiteral(":/pictures/Splash_imgProdotto.svg"), this);
+    auto *imgProdotto = new Picture(Screen::picturePath(QStringLiteral("Splash_imgProdotto")), this);
     imgProdotto->setObjectName(QStringLiteral("imgProdotto"));
     imgProdotto->setGeometry(18, 12, 625, 380);
 
@@ -30,7 +31,7 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     imgWeb = new PictureButton(this);
     imgWeb->setObjectName(QStringLiteral("imgWeb"));
     imgWeb->setGeometry(18, 412, 40, 40);
-    imgWeb->setPicture(QStringLiteral(":/pictures/Splash_imgWeb.svg"));
+    imgWeb->setPicture(Screen::picturePath(QStringLiteral("Splash_imgWeb")));
 
     lblSito = new LinkLabel(Maker::webSiteShown, this);
     lblSito->setObjectName(QStringLiteral("lblSito"));

@@ -1,6 +1,9 @@
 #include "validators/CheckScreen.h"
 
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "common/Text.h"
 #include "widgets/Picture.h"
 
@@ -25,12 +28,9 @@ CheckScreen::Controls CheckScreen::build(QDialog *screen, const Layout &layout)
     Screen::setGradient(screen, Screen::steelBlue, Qt::white);
     Screen::applyFormats();
 
-    auto *shpSfondo = new QFrame(screen);
-    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
     const QRect box(8, 8, layout.size.width() - 16, layout.size.height() - 16);
-    shpSfondo->setGeometry(box);
-    shpSfondo->setStyleSheet(QStringLiteral("#shpSfondo { background-color: %1; border: 1px solid %2; }")
-                                 .arg(boxFill.name(), boxBorder.name()));
+    QFrame *shpSfondo = Screen::styledFrame(screen, QStringLiteral("shpSfondo"), box, boxFill.name(), 0,
+                                            QStringLiteral("1px solid ") + boxBorder.name());
 
     auto *imgTitolo = new Picture(layout.titlePicture, shpSfondo);
     imgTitolo->setObjectName(QStringLiteral("imgTitolo"));
@@ -73,9 +73,9 @@ CheckScreen::Controls CheckScreen::build(QDialog *screen, const Layout &layout)
     QWidget::setTabOrder(btnControlla, btnChiudi);
 
     if (layout.digitsOnly)
-        Screen::installDigitsOnly(field, btnControlla);
+        installDigitsOnly(field, btnControlla);
     else
-        Screen::installEnterMove(field, btnControlla);
+        installEnterMove(field, btnControlla);
     // A validator rather than QLineEdit's maximum length, which would also cut
     // the text the caller hands over; it replaces the digits filter's own one.
     const QString pattern = QStringLiteral("%1{0,%2}")

@@ -13,7 +13,7 @@ namespace CheckScreen {
 struct Layout {
     QSize size;
     QString caption;
-    QString titlePicture; // ":/pictures/..."
+    QString titlePicture; // Screen::picturePath(...)
     QString hint;
     QString fieldName;    // the field's objectName, e.g. "txtCodFisc"
     int maxLength;

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "validators/CheckScreen.h"
 #include "validators/TaxChecks.h"
+#include "widgets/ScreenKit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +14,7 @@ TfrmCodFisc::TfrmCodFisc(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCodFisc"));
     const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(478, 254), caption, QStringLiteral(":/pictures/CodFisc_imgTitolo.svg"), hint,
+        this, {QSize(478, 254), caption, Screen::picturePath(QStringLiteral("CodFisc_imgTitolo")), hint,
                QStringLiteral("txtCodFisc"), TaxChecks::codiceFiscaleLength, false});
     txtCodFisc = c.field;
     btnControlla = c.btnControlla;

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "validators/CheckScreen.h"
 #include "validators/TaxChecks.h"
+#include "widgets/ScreenKit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +14,7 @@ TfrmIban::TfrmIban(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmIban"));
     const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(608, 270), caption, QStringLiteral(":/pictures/Iban_imgTitolo.svg"), hint, QStringLiteral("txtIban"),
+        this, {QSize(608, 270), caption, Screen::picturePath(QStringLiteral("Iban_imgTitolo")), hint, QStringLiteral("txtIban"),
                TaxChecks::ibanLength, false});
     txtIban = c.field;
     btnControlla = c.btnControlla;

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "validators/CheckScreen.h"
 #include "validators/TaxChecks.h"
+#include "widgets/ScreenKit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +14,7 @@ TfrmPartitaIva::TfrmPartitaIva(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPartitaIVA"));
     const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(480, 254), caption, QStringLiteral(":/pictures/PartitaIva_imgTitolo.svg"), hint,
+        this, {QSize(480, 254), caption, Screen::picturePath(QStringLiteral("PartitaIva_imgTitolo")), hint,
                QStringLiteral("txtPartitaIva"), TaxChecks::partitaIvaLength, true});
     txtPartitaIva = c.field;
     btnControlla = c.btnControlla;

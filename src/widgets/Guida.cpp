@@ -1,7 +1,8 @@
 #include "widgets/Guida.h"
 
-#include "widgets/ScreenConventions.h"
-#include "platform/ProgramFolder.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
@@ -22,7 +23,7 @@ TfrmGuida::TfrmGuida(QWidget *parent)
     bkgLogo->setGeometry(0, 0, 670, 74);
     bkgLogo->setAutoFillBackground(true);
     bkgLogo->setStyleSheet(QStringLiteral("#bkgLogo { background: white; border-bottom: 2px solid #4682B4; }"));
-    auto *imgLogo = new Picture(QStringLiteral(":/pictures/Cucivo_logo.svg"), bkgLogo);
+    auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), bkgLogo);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(22, 8, 220, 58);
 
@@ -39,7 +40,7 @@ TfrmGuida::TfrmGuida(QWidget *parent)
     txtGuida = new QPlainTextEdit(this);
     txtGuida->setObjectName(QStringLiteral("txtGuida"));
     txtGuida->setGeometry(22, 120, 625, 350);
-    txtGuida->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    txtGuida->setFont(Screen::font(12, true));
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -48,7 +49,7 @@ TfrmGuida::TfrmGuida(QWidget *parent)
     imgPDF = new PictureButton(this);
     imgPDF->setObjectName(QStringLiteral("imgPDF"));
     imgPDF->setGeometry(22, 482, 40, 40);
-    imgPDF->setPicture(QStringLiteral(":/pictures/Guida_imgPDF.svg"));
+    imgPDF->setPicture(Screen::picturePath(QStringLiteral("Guida_imgPDF")));
 
     lblPDF = new LinkLabel(pdfLinkText, this);
     lblPDF->setObjectName(QStringLiteral("lblPDF"));

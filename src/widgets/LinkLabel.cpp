@@ -1,6 +1,6 @@
 #include "widgets/LinkLabel.h"
 
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,5 @@
 #include "widgets/ListReport.h"
+#include "widgets/ScreenKit.h"
 
 #include "common/Clock.h"
 #include "common/DateRules.h"
@@ -18,7 +19,7 @@ ReportTemplate ListReport::createTemplate()
     ReportObject *txtTitolo =
         report.addText(title, QStringLiteral("txtTitolo"), QRectF(2, 1, 273, 5), QStringLiteral("Riepilogo"));
     txtTitolo->setFill(slateGrey);
-    txtTitolo->setFont(QStringLiteral("Verdana"), 9, true);
+    txtTitolo->setFont(Screen::fontFamily, 9, true);
     txtTitolo->setTextColour(Qt::white);
     txtTitolo->setAlignment(Qt::AlignCenter);
 
@@ -36,7 +37,7 @@ ReportTemplate ListReport::createTemplate()
     ReportObject *txtPagina = report.addText(footer, QStringLiteral("txtPagina"), QRectF(3, 2, 272, 5),
                                              QStringLiteral("Stampa eseguita in data [DATE]"));
     txtPagina->setFill(slateGrey);
-    txtPagina->setFont(QStringLiteral("Verdana"), 8, true);
+    txtPagina->setFont(Screen::fontFamily, 8, true);
     txtPagina->setTextColour(Qt::white);
     txtPagina->setAlignment(Qt::AlignCenter);
     txtPagina->setSubstitutesVariables(true);

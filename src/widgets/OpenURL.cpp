@@ -10,6 +10,19 @@ const QString TMisc::notOpenableMessage =
 
 void TMisc::Open(const QString &sCommand)
 {
-    if (!Shell::open(sCommand))
+    const QUrl url = Shell::urlFor(sCommand);
+    if (!Shell::openable(url)) {
         Messages::warning(notOpenableMessage);
+        return;
+    }
+    Shell::toDesktop(url, sCommand);
+}
+
+void TMisc::Open(const QUrl &address)
+{
+    if (!Shell::openable(address)) {
+        Messages::warning(notOpenableMessage);
+        return;
+    }
+    Shell::toDesktop(address, QString::fromLatin1(address.toEncoded()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "agenda/ExpMensili.h"
 #include "agenda/WhatsApp_Message.h"
 #include "common/Imminent.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Printing.h"

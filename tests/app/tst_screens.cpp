@@ -7,7 +7,7 @@
 #include "appointments/Archivio_Scadenze.h"
 #include "clients/Clienti.h"
 #include "shell/Avvio.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/TitleFrame.h"
 
 #include "TestSupport.h"

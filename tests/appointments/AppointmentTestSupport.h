@@ -2,12 +2,7 @@
 // Appointment records and archives for the appointment screens' tests.
 #include "archive/AppointmentRecord.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QMap>
-#include <QTimer>
-
-#include <functional>
 
 namespace AppointmentTest {
 using Fields = QMap<AppointmentRecord::Field, QString>;
@@ -39,28 +34,5 @@ inline Record recordAt(const QByteArray &archive, int position)
 {
     return Record(AppointmentRecord::layout(),
                   archive.mid((position - 1) * AppointmentRecord::Size, AppointmentRecord::Size));
-}
-
-// Runs `action`, which opens a modal window; `inspect` handles it (and should close it).
-// Returns the class name of the window seen, empty when none opened.
-inline QString withModal(QObject *context, const std::function<void()> &action,
-                         const std::function<void(QDialog *)> &inspect)
-{
-    QString seen;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, context, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            seen = QString::fromLatin1(dialog->metaObject()->className());
-            inspect(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
 }
 }

@@ -10,11 +10,11 @@
 #include "widgets/LinesList.h"
 #include "archive/ClientRecord.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -405,13 +405,13 @@ private slots:
     {
         QTest::keyClicks(txt("Data"), QString()); // nothing typed, nothing opened
         // A typed digit opens the picker and types nothing.
-        QString seen = AppointmentTest::withModal(this, [&] { QTest::keyClick(txt("Data"), Qt::Key_1); },
+        QString seen = withModal([&] { QTest::keyClick(txt("Data"), Qt::Key_1); },
                                                   [](QDialog *) {});
         QCOMPARE(seen, QStringLiteral("TfrmCalendario"));
         QCOMPARE(txt("Data")->text(), QString());
 
         // Enter opens it too; the calendar starts on today; Importa writes the day.
-        seen = AppointmentTest::withModal(this, [&] { QTest::keyClick(txt("Data"), Qt::Key_Return); },
+        seen = withModal([&] { QTest::keyClick(txt("Data"), Qt::Key_Return); },
                                           [](QDialog *d) {
                                               auto *cal = d->findChild<QCalendarWidget *>(QStringLiteral("calAppuntamenti"));
                                               QCOMPARE(cal->selectedDate(), QDate(2024, 3, 7));
@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(txt("Data")->text(), QStringLiteral("02/04/2024"));
 
         // Annulla changes nothing; the picture opens it as well.
-        seen = AppointmentTest::withModal(this, [&] { click("impData"); }, [](QDialog *d) {
+        seen = withModal([&] { click("impData"); }, [](QDialog *d) {
             d->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2025, 1, 1));
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
         });
@@ -741,7 +741,7 @@ private slots:
                                                                 {{Contatto, "Secondo"}, {Note, "da caricare"},
                                                                  {Data, "01/03/2024"}, {Ottemperata, flag}}}));
         fillRequired();
-        const QString seen = AppointmentTest::withModal(this, [&] { click(qPrintable(button)); }, [&](QDialog *d) {
+        const QString seen = withModal([&] { click(qPrintable(button)); }, [&](QDialog *d) {
             if (auto *cerca = d->findChild<QPushButton *>(QStringLiteral("btnCerca"))) {
                 QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMemory"))->text(), QStringLiteral("scadenze"));
                 clickAndType(d->findChild<QLineEdit *>(QStringLiteral("txtContatto")), QStringLiteral("second"));
@@ -767,7 +767,7 @@ private slots:
         Printing::setTestMode(true);
         Printing::clearJobs();
         QString date, time, done;
-        const QString seen = AppointmentTest::withModal(this, [&] { click("cmdAnteprima"); }, [&](QDialog *d) {
+        const QString seen = withModal([&] { click("cmdAnteprima"); }, [&](QDialog *d) {
             auto *window = qobject_cast<AppointmentPrintWindow *>(d);
             QVERIFY(window);
             window->fillDocument();
@@ -779,9 +779,9 @@ private slots:
         QCOMPARE(date, QStringLiteral("26/05/2014"));
         QCOMPARE(time, QStringLiteral("09:00"));
         QCOMPARE(done, QStringLiteral("S\u00EC"));
-        QCOMPARE(AppointmentTest::withModal(this, [&] { click("cmdStampa"); }, [](QDialog *) {}),
+        QCOMPARE(withModal([&] { click("cmdStampa"); }, [](QDialog *) {}),
                  QStringLiteral("TfrmStampaScadenza"));
-        QCOMPARE(AppointmentTest::withModal(this, [&] { click("cmdEsporta"); }, [](QDialog *) {}),
+        QCOMPARE(withModal([&] { click("cmdEsporta"); }, [](QDialog *) {}),
                  QStringLiteral("TfrmExpScadenzario"));
         QVERIFY(Printing::jobs().isEmpty());
         Printing::setTestMode(false);
@@ -848,7 +848,7 @@ private slots:
     void helpOpensWithItsTitle()
     {
         QString title;
-        const QString seen = AppointmentTest::withModal(this, [&] { click("cmdGuida"); }, [&](QDialog *d) {
+        const QString seen = withModal([&] { click("cmdGuida"); }, [&](QDialog *d) {
             title = d->findChild<QLabel *>(QStringLiteral("lblTitolo"))->text();
         });
         QCOMPARE(seen, QStringLiteral("TfrmGuida"));

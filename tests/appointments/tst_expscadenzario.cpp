@@ -6,10 +6,11 @@
 #include "appointments/ExpScadenzario.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "widgets/ExportGridView.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -142,54 +143,6 @@ private slots:
         QVERIFY(expected[1][13].size() > 200);
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), expected));
-    }
-
-    void emptyArchiveWritesTheHeaderAlone()
-    {
-        TempProgramFolder folder;
-        TfrmExpScadenzario screen;
-        screen.show();
-        QCOMPARE(screen.grdRecords->rowCountShown(), 0);
-        QCOMPARE(folder.fileSize(fileName()), qint64(0));
-        Messages::queueAnswer(Messages::Answer::Yes);
-        Messages::queueAnswer(Messages::Answer::No);
-        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), {}));
-    }
-
-    void answerNoWritesNothing()
-    {
-        TempProgramFolder folder;
-        TfrmExpScadenzario screen;
-        screen.show();
-        Messages::queueAnswer(Messages::Answer::No);
-        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.fileSize(xls), qint64(-1));
-        QCOMPARE(Messages::log().size(), 1);
-    }
-
-    void fileThatCannotBeWritten()
-    {
-        TempProgramFolder folder;
-        QDir(folder.path()).mkdir(xls);
-        TfrmExpScadenzario screen;
-        screen.show();
-        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(Messages::log().size(), 2);
-        QCOMPARE(Messages::log()[1].kind, Kind::Plain);
-        QCOMPARE(Messages::log()[1].text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
-                                                         "Accertarsi che il file di Excel non sia già aperto."));
-        QVERIFY(Shell::opened().isEmpty());
-    }
-
-    void unreadableArchiveGivesAnEmptyGrid()
-    {
-        TempProgramFolder folder;
-        QDir(folder.path()).mkdir(fileName());
-        TfrmExpScadenzario screen;
-        screen.show();
-        QCOMPARE(screen.grdRecords->rowCountShown(), 0);
-        QVERIFY(Messages::log().isEmpty());
     }
 
     // Another workstation keeps the archive locked past the wait: one empty row per

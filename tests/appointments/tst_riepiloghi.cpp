@@ -1,6 +1,6 @@
 // The three status summaries and the appointment search, driven against a stand-in card.
 #include "AppointmentTestSupport.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
@@ -11,7 +11,7 @@
 #include "archive/ArchiveFile.h"
 #include "common/AppointmentRules.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Printing.h"
 #include "widgets/LinesList.h"

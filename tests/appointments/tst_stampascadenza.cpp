@@ -1,12 +1,12 @@
 // The appointment card form, printed and previewed, read back from the PDF.
 #include "ReportPdf.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "TestSupport.h"
 
 #include "appointments/StampaScadenza.h"
 #include "appointments/Startup.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Printing.h"
 #include "widgets/Picture.h"
 

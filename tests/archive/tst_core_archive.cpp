@@ -6,7 +6,7 @@
 #include "archive/ServiceRecord.h"
 #include "archive/TextField.h"
 #include "archive/Windows1252.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "platform/ProcessSetup.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

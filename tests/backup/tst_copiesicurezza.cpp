@@ -11,7 +11,7 @@
 #include "backup/Backup.h"
 #include "backup/BackupSettings.h"
 #include "backup/CopieSicurezza.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"

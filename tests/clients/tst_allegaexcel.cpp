@@ -4,7 +4,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ServiceRecord.h"
 #include "clients/AllegaExcel.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Printing.h"
 

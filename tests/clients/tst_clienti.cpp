@@ -8,10 +8,10 @@
 #include "archive/ClientRecord.h"
 #include "clients/Clienti.h"
 #include "common/Text.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 
 #include <QApplication>

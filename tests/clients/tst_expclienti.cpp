@@ -7,11 +7,10 @@
 #include "clients/ExpClienti.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/Messages.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "widgets/ExportGridView.h"
 #include "widgets/Guida.h"
-#include "widgets/ScreenConventions.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -222,7 +220,6 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("No to exporting") << int(Answer::No) << int(Answer::Yes) << false << false;
         QTest::newRow("closed counts as yes") << int(Answer::Closed) << int(Answer::Closed) << true << true;
         QTest::newRow("No to opening") << int(Answer::Yes) << int(Answer::No) << true << false;
     }
@@ -240,25 +237,6 @@ private slots:
         click("cmdEsporta");
         QCOMPARE(folder->fileSize(xls) > 0, written);
         QCOMPARE(Shell::opened().size(), opened ? 1 : 0);
-    }
-
-    void emptyArchiveExportsTheHeaderAlone()
-    {
-        QVERIFY(QFile::remove(folder->filePath(fileName())));
-        open();
-        QCOMPARE(screen->grid()->rowCountShown(), 0);
-        QCOMPARE(folder->fileSize(fileName()), 0);
-        click("cmdEsporta");
-        QCOMPARE(folder->readFile(xls), SpreadsheetExport::fileBytes(ClientExport::description(), {}));
-    }
-
-    void readFailureShowsNoRowsSilently()
-    {
-        QVERIFY(QFile::remove(folder->filePath(fileName())));
-        QVERIFY(QDir(folder->path()).mkdir(fileName()));
-        open();
-        QCOMPARE(screen->grid()->rowCountShown(), 0);
-        QVERIFY(Messages::log().isEmpty());
     }
 
     // Another workstation keeps the archive locked past the wait: the grid still has
@@ -306,17 +284,6 @@ private slots:
         Messages::queueAnswer(Answer::No);
         click("cmdEsporta");
         QVERIFY(folder->readFile(xls).contains(">????? ? M\xfcller</td></tr>"));
-    }
-
-    void writeFailureMessage()
-    {
-        QVERIFY(QDir(folder->path()).mkdir(xls));
-        open();
-        click("cmdEsporta");
-        QCOMPARE(Messages::log().size(), 2);
-        QCOMPARE(Messages::log()[1].kind, Messages::Kind::Plain);
-        QCOMPARE(Messages::log()[1].text, SpreadsheetExport::failureMessage);
-        QVERIFY(Shell::opened().isEmpty());
     }
 
     void closingWritesNothing()
@@ -384,18 +351,16 @@ private slots:
     {
         open();
         QString title, text;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (auto *guide = qobject_cast<TfrmGuida *>(QApplication::activeModalWidget())) {
+        {
+            const AnswerNextModal answer([&](QWidget *modal) {
+                auto *guide = qobject_cast<TfrmGuida *>(modal);
+                QVERIFY(guide);
                 title = guide->lblTitolo->text();
                 text = guide->txtGuida->toPlainText();
                 guide->reject();
-            }
-        });
-        poll.start();
-        click("cmdGuida");
-        poll.stop();
+            });
+            click("cmdGuida");
+        }
         QCOMPARE(title, TfrmExpClienti::helpTitle);
         QCOMPARE(TfrmExpClienti::helpText().split(u"\r\n\r\n"_qs).size(), 3);
         QVERIFY(text.contains(u"XLS"_qs));

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -231,18 +230,15 @@ private slots:
         TfrmClienti card;
         card.show();
         bool clicked = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *summary = qobject_cast<TfrmQuestioni *>(QApplication::activeModalWidget());
-            if (!summary || clicked)
-                return;
-            clicked = true;
-            ClientFixture::doubleClickRow(summary->list(), 0);
-        });
-        poll.start();
-        QTest::mouseClick(card.findChild<QWidget *>(u"cmdQuestioni"_qs), Qt::LeftButton);
-        poll.stop();
+        {
+            const AnswerNextModal answer([&](QWidget *modal) {
+                auto *summary = qobject_cast<TfrmQuestioni *>(modal);
+                QVERIFY(summary);
+                clicked = true;
+                ClientFixture::doubleClickRow(summary->list(), 0);
+            });
+            QTest::mouseClick(card.findChild<QWidget *>(u"cmdQuestioni"_qs), Qt::LeftButton);
+        }
         QVERIFY(clicked);
         QVERIFY(card.findChildren<QDialog *>().isEmpty());
         QCOMPARE(card.field(Nome)->text(), longName);

@@ -1,11 +1,11 @@
 #include "ReportPdf.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "TestSupport.h"
 
 #include "clients/StampaCliente.h"
 #include "common/DateRules.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Printing.h"
 
 #include <QLineEdit>

@@ -8,14 +8,12 @@
 #include "platform/Navigation.h"
 #include "platform/Printing.h"
 #include "widgets/LinesList.h"
-#include "widgets/ScreenConventions.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -358,20 +356,17 @@ private slots:
         TfrmClienti card;
         card.show();
         bool searched = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *search = qobject_cast<TfrmTrovaClienti *>(QApplication::activeModalWidget());
-            if (!search || searched)
-                return;
-            searched = true;
-            clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"gialli"_qs);
-            QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
-            ClientFixture::doubleClickRow(search->list(), 0);
-        });
-        poll.start();
-        QTest::mouseClick(card.findChild<QWidget *>(u"cmdTrova"_qs), Qt::LeftButton);
-        poll.stop();
+        {
+            const AnswerNextModal answer([&](QWidget *modal) {
+                auto *search = qobject_cast<TfrmTrovaClienti *>(modal);
+                QVERIFY(search);
+                searched = true;
+                clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"gialli"_qs);
+                QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
+                ClientFixture::doubleClickRow(search->list(), 0);
+            });
+            QTest::mouseClick(card.findChild<QWidget *>(u"cmdTrova"_qs), Qt::LeftButton);
+        }
         QVERIFY(searched);
         QVERIFY(card.findChildren<QDialog *>().isEmpty());
         QCOMPARE(card.findChild<QLabel *>(u"lblPosizione"_qs)->text(), u"6"_qs);
@@ -386,22 +381,19 @@ private slots:
         Navigation::reset();
         Navigation::setClientSearchOpener(&TfrmTrovaClienti::open);
         QString seenMode;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *search = qobject_cast<TfrmTrovaClienti *>(QApplication::activeModalWidget());
-            if (!search || !seenMode.isEmpty())
-                return;
-            seenMode = search->findChild<QLabel *>(u"lblMemory"_qs)->text();
-            clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"anna"_qs);
-            QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
-            ClientFixture::doubleClickRow(search->list(), 0);
-        });
-        poll.start();
-        Navigation::openClientSearch(caller.get(), Navigation::ClientSearchFor::AppointmentCard, [this](const Record &c, qint64 position) {
-            delivered.append({c.text(Nome), c.text(Email), position});
-        });
-        poll.stop();
+        {
+            const AnswerNextModal answer([&](QWidget *modal) {
+                auto *search = qobject_cast<TfrmTrovaClienti *>(modal);
+                QVERIFY(search);
+                seenMode = search->findChild<QLabel *>(u"lblMemory"_qs)->text();
+                clickAndType(search->findChild<QLineEdit *>(u"txtNome"_qs), u"anna"_qs);
+                QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
+                ClientFixture::doubleClickRow(search->list(), 0);
+            });
+            Navigation::openClientSearch(caller.get(), Navigation::ClientSearchFor::AppointmentCard, [this](const Record &c, qint64 position) {
+                delivered.append({c.text(Nome), c.text(Email), position});
+            });
+        }
         Navigation::reset();
         QCOMPARE(seenMode, u"scadenze"_qs);
         QCOMPARE(delivered.size(), 1);

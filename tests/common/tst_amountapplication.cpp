@@ -2,7 +2,7 @@
 // the user's regional settings to the C library (under Italian ones its decimal mark
 // becomes ","), which is where conversions that follow the locale go wrong.
 #include "common/Amount.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
 #include "platform/Translations.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "common/Amount.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 
 #include <QLocale>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ModalFrame.h"
 #include "platform/Printing.h"

@@ -314,8 +314,8 @@ private slots:
         QCOMPARE(odd.path(), QStringLiteral("a?subject=x#y@b.it"));
         QVERIFY(!odd.hasQuery() && !odd.hasFragment());
         Shell::setTestMode(true);
-        Shell::open(odd);
-        Shell::open(QUrl(QStringLiteral("javascript:alert(1)")));
+        Shell::toDesktop(odd, QString::fromLatin1(odd.toEncoded()));
+        Shell::toDesktop(QUrl(QStringLiteral("javascript:alert(1)")), QStringLiteral("javascript:alert(1)"));
         QCOMPARE(Shell::openedUrls(), QList<QUrl>{odd});
         QCOMPARE(Shell::opened(), QStringList{QString::fromLatin1(odd.toEncoded())});
         Shell::setTestMode(false);
@@ -325,8 +325,8 @@ private slots:
     {
         Shell::setTestMode(true);
         const QString mail = QStringLiteral("\"mailto:a@b.it?subject=Software Cucivo\"");
-        Shell::open(mail);
-        Shell::open(QStringLiteral("https://www.cucivo.it"));
+        Shell::toDesktop(Shell::urlFor(mail), mail);
+        Shell::toDesktop(Shell::urlFor(QStringLiteral("https://www.cucivo.it")), QStringLiteral("https://www.cucivo.it"));
         QCOMPARE(Shell::opened(), (QStringList{mail, QStringLiteral("https://www.cucivo.it")}));
         Shell::clearOpened();
         QVERIFY(Shell::opened().isEmpty());

@@ -3,7 +3,7 @@
 #include "InstallSettings.h"
 #include "agenda/Agenda.h"
 #include "clients/Clienti.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/Picture.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "widgets/Guida.h"

@@ -1,6 +1,5 @@
 #include "widgets/Guida.h"
 
-#include "widgets/ScreenConventions.h"
 #include "platform/Shell.h"
 #include "shell/Info.h"
 #include "widgets/LinkLabel.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,25 @@ private:
     QTimer *m_timer;
     bool m_answered = false;
 };
+
+// Runs `action`, which opens a modal dialog, and hands that dialog to `inspect`; a
+// dialog `inspect` leaves open is rejected. Returns the dialog's class name, empty
+// when none opened.
+inline QString withModal(const std::function<void()> &action, const std::function<void(QDialog *)> &inspect)
+{
+    QString seen;
+    const AnswerNextModal answer([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        seen = QString::fromLatin1(dialog->metaObject()->className());
+        inspect(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    action();
+    return seen;
+}
 
 // Types the text into the widget key by key, as the keyboard would: the focus first,
 // then a press and a release carrying each character (accented letters and symbols

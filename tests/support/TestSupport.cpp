@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

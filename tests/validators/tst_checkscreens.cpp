@@ -1,4 +1,4 @@
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 #include "platform/Messages.h"
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>

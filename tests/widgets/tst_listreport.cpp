@@ -4,7 +4,7 @@
 #include "common/DateRules.h"
 #include "widgets/ListReport.h"
 #include "widgets/Report.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Printing.h"
 
 #include <QAction>

@@ -35,7 +35,7 @@ private slots:
         QFETCH(QString, address);
         // The client card's text, and the address the appointment card builds.
         TMisc::Open(QStringLiteral("\"mailto:") + address + QStringLiteral("\""));
-        QVERIFY(Shell::open(Shell::mailAddress(address)));
+        TMisc::Open(Shell::mailAddress(address));
         QCOMPARE(Shell::openedUrls().size(), 2);
         for (const QUrl &url : Shell::openedUrls()) {
             QVERIFY(url.isValid());
@@ -57,13 +57,17 @@ private slots:
     void unopenableTextGetsAMessage()
     {
         QFETCH(QString, text);
+        // As a text, and as an address a screen built.
         TMisc::Open(text);
+        TMisc::Open(QUrl(text));
         QVERIFY(Shell::openedUrls().isEmpty());
-        QCOMPARE(Messages::log().size(), 1);
-        QCOMPARE(Messages::log().first().kind, Messages::Kind::Warning);
-        QCOMPARE(Messages::log().first().text,
-                 QStringLiteral("Attenzione: il sistema non è in grado di aprire il collegamento richiesto.\n\r\n\r"
-                                "Controllare che l'indirizzo o il nome del file siano scritti correttamente."));
+        QCOMPARE(Messages::log().size(), 2);
+        for (const auto &message : Messages::log()) {
+            QCOMPARE(message.kind, Messages::Kind::Warning);
+            QCOMPARE(message.text,
+                     QStringLiteral("Attenzione: il sistema non è in grado di aprire il collegamento richiesto.\n\r\n\r"
+                                    "Controllare che l'indirizzo o il nome del file siano scritti correttamente."));
+        }
     }
 };
 

@@ -24,7 +24,7 @@
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,16 @@
 #include "ScreenTestSupport.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/FieldKeys.h"
+#include "widgets/FocusHighlights.h"
+#include "widgets/HoverHints.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/Picture.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 #include "widgets/TitleFrame.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,7 +72,7 @@ void xPointer(const QStringList &step)
 }
 }
 
-class TestScreenConventions : public QObject
+class TestScreenKit : public QObject
 {
     Q_OBJECT
 
@@ -577,7 +584,61 @@ private slots:
         QCOMPARE(image.pixelColor(60, 110), childColour);
         QCOMPARE(image.pixelColor(140, 190), childColour);
     }
+    // A frame's look reaches the frame alone: a label inside keeps its own background.
+    void styledFrameFillsItselfAlone()
+    {
+        QWidget window;
+        window.resize(120, 120);
+        window.setStyleSheet(QStringLiteral("QWidget { background-color: #00FF00; }"));
+        QFrame *frame = Screen::styledFrame(&window, QStringLiteral("shpProva"), QRect(10, 10, 100, 100),
+                                            QStringLiteral("#FF0000"), 12, QStringLiteral("2px solid #0000FF"));
+        auto *label = new QLabel(QStringLiteral(" "), frame);
+        label->setGeometry(40, 40, 20, 20);
+        QCOMPARE(frame->objectName(), QStringLiteral("shpProva"));
+        QCOMPARE(frame->geometry(), QRect(10, 10, 100, 100));
+        const QImage image = window.grab().toImage();
+        QVERIFY(near(image.pixelColor(30, 60), QColor(0xFF, 0x00, 0x00)));  // the fill
+        QVERIFY(near(image.pixelColor(10, 60), QColor(0x00, 0x00, 0xFF)));  // the border
+        QVERIFY(near(image.pixelColor(10, 10), QColor(0x00, 0xFF, 0x00)));  // a rounded corner
+        QVERIFY(near(image.pixelColor(60, 60), QColor(0x00, 0xFF, 0x00)));  // the label's own
+    }
+
+    void styledFrameWithoutBorderOrCorners()
+    {
+        QWidget window;
+        window.resize(60, 60);
+        QFrame *frame = Screen::styledFrame(&window, QStringLiteral("shpPiano"), QRect(0, 0, 60, 60), QStringLiteral("#FF0000"));
+        QVERIFY(frame);
+        const QImage image = window.grab().toImage();
+        QVERIFY(near(image.pixelColor(0, 0), QColor(0xFF, 0x00, 0x00)));
+        QVERIFY(near(image.pixelColor(59, 59), QColor(0xFF, 0x00, 0x00)));
+    }
+
+    void picturePathsNameTheResources_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("by name") << Screen::picturePath(QStringLiteral("Cucivo_logo")) << ":/pictures/Cucivo_logo.svg";
+        QTest::newRow("by screen and control") << Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("cmdSalva"))
+                                               << ":/pictures/Clienti_cmdSalva.svg";
+    }
+    void picturePathsNameTheResources()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(path, expected);
+        QVERIFY(Picture(path).hasPicture());
+    }
+
+    void screenFontIsVerdana()
+    {
+        QCOMPARE(Screen::font(12, true).family(), QStringLiteral("Verdana"));
+        QCOMPARE(Screen::font(12, true).pointSize(), 12);
+        QVERIFY(Screen::font(12, true).bold());
+        QVERIFY(!Screen::font(9).bold());
+        QCOMPARE(Screen::font(9).pointSize(), 9);
+    }
 };
 
-QTEST_MAIN(TestScreenConventions)
-#include "tst_screenconventions.moc"
+QTEST_MAIN(TestScreenKit)
+#include "tst_screenkit.moc"
