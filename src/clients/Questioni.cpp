@@ -93,7 +93,7 @@ void TfrmQuestioni::lstRecordsDblClick(int row)
 {
     if (row >= 0 && row < lstRecords->count()) {
         try {
-            const auto match = ClientLists::findClientOfLine(lstRecords->lines().at(row),
+            const auto match = ClientLists::findClientOfLine(lstRecords->line(row),
                                                              ClientLists::LineKind::PendingIssues);
             if (match && m_chosen)
                 m_chosen(match->record, match->position);

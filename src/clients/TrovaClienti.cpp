@@ -242,7 +242,7 @@ void TfrmTrovaClienti::lstRecordsDblClick(int row)
         reject();
         return;
     }
-    const QString line = lstRecords->lines().at(row);
+    const QString line = lstRecords->line(row);
     const QString mode = Text::trimmed(lblMemory->text());
     try {
         const auto match = ClientLists::findClientOfLine(line, ClientLists::LineKind::Search);
