@@ -99,11 +99,11 @@ void TfrmQuestioni::lstRecordsDblClick(int row)
         try {
             // Identical lines sit together in file order: the last of them is the client
             // chosen. The line knows its client: no walk unless the archive changed since.
-            const QStringList &lines = lstRecords->lines();
+            const QString line = lstRecords->line(row);
             int last = row;
-            while (last + 1 < lines.size() && lines.at(last + 1) == lines.at(row))
+            while (last + 1 < lstRecords->count() && lstRecords->line(last + 1) == line)
                 ++last;
-            const auto match = ClientLists::clientOfLine(lines.at(row), lstRecords->lineKey(last),
+            const auto match = ClientLists::clientOfLine(line, lstRecords->lineKey(last),
                                                          ClientLists::LineKind::PendingIssues);
             if (match && m_chosen)
                 m_chosen(match->record, match->position);

@@ -251,7 +251,7 @@ void TfrmTrovaClienti::lstRecordsDblClick(int row)
     }
     try {
         // The line knows its client: no walk unless the archive changed since the search.
-        const auto match = ClientLists::clientOfLine(lstRecords->lines().at(row), lstRecords->lineKey(row),
+        const auto match = ClientLists::clientOfLine(lstRecords->line(row), lstRecords->lineKey(row),
                                                      ClientLists::LineKind::Search);
         if (match && m_chosen)
             m_chosen(match->record, match->position);

@@ -5,8 +5,13 @@
 FindNextResult findNext(const QStringList &lines, int selection, QStringView findText,
                         QStringView lastKey)
 {
+    return findNext(int(lines.size()), [&lines](int i) { return lines.at(i); }, selection, findText, lastKey);
+}
+
+FindNextResult findNext(int count, const std::function<QString(int)> &lineAt, int selection,
+                        QStringView findText, QStringView lastKey)
+{
     FindNextResult result;
-    const int count = int(lines.size());
     if (count == 0) {
         result.emptyList = true;
         result.selection = -1;
@@ -19,7 +24,7 @@ FindNextResult findNext(const QStringList &lines, int selection, QStringView fin
     // Not trimmed: a trailing space is part of what the user looks for.
     const QString key = Text::asciiLower(findText);
     const auto passes = [&](int i) {
-        return !key.isEmpty() && Text::asciiLower(lines.at(i)).contains(key);
+        return !key.isEmpty() && Text::asciiLower(lineAt(i)).contains(key);
     };
 
     int found = -1;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // The "Trova" button of the list screens: finds the next line holding the find
 // field's text, ASCII letters compared without regard to case.
 
@@ -21,3 +23,6 @@ struct FindNextResult {
 // included; the same key again continues after the selected line, wrapping round.
 FindNextResult findNext(const QStringList &lines, int selection, QStringView findText,
                         QStringView lastKey);
+// The same over `count` lines that lineAt(i) makes one at a time.
+FindNextResult findNext(int count, const std::function<QString(int)> &lineAt, int selection,
+                        QStringView findText, QStringView lastKey);

@@ -81,34 +81,94 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
     return at;
 }
 
+namespace {
+// The sort key of a piece of a line: up to seven folded code units, 17 bits each
+// (the unit plus one, so that 0 says the line has ended), the first the highest;
+// `index` keeps equal lines in their file order.
+struct PieceKey {
+    quint64 high;
+    quint64 low;
+    quint32 index;
+};
+constexpr qsizetype unitsPerKey = 7;
+
+PieceKey pieceKey(QStringView line, qsizetype from, quint32 index)
+{
+    quint64 unit[unitsPerKey] = {};
+    const qsizetype n = std::min(unitsPerKey, std::max<qsizetype>(0, line.size() - from));
+    for (qsizetype i = 0; i < n; ++i)
+        unit[i] = quint64(folded(line[from + i])) + 1;
+    // 3 units in the high word (51 bits), 4 in the low one (68 bits do not fit: the
+    // fourth unit's top bit goes with the high word).
+    const quint64 high = (unit[0] << 47) | (unit[1] << 30) | (unit[2] << 13) | (unit[3] >> 4);
+    const quint64 low = ((unit[3] & 0xF) << 60) | (unit[4] << 43) | (unit[5] << 26) | (unit[6] << 9);
+    return {high, low, index};
+}
+
+bool keyLess(const PieceKey &a, const PieceKey &b)
+{
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.low != b.low)
+        return a.low < b.low;
+    return a.index < b.index;
+}
+
+bool samePiece(const PieceKey &a, const PieceKey &b)
+{
+    return a.high == b.high && a.low == b.low;
+}
+
+// The last unit of a piece was there: the lines go on after it.
+bool pieceFull(const PieceKey &k)
+{
+    return (k.low >> 9 & 0x1FFFF) != 0;
+}
+} // namespace
+
 std::vector<qsizetype> sortOrder(const QStringList &lines)
 {
-    // Each line is folded once rather than at every comparison; the folded lines then
-    // compare code unit by code unit, shorter first, exactly as lineCompare does.
-    struct Keyed {
-        QString key;
-        qsizetype index;
+    // Every line gets a key of its first units, made once; only lines whose keys tie
+    // are looked at again, for their next units. Ordering by (units, file position)
+    // gives exactly lineCompare's order, equal lines in file order, without ever
+    // comparing two whole lines or copying one.
+    std::vector<PieceKey> keys;
+    keys.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        keys.push_back(pieceKey(lines.at(i), 0, quint32(i)));
+
+    struct Run {
+        size_t begin, end;
+        qsizetype from;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString key = lines.at(i);
-        for (QChar &c : key)
-            c = QChar(folded(c));
-        keyed.push_back({std::move(key), i});
+    std::vector<Run> runs{{0, keys.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        if (run.from > 0)
+            for (size_t i = run.begin; i < run.end; ++i)
+                keys[i] = pieceKey(lines.at(keys[i].index), run.from, keys[i].index);
+        std::sort(keys.begin() + run.begin, keys.begin() + run.end, keyLess);
+        for (size_t i = run.begin; i < run.end;) {
+            size_t j = i + 1;
+            while (j < run.end && samePiece(keys[i], keys[j]))
+                ++j;
+            if (j - i > 1 && pieceFull(keys[i]))
+                runs.push_back({i, j, run.from + unitsPerKey});
+            i = j;
+        }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive) < 0;
-    });
     std::vector<qsizetype> order;
-    order.reserve(keyed.size());
-    for (const Keyed &k : keyed)
-        order.push_back(k.index);
+    order.reserve(keys.size());
+    for (const PieceKey &k : keys)
+        order.push_back(qsizetype(k.index));
     return order;
 }
 
 void sortLines(QStringList &lines)
 {
+    if (lines.size() < 2)
+        return;
     QStringList sorted;
     sorted.reserve(lines.size());
     for (const qsizetype i : sortOrder(lines))

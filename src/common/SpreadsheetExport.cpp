@@ -381,19 +381,51 @@ std::vector<qsizetype> orderByColumn(const ExportRows &rows, int keyColumn)
 {
     QCollator collator(QLocale::system());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const qsizetype count = rows.count();
+    std::vector<qsizetype> order(size_t(count), 0);
+    for (qsizetype i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    if (count < 2 || keyColumn < 0)
+        return order;
 
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(size_t(rows.count()));
-    for (qsizetype i = 0; i < rows.count(); ++i)
-        keys.emplace_back(keyColumn >= 0 ? rows.text(i, keyColumn) : QString(), i);
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
-        return collator.compare(a.first, b.first) < 0;
+    // The collator's sort keys order the texts as its comparison does, so each text is
+    // put through the collation once instead of at every comparison. Where the
+    // collator has no real collation behind it (the C locale, a locale the collation
+    // library cannot open) its keys are plain bytes that ignore the case setting: then
+    // the comparison itself is used.
+    const bool keysWork = collator.locale().language() != QLocale::C
+        && collator.sortKey(QStringLiteral("a")).compare(collator.sortKey(QStringLiteral("B"))) < 0
+        && collator.sortKey(QStringLiteral("A")).compare(collator.sortKey(QStringLiteral("a"))) == 0;
+    if (!keysWork) {
+        std::vector<QString> texts;
+        texts.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            texts.push_back(rows.text(i, keyColumn));
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return collator.compare(texts[size_t(a)], texts[size_t(b)]) < 0;
+        });
+        return order;
+    }
+
+    struct Keyed {
+        QCollatorSortKey key;
+        bool empty; // the comparison puts an empty text before any other
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text = rows.text(i, keyColumn);
+        keyed.push_back({collator.sortKey(text), text.isEmpty(), i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.empty != b.empty)
+            return a.empty;
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.index < b.index;
     });
-
-    std::vector<qsizetype> order;
-    order.reserve(keys.size());
-    for (const auto &key : keys)
-        order.push_back(key.second);
+    for (qsizetype i = 0; i < count; ++i)
+        order[size_t(i)] = keyed[size_t(i)].index;
     return order;
 }
 

@@ -6,12 +6,66 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-void LinesModel::setLines(QStringList lines, std::vector<qint64> keys)
+namespace {
+bool inLatin1(QStringView line)
+{
+    for (QChar c : line)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+} // namespace
+
+void LinesModel::setLines(const QStringList &lines, std::vector<qint64> keys)
 {
     beginResetModel();
-    m_lines = std::move(lines);
+    qsizetype characters = 0;
+    for (const QString &line : lines)
+        characters += line.size();
+    QByteArray bytes;
+    bytes.reserve(characters);
+    std::vector<quint64> ends;
+    ends.reserve(size_t(lines.size()));
+    for (const QString &line : lines) {
+        quint64 mark = 0;
+        if (inLatin1(line)) {
+            const qsizetype at = bytes.size();
+            bytes.resize(at + line.size());
+            char *out = bytes.data() + at;
+            for (QChar c : line)
+                *out++ = char(c.unicode());
+        } else {
+            bytes.append(line.toUtf8());
+            mark = utf8Line;
+        }
+        ends.push_back(quint64(bytes.size()) | mark);
+    }
+    if (bytes.capacity() > bytes.size())
+        bytes.squeeze(); // only when a UTF-8 line made it grow past the reserve
+    m_bytes = std::move(bytes);
+    m_ends = std::move(ends);
     m_keys = std::move(keys);
     endResetModel();
+}
+
+QString LinesModel::line(qsizetype row) const
+{
+    if (row < 0 || row >= lineCount())
+        return QString();
+    const quint64 end = m_ends[size_t(row)];
+    const qsizetype from = row == 0 ? 0 : qsizetype(m_ends[size_t(row) - 1] & ~utf8Line);
+    const qsizetype to = qsizetype(end & ~utf8Line);
+    const char *bytes = m_bytes.constData() + from;
+    return (end & utf8Line) ? QString::fromUtf8(bytes, to - from) : QString::fromLatin1(bytes, to - from);
+}
+
+QStringList LinesModel::lines() const
+{
+    QStringList all;
+    all.reserve(lineCount());
+    for (qsizetype row = 0; row < lineCount(); ++row)
+        all.append(line(row));
+    return all;
 }
 
 void LinesModel::setFont(const QFont &font)
@@ -24,16 +78,16 @@ void LinesModel::setItemWidth(int width) { m_itemWidth = width; }
 
 int LinesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_lines.size());
+    return parent.isValid() ? 0 : int(m_ends.size());
 }
 
 QVariant LinesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lines.size())
+    if (!index.isValid() || index.row() >= lineCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_lines.at(index.row());
+        return line(index.row());
     case Qt::FontRole:
         return m_font;
     case Qt::ForegroundRole:
@@ -86,7 +140,7 @@ void LinesList::setLines(QStringList lines)
 {
     if (m_sorted)
         sortLines(lines);
-    m_model->setLines(std::move(lines));
+    m_model->setLines(lines);
 }
 
 void LinesList::setLines(QStringList lines, std::vector<qint64> keys)
@@ -105,7 +159,7 @@ void LinesList::setLines(QStringList lines, std::vector<qint64> keys)
         lines = std::move(sortedLines);
         keys = std::move(sortedKeys);
     }
-    m_model->setLines(std::move(lines), std::move(keys));
+    m_model->setLines(lines, std::move(keys));
 }
 
 int LinesList::currentRow() const
@@ -128,12 +182,14 @@ void LinesList::setCurrentRow(int row)
 QString LinesList::currentLine() const
 {
     const int row = currentRow();
-    return row < 0 ? QString() : lines().at(row);
+    return row < 0 ? QString() : m_model->line(row);
 }
 
 bool LinesList::findNext(const QString &findText)
 {
-    const FindNextResult result = ::findNext(lines(), currentRow(), findText, m_lastFindKey);
+    // Each line is made text only as the search reaches it.
+    const FindNextResult result = ::findNext(
+        count(), [this](int row) { return m_model->line(row); }, currentRow(), findText, m_lastFindKey);
     if (result.emptyList)
         return false;
     setCurrentRow(result.selection);

@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -29,26 +30,61 @@ double fontLineSpacingMm(const QFont &font)
     return metrics.lineSpacing() * 25.4 / probe.logicalDpiY();
 }
 
-// The characters of a left-aligned line that start inside the width: what is cut
-// off at the box's edge does not go on paper at all.
-QString cutToWidth(const QString &line, const QFontMetricsF &metrics, double width)
+// A left-aligned line, cut at `width`: the characters that start inside the width are
+// drawn and what the edge cuts off does not go on paper at all. The line is shaped once
+// and drawn from that shaping; only a line that needs cutting is shaped again.
+void drawLeftLine(QPainter &painter, const QRectF &lineBox, const QString &line, double width)
 {
-    if (metrics.horizontalAdvance(line) <= width)
-        return line;
-    qsizetype lo = 0, hi = line.size();
-    while (lo < hi) { // longest prefix that fits entirely
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (metrics.horizontalAdvance(line.left(mid)) <= width)
+    const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+    // Tabs and line breaks follow the painter's own rules for a single line.
+    if (line.contains(QLatin1Char('\t')) || line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        QString cut = line;
+        if (metrics.horizontalAdvance(line) > width) {
+            qsizetype lo = 0, hi = line.size();
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (metrics.horizontalAdvance(line.left(mid)) <= width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            qsizetype keep = lo + 1;
+            if (keep < line.size() && line.at(keep - 1).isHighSurrogate())
+                ++keep;
+            cut = line.left(std::min(keep, line.size()));
+        }
+        painter.drawText(lineBox, flags, cut);
+        return;
+    }
+    QTextLayout layout(line, painter.font(), painter.device());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    if (text.isValid())
+        text.setLineWidth(1e9);
+    layout.endLayout();
+    const int size = int(line.size());
+    if (!text.isValid() || text.cursorToX(size) <= width) {
+        layout.draw(&painter, lineBox.topLeft());
+        return;
+    }
+    int lo = 0, hi = size; // the longest beginning that fits entirely
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (text.cursorToX(mid) <= width)
             lo = mid;
         else
             hi = mid - 1;
     }
-    qsizetype keep = lo + 1; // and the character the edge cuts through
-    if (keep < line.size() && line.at(keep - 1).isHighSurrogate())
+    int keep = lo + 1; // and the character the edge cuts through
+    if (keep < size && line.at(keep - 1).isHighSurrogate())
         ++keep;
-    return line.left(std::min(keep, line.size()));
+    painter.drawText(lineBox, flags, line.left(std::min(keep, size)));
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------------
 
@@ -103,6 +139,17 @@ QRectF ReportObject::textArea() const
     const double dx = Report::pxToMm(m_padXPx);
     const double dy = Report::pxToMm(m_padYPx);
     return m_geometry.adjusted(dx, dy, -dx, -dy);
+}
+
+int ReportObject::firstLineEndingBelow(double mm) const
+{
+    const double pitch = linePitchMm();
+    if (pitch <= eps || m_lines.isEmpty())
+        return 0;
+    // One line earlier than the arithmetic says, so rounding never skips a line the
+    // caller's own test would draw.
+    const double index = std::floor((mm - lineTopMm(0)) / pitch) - 1;
+    return int(std::clamp(index, 0.0, double(m_lines.size())));
 }
 
 double ReportObject::lineTopMm(int index) const
@@ -412,11 +459,12 @@ void ReportTemplate::drawText(QPainter &painter, const ReportObject &object, dou
     painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(object.font());
     painter.setPen(object.textColour());
-    const QFontMetricsF metrics(object.font(), painter.device());
     const QRectF area = object.textArea();
     const double pitch = object.linePitchMm();
     const Qt::Alignment horizontal = object.alignment() & Qt::AlignHorizontal_Mask;
-    for (int i = 0; i < object.lines().size(); ++i) {
+    // A long list's text spans hundreds of pages: each page starts at its own lines.
+    const int first = object.firstLineEndingBelow(std::max(fromMm, g.top()));
+    for (int i = first; i < object.lines().size(); ++i) {
         const double top = object.lineTopMm(i);
         if (top >= g.bottom() - eps)
             break; // below the box: never printed
@@ -425,10 +473,11 @@ void ReportTemplate::drawText(QPainter &painter, const ReportObject &object, dou
         if (top >= toMm - eps)
             break;
         const QRectF lineBox = device(QRectF(area.left(), top + originYmm, area.width(), pitch));
-        QString line = object.printedLine(i, m_printDate);
+        const QString line = object.printedLine(i, m_printDate);
         if (horizontal == Qt::AlignLeft || horizontal == 0)
-            line = cutToWidth(line, metrics, lineBox.width() + (box.right() - lineBox.right()));
-        painter.drawText(lineBox, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
+            drawLeftLine(painter, lineBox, line, lineBox.width() + (box.right() - lineBox.right()));
+        else
+            painter.drawText(lineBox, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
     }
     painter.restore();
 

@@ -54,7 +54,7 @@ public:
     // wrapped and nothing is evaluated, unless substitution is switched on, and then
     // only the "[DATE]" variable becomes the print date given to the template.
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
-    QStringList lines() const { return m_lines; }
+    const QStringList &lines() const { return m_lines; }
     void setText(const QString &text);
     void setLines(const QStringList &lines) { m_lines = lines; }
     bool substitutesVariables() const { return m_variables; }
@@ -76,6 +76,9 @@ public:
     QRectF textArea() const; // geometry less the padding, mm
     // Top of the text line `index`, mm in the object's own frame of reference.
     double lineTopMm(int index) const;
+    // The first line whose bottom lies below `mm` (object frame): where drawing a piece
+    // of the text starts, without visiting the lines above it.
+    int firstLineEndingBelow(double mm) const;
 
     // Fill (no fill when invalid) and frame, for texts and rectangles; the pen of a line.
     QColor fill() const { return m_fill; }

@@ -48,6 +48,8 @@ private slots:
     void lineOrder_data();
     void lineOrder();
     void sortedListsFoldOnlyAsciiCase();
+    void sortKeepsFileOrderOfEqualLines_data();
+    void sortKeepsFileOrderOfEqualLines();
     void fillKeepsFileOrderAndFilters();
     void fillStopsAtFailureKeepingLines();
     void fillOnMissingArchiveCreatesIt();
@@ -187,6 +189,73 @@ void TestListLines::sortedListsFoldOnlyAsciiCase()
     QCOMPARE(insertSorted(list, QStringLiteral("")), 0);
     QCOMPARE(list, (QStringList{QStringLiteral(""), QStringLiteral("ALFA"), QStringLiteral("alfa"),
                                 QStringLiteral("Beta"), QStringLiteral("gamma"), QStringLiteral("zeta")}));
+}
+
+void TestListLines::sortKeepsFileOrderOfEqualLines_data()
+{
+    // Each row: the lines in file order, then the sorted order as file positions.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("order");
+    const QString name = QStringLiteral("Esposito Maria Grazia");
+    QTest::newRow("equal but for case, long")
+        << QStringList{name + u" 12"_qs, u"ESPOSITO MARIA GRAZIA 12"_qs, name + u" 1"_qs, u"esposito maria grazia 12"_qs}
+        << QList<int>{2, 0, 1, 3};
+    QTest::newRow("equal past many units, then one differs")
+        << QStringList{name + name + u"b"_qs, name + name + u"A"_qs, name + name + u"a"_qs, name + name}
+        << QList<int>{3, 1, 2, 0};
+    // Copies of their own, so that each line is told from the others.
+    const auto copy = [](const QString &line) { return QString(line.constData(), line.size()); };
+    QTest::newRow("identical lines") << QStringList{copy(name), u"Bianchi"_qs, copy(name), copy(name)}
+                                     << QList<int>{1, 0, 2, 3};
+    QTest::newRow("a line ends where another holds a null")
+        << QStringList{u"Rossi\u0000"_qs, u"Rossi"_qs, u"ROSSI"_qs} << QList<int>{1, 2, 0};
+    QTest::newRow("units at the top of the range")
+        << QStringList{u"a\uFFFF"_qs, u"A"_qs + QChar(0xD83D) + QChar(0xDE00), u"a\uFFFE"_qs, u"A\uFFFF"_qs}
+        << QList<int>{1, 2, 0, 3};
+    QTest::newRow("empty lines first, in order") << QStringList{u"b"_qs, QString(), u"B"_qs, QString()}
+                                                 << QList<int>{1, 3, 0, 2};
+}
+
+void TestListLines::sortKeepsFileOrderOfEqualLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, order);
+    QStringList expected;
+    for (int i : order)
+        expected << lines.at(i);
+    // Equal lines are told apart by their own text's address.
+    QStringList sorted = lines;
+    sortLines(sorted);
+    QCOMPARE(sorted, expected);
+    QList<quintptr> expectedData, sortedData;
+    for (int i : order)
+        expectedData << quintptr(lines.at(i).constData());
+    for (const QString &line : sorted)
+        sortedData << quintptr(line.constData());
+    QCOMPARE(sortedData, expectedData);
+
+    // Long lines that share long beginnings sort as the comparison says, stably.
+    const QString name = QStringLiteral("Esposito Maria Grazia");
+    QRandomGenerator random(20261216);
+    const QString alphabet = QStringLiteral("aA \u00E0");
+    QStringList mixed;
+    for (int i = 0; i < 3000; ++i) {
+        QString line = name.left(int(random.bounded(int(name.size()) + 1)));
+        for (int k = int(random.bounded(12)); k > 0; --k)
+            line += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        mixed << line;
+    }
+    QList<quintptr> stableData;
+    QStringList stable = mixed;
+    std::stable_sort(stable.begin(), stable.end(), [](const QString &a, const QString &b) { return lineLess(a, b); });
+    for (const QString &line : stable)
+        stableData << quintptr(line.constData());
+    sortLines(mixed);
+    QCOMPARE(mixed, stable);
+    QList<quintptr> mixedData;
+    for (const QString &line : mixed)
+        mixedData << quintptr(line.constData());
+    QCOMPARE(mixedData, stableData);
 }
 
 void TestListLines::fillKeepsFileOrderAndFilters()

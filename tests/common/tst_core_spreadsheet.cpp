@@ -56,6 +56,8 @@ private slots:
     void storedRowsJoinAndNumber();
     void sortMovesWholeRows();
     void sortIgnoresCase();
+    void sortKeepsOrderOfEqualKeys_data();
+    void sortKeepsOrderOfEqualKeys();
 };
 
 void TestSpreadsheet::exactBytes()
@@ -265,6 +267,34 @@ void TestSpreadsheet::sortIgnoresCase()
     ExportGrid grid{{"1", "beta"}, {"2", "ALFB"}, {"3", "Alfa"}, {"4", "gamma"}};
     SortGridByColumn(grid, 1);
     QCOMPARE(grid, (ExportGrid{{"3", "Alfa"}, {"2", "ALFB"}, {"1", "beta"}, {"4", "gamma"}}));
+}
+
+void TestSpreadsheet::sortKeepsOrderOfEqualKeys_data()
+{
+    // The key column's texts in row order, then the sorted order as row numbers.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("equal but for case") << QStringList{"rossi", "Bianchi", "ROSSI", "Rossi", "bianchi"}
+                                        << QList<int>{1, 4, 0, 2, 3};
+    QTest::newRow("accents count, case does not")
+        << QStringList{"Rossì", "rossi", "ROSSÌ", "Rossi"} << QList<int>{1, 3, 0, 2};
+    QTest::newRow("empty keys first") << QStringList{"b", "", "B", ""} << QList<int>{1, 3, 0, 2};
+    QTest::newRow("every key equal") << QStringList{"x", "X", "x", "X", "x"} << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("dates and times as digits")
+        << QStringList{"202405101030", "202312310900", "202405101030", "202405100930"} << QList<int>{1, 3, 0, 2};
+}
+
+void TestSpreadsheet::sortKeepsOrderOfEqualKeys()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, order);
+    ExportGrid grid, expected;
+    for (int i = 0; i < keys.size(); ++i)
+        grid.append({QString::number(i + 1), keys.at(i)});
+    for (int i : order)
+        expected.append(grid.at(i));
+    SortGridByColumn(grid, 1);
+    QCOMPARE(grid, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheet)
