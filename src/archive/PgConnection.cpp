@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <poll.h>
 
 namespace Pg {
 
@@ -95,7 +96,11 @@ Connection::Connection(const QString &conninfo)
         if ((*it)->conninfo == conninfo) {
             m_session = *it;
             idle.sessions.erase(it);
-            if (PQstatus(m_session->conn) == CONNECTION_OK)
+            // An idle session has nothing to say: anything to read on its socket is the
+            // server ending it (a restart, an administrator) or the socket's end. Found out
+            // without a round trip.
+            pollfd p{PQsocket(m_session->conn), POLLIN, 0};
+            if (PQstatus(m_session->conn) == CONNECTION_OK && p.fd >= 0 && ::poll(&p, 1, 0) == 0)
                 return;
             delete m_session;
             break;

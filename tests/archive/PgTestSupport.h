@@ -81,10 +81,11 @@ public:
     QString name() const { return m_name; }
     // The settings file that makes a shop folder use this database.
     QByteArray settings() const { return "motore = postgresql\nconnessione = " + connection().toUtf8() + "\n"; }
-    // Ends every session of this database but the test's own: as a server going away.
+    // Ends every session of this database but the test's own, waiting until they are gone:
+    // as a server going away.
     void dropSessions()
     {
-        PgAdmin(m_server).run("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = $1",
+        PgAdmin(m_server).run("SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity WHERE datname = $1",
                               {m_name.toLatin1()});
     }
 

@@ -142,6 +142,11 @@ private slots:
         auto again = openStore(QStringLiteral("Prova.pro"), 8);
         QCOMPARE(again->count(), qint64(n));
         QCOMPARE(again->append(QByteArray(8, 'y')), qint64(n + 1));
+        again->close();
+
+        // A session the server ended while it waited for the next user action is not lent.
+        db.dropSessions();
+        QCOMPARE(openStore(QStringLiteral("Prova.pro"), 8)->count(), qint64(n + 1));
     }
 
     // Two workstations appending at once: every record lands, each at its own position.
