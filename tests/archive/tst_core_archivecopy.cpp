@@ -6,10 +6,12 @@
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
 #include "backup/ArchiveCopy.h"
+#include "backup/CommandLine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 // A shop moved into PostgreSQL and back: the same bytes in every archive and document,
 // with what could not be copied said.
@@ -130,6 +132,63 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.lines, QStringList{QStringLiteral("Copia non riuscita: la cartella «%1» contiene già archivi").arg(shop.path())});
         QCOMPARE(shop.readFile(ServiceRecord::fileName(3)).size(), ServiceRecord::Size + 5);
+    }
+
+    // The two commands as an IT person types them: the counts on the output, a refused
+    // connection string or a missing server setting on the errors, with the exit status.
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("value"); // "DB": the test's database; "BACK": an empty folder
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("errors");
+        QTest::newRow("to the server")
+            << "--copy-archives-to-postgresql" << "DB" << QByteArray() << 0
+            << "Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è\n"
+               "Clienti.pro finisce con 100 byte che non formano una scheda intera: non sono stati copiati.\n"
+               "Clienti.pro: 3 schede copiate e controllate\n"
+               "Archivio_Appuntamenti.pro: 0 schede copiate e controllate\n"
+               "Servizi_Cliente_3.pro finisce con 5 byte che non formano una scheda intera: non sono stati copiati.\n"
+               "Servizi: 2 clienti, 3 schede copiate e controllate\n"
+               "Documenti allegati: 3 documenti\n"
+            << "";
+        QTest::newRow("a password in the string")
+            << "--copy-archives-to-postgresql" << "host=sede dbname=sartoria password=segreta" << QByteArray() << 2 << ""
+            << "cucivo: la stringa di connessione contiene una password: il programma non la conserva. Toglierla e "
+               "metterla nel file delle password di PostgreSQL (~/.pgpass) di ogni postazione, oppure nella variabile "
+               "PGPASSWORD.\n\n";
+        QTest::newRow("back without a server in the settings")
+            << "--copy-archives-to-folder" << "BACK" << QByteArray("motore = file\n") << 1 << ""
+            << "Archivi.ini non indica un database PostgreSQL: gli archivi sono già file.\n";
+    }
+    void commandLine()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, settings);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, errors);
+        PgTestDatabase db;
+        TempProgramFolder shop;
+        fillShop(shop);
+        if (!settings.isEmpty())
+            shop.writeFile(QStringLiteral("Archivi.ini"), settings);
+        QTemporaryDir back;
+        if (value == QLatin1String("DB"))
+            value = db.connection();
+        else if (value == QLatin1String("BACK"))
+            value = back.path();
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(CommandLine::run({QStringLiteral("cucivo"), command, value}, outStream, errStream), status);
+        QCOMPARE(out, output);
+        if (status == 2)
+            QVERIFY2(err.startsWith(errors), qPrintable(err));
+        else
+            QCOMPARE(err, errors);
     }
 
     // The server gone: the copy says it failed, and why.
