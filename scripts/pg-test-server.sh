@@ -41,9 +41,12 @@ start)
   chmod 700 "$dir"
   run_as "$bindir/initdb" -D "$dir/data" -U cucivo --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
-  # The tests' data needs no crash safety; a socket in the folder, no TCP port at all.
+  # The tests' data needs no crash safety (CUCIVO_PG_DURABLE=1 keeps it, for measures of
+  # saves that compare with synced files); a socket in the folder, no TCP port at all.
+  speed="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "${CUCIVO_PG_DURABLE:-0}" = 1 ] && speed=""
   run_as "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
-    -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-c listen_addresses='' -k $dir $speed -c max_connections=200" \
     >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   # The tests connect as root: the folder must let them reach the socket.
   chmod 711 "$dir"
