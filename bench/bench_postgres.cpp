@@ -190,7 +190,8 @@ int main(int argc, char **argv)
         PQfinish(c);
     }
     const QString conn = server + QStringLiteral(" dbname=") + database;
-    for (auto [name, make] : {std::pair{ClientRecord::fileName(), &client}, std::pair{AppointmentRecord::fileName(), &appointment}}) {
+    for (const auto &[name, maker] : {std::pair{ClientRecord::fileName(), &client}, std::pair{AppointmentRecord::fileName(), &appointment}}) {
+        QByteArray (*make)(long long) = maker;
         long long i = 0;
         const int size = name == ClientRecord::fileName() ? ClientRecord::Size : AppointmentRecord::Size;
         PgStore::load(conn, name, size, [&](QByteArray &r) {
