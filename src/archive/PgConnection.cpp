@@ -109,9 +109,11 @@ Connection::Connection(const QString &conninfo)
     m_session = new Session;
     m_session->conninfo = conninfo;
     const QByteArray info = conninfo.toUtf8();
-    // The shop's string comes last, so what it says wins over these defaults.
-    const char *keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-    const char *values[] = {"10", "cucivo", info.constData(), nullptr};
+    // The shop's string comes last, so what it says wins over these defaults. The records
+    // cross the network between two towns: encrypted unless the shop says otherwise
+    // (libpq's own default would fall back to plain text without a word).
+    const char *keys[] = {"connect_timeout", "fallback_application_name", "sslmode", "dbname", nullptr};
+    const char *values[] = {"10", "cucivo", "require", info.constData(), nullptr};
     m_session->conn = PQconnectdbParams(keys, values, 1);
     if (!m_session->conn || PQstatus(m_session->conn) != CONNECTION_OK) {
         const QString why = m_session->conn ? errorText(m_session->conn) : QStringLiteral("out of memory");

@@ -113,6 +113,28 @@ private slots:
         QVERIFY(throwsKind([] { openDocuments(); }, ArchiveError::Open));
     }
 
+    // The link is encrypted unless the shop's string says otherwise.
+    void encryptedUnlessSaidOtherwise_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QByteArray>("sslmode");
+        QTest::newRow("nothing said") << QString() << QByteArray("require");
+        QTest::newRow("said otherwise") << QStringLiteral(" sslmode=disable") << QByteArray("disable");
+    }
+    void encryptedUnlessSaidOtherwise()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QByteArray, sslmode);
+        Pg::Connection c(pgTestServer() + extra);
+        QByteArray used;
+        PQconninfoOption *options = PQconninfo(c.raw());
+        for (PQconninfoOption *o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "sslmode") == 0)
+                used = o->val;
+        PQconninfoFree(options);
+        QCOMPARE(used, sslmode);
+    }
+
     // The server going away in the middle of a walk, or between two calls, is an
     // ArchiveError; the next user action connects again.
     void lostServerInTheMiddleOfAWalk()
