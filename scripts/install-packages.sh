@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
   libsodium-dev libbenchmark-dev libsqlite3-dev libarchive-dev
+  libpq-dev postgresql
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps x11-utils xdotool openbox imagemagick poppler-utils

@@ -1,5 +1,9 @@
 #include "archive/RecordStore.h"
 
+#include "archive/PgStore.h"
+#include "archive/StoreEngines.h"
+#include "archive/StoreSettings.h"
+
 namespace {
 
 // The shop folder's fixed-record file: ArchiveFile already keeps every promise.
@@ -42,7 +46,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<RecordStore> openStore(const QString &archiveName, int recordSize)
+std::unique_ptr<RecordStore> openFileStore(const QString &archiveName, int recordSize)
 {
     return std::make_unique<FileStore>(archiveName, recordSize);
+}
+
+std::unique_ptr<RecordStore> openStore(const QString &archiveName, int recordSize)
+{
+    const StoreSettings::Choice choice = StoreSettings::read();
+    if (choice.engine == StoreSettings::Choice::PostgreSql)
+        return PgStore::open(choice.connection, archiveName, recordSize);
+    return openFileStore(archiveName, recordSize);
 }

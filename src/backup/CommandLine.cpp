@@ -1,7 +1,10 @@
 #include "backup/CommandLine.h"
 
+#include "backup/ArchiveCopy.h"
 #include "backup/Backup.h"
 #include "backup/BackupSettings.h"
+#include "archive/ArchiveFile.h"
+#include "archive/StoreSettings.h"
 #include "common/Clock.h"
 
 #include <QCommandLineOption>
@@ -12,7 +15,8 @@
 
 namespace {
 const QString usage = QStringLiteral(
-    "Uso: cucivo [--backup [--to CARTELLA] | --verify FILE | --help | --version]\n"
+    "Uso: cucivo [--backup [--to CARTELLA] | --verify FILE | --copy-archives-to-postgresql CONNESSIONE\n"
+    "             | --copy-archives-to-folder CARTELLA | --help | --version]\n"
     "\n"
     "Senza opzioni Cucivo si apre come sempre, sulla finestra di accesso.\n"
     "\n"
@@ -20,6 +24,13 @@ const QString usage = QStringLiteral(
     "                     password) nella cartella delle copie scelta nel programma\n"
     "  --to CARTELLA      con --backup: fa la copia in CARTELLA (che deve esistere)\n"
     "  --verify FILE      controlla che una copia sia integra, file per file\n"
+    "  --copy-archives-to-postgresql CONNESSIONE\n"
+    "                     copia archivi e documenti allegati della cartella del programma nel\n"
+    "                     database PostgreSQL indicato (stringa di connessione di libpq, senza\n"
+    "                     password) e li confronta con gli originali\n"
+    "  --copy-archives-to-folder CARTELLA\n"
+    "                     copia archivi e documenti allegati dal database indicato in Archivi.ini\n"
+    "                     nella CARTELLA (che deve esistere) e li confronta con gli originali\n"
     "  -h, --help         mostra questo aiuto\n"
     "  -v, --version      mostra la versione del programma\n"
     "\n"
@@ -49,7 +60,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra l'aiuto."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra la versione."));
-    parser.addOptions({backup, to, check, help, version});
+    const QCommandLineOption toPostgreSql(QStringLiteral("copy-archives-to-postgresql"),
+                                          QStringLiteral("Copia gli archivi nel database."), QStringLiteral("CONNESSIONE"));
+    const QCommandLineOption toFolder(QStringLiteral("copy-archives-to-folder"),
+                                      QStringLiteral("Copia gli archivi dal database."), QStringLiteral("CARTELLA"));
+    parser.addOptions({backup, to, check, help, version, toPostgreSql, toFolder});
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return usageError(err, QStringLiteral("opzione sconosciuta: %1").arg(parser.unknownOptionNames().first()));
@@ -71,6 +86,37 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return usageError(err, QStringLiteral("--backup e --verify non si usano insieme."));
     if (parser.isSet(to) && !parser.isSet(backup))
         return usageError(err, QStringLiteral("--to si usa solo con --backup."));
+    if (parser.isSet(toPostgreSql) || parser.isSet(toFolder)) {
+        if (parser.isSet(toPostgreSql) + parser.isSet(toFolder) + parser.isSet(backup) + parser.isSet(check) > 1 || parser.isSet(to))
+            return usageError(err, QStringLiteral("una copia degli archivi si fa da sola, senza altre opzioni."));
+        ArchiveCopy::Result r;
+        if (parser.isSet(toPostgreSql)) {
+            const QString refused = StoreSettings::checkConnection(parser.value(toPostgreSql));
+            if (!refused.isEmpty())
+                return usageError(err, refused);
+            r = ArchiveCopy::toPostgreSql(parser.value(toPostgreSql));
+        } else {
+            StoreSettings::Choice choice;
+            try {
+                choice = StoreSettings::read();
+            } catch (const ArchiveError &e) {
+                err << QString::fromUtf8(e.what()) << "\n";
+                err.flush();
+                return 1;
+            }
+            if (choice.engine != StoreSettings::Choice::PostgreSql) {
+                err << "Archivi.ini non indica un database PostgreSQL: gli archivi sono già file.\n";
+                err.flush();
+                return 1;
+            }
+            r = ArchiveCopy::toFolder(choice.connection, QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(toFolder))));
+        }
+        for (const QString &line : r.lines)
+            (r.ok ? out : err) << line << "\n";
+        out.flush();
+        err.flush();
+        return r.ok ? 0 : 1;
+    }
     if (parser.isSet(check)) {
         const Backup::Result r = Backup::verify(parser.value(check));
         (r.ok ? out : err) << r.message << "\n";

@@ -1,5 +1,6 @@
 #include "shell/Info.h"
 
+#include "archive/StoreSettings.h"
 #include "widgets/ScreenKit.h"
 #include "widgets/ScreenWindow.h"
 #include "widgets/LinkLabel.h"
@@ -7,6 +8,7 @@
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 TfrmInfo::TfrmInfo(QWidget *parent)
@@ -36,6 +38,11 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     lblEmail->setFont(linkFont);
     lblEmail->setGeometry(90, 458, 340, 28);
     lblEmail->attachIcon(imgEmail);
+
+    // Which engine keeps the archives, and on which server.
+    auto *lblArchivi = new QLabel(StoreSettings::describe(), this);
+    lblArchivi->setObjectName(QStringLiteral("lblArchivi"));
+    lblArchivi->setGeometry(20, 496, 433, 24);
 
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));

@@ -1,10 +1,15 @@
 #include "TestSupport.h"
+#include "PgTestSupport.h"
 
+#include "archive/PgStore.h"
 #include "archive/RecordStore.h"
 
 #include <QTest>
 
-// The calls every feature makes on its archive, whatever engine keeps it.
+#include <optional>
+
+// The calls every feature makes on its archive, whatever engine keeps it: each case runs
+// on the shop folder's files and on a PostgreSQL server chosen by the shop's settings.
 class RecordStoreTest : public QObject
 {
     Q_OBJECT
@@ -12,10 +17,68 @@ class RecordStoreTest : public QObject
     static constexpr int Size = 8;
     static QByteArray rec(char c) { return QByteArray(Size, c); }
 
+    // One shop on one engine: its folder, and for the server its own database named in
+    // the folder's settings.
+    struct Shop {
+        TempProgramFolder folder;
+        std::optional<PgTestDatabase> db;
+
+        explicit Shop(const QString &engine)
+        {
+            if (engine == QLatin1String("postgresql")) {
+                db.emplace();
+                folder.writeFile(QStringLiteral("Archivi.ini"), db->settings());
+            }
+        }
+        bool onServer() const { return db.has_value(); }
+        // Puts these bytes in the archive as another program would find them.
+        void seed(const QByteArray &bytes)
+        {
+            if (!onServer()) {
+                folder.writeFile(QStringLiteral("Prova.pro"), bytes);
+                return;
+            }
+            qint64 at = 0;
+            PgStore::load(db->connection(), QStringLiteral("Prova.pro"), Size, [&](QByteArray &record) {
+                if (at + Size > bytes.size())
+                    return false;
+                record = bytes.mid(at, Size);
+                at += Size;
+                return true;
+            });
+        }
+        // What the engine holds, read beside the program.
+        QByteArray contents() const
+        {
+            if (!onServer())
+                return folder.readFile(QStringLiteral("Prova.pro"));
+            const QByteArray hex = PgAdmin(db->connection()).run("SELECT string_agg(record, '' ORDER BY position) FROM prova");
+            return QByteArray::fromHex(hex.mid(2));
+        }
+    };
+
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+    }
+    static void skipWithoutServer(const QString &engine)
+    {
+        if (engine == QLatin1String("postgresql") && pgTestServer().isEmpty())
+            QSKIP("no PostgreSQL server given (CUCIVO_TEST_PG or CUCIVO_TEST_PG_FILE; ctest starts one)");
+    }
+
 private slots:
+    void appendReadAndSaveOver_data()
+    {
+        engineRows();
+        QTest::newRow("files") << "files";
+        QTest::newRow("postgresql") << "postgresql";
+    }
     void appendReadAndSaveOver()
     {
-        TempProgramFolder folder;
+        QFETCH(QString, engine);
+        skipWithoutServer(engine);
+        Shop shop(engine);
         auto store = openStore(QStringLiteral("Prova.pro"), Size);
         QCOMPARE(store->recordSize(), Size);
         QCOMPARE(store->count(), 0);
@@ -26,31 +89,45 @@ private slots:
         QCOMPARE(store->read(1), rec('a'));
         QCOMPARE(store->read(2), rec('B'));
         QCOMPARE(store->read(3), rec('c'));
+        QCOMPARE(store->count(), 3);
         store->close();
-        QCOMPARE(folder.readFile(QStringLiteral("Prova.pro")), rec('a') + rec('B') + rec('c'));
+        QCOMPARE(shop.contents(), rec('a') + rec('B') + rec('c'));
     }
 
-    // A save over never makes a record, and no position outside the archive is read.
+    // A save over never makes a record, no position outside the archive is read, and a
+    // record of another size is refused; the archive stays as it was.
     void positionsOutsideTheArchiveFail_data()
     {
+        engineRows();
         QTest::addColumn<QString>("call");
         QTest::addColumn<qint64>("position");
-        QTest::newRow("save over the next position") << "save" << qint64(3);
-        QTest::newRow("save over position 0") << "save" << qint64(0);
-        QTest::newRow("read position 0") << "read" << qint64(0);
-        QTest::newRow("read past the end") << "read" << qint64(3);
+        for (const char *engine : {"files", "postgresql"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: save over the next position", engine) << e << "save" << qint64(3);
+            QTest::addRow("%s: save over position 0", engine) << e << "save" << qint64(0);
+            QTest::addRow("%s: read position 0", engine) << e << "read" << qint64(0);
+            QTest::addRow("%s: read past the end", engine) << e << "read" << qint64(3);
+            QTest::addRow("%s: save over a short record", engine) << e << "short save" << qint64(1);
+            QTest::addRow("%s: append a long record", engine) << e << "long append" << qint64(0);
+        }
     }
     void positionsOutsideTheArchiveFail()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, call);
         QFETCH(qint64, position);
-        TempProgramFolder folder;
-        folder.writeFile(QStringLiteral("Prova.pro"), rec('a') + rec('b'));
+        skipWithoutServer(engine);
+        Shop shop(engine);
+        shop.seed(rec('a') + rec('b'));
         auto store = openStore(QStringLiteral("Prova.pro"), Size);
         bool thrown = false;
         try {
             if (call == QLatin1String("save"))
                 store->saveOver(position, rec('x'));
+            else if (call == QLatin1String("short save"))
+                store->saveOver(position, QByteArray(Size - 1, 'x'));
+            else if (call == QLatin1String("long append"))
+                store->append(QByteArray(Size + 1, 'x'));
             else
                 store->read(position);
         } catch (const ArchiveError &) {
@@ -58,15 +135,23 @@ private slots:
         }
         QVERIFY(thrown);
         store->close();
-        QCOMPARE(folder.readFile(QStringLiteral("Prova.pro")), rec('a') + rec('b'));
+        QCOMPARE(shop.contents(), rec('a') + rec('b'));
     }
 
-    // The walk gives each whole record with its position, ignores a torn tail, sees only
-    // the records there when it began, and starts again after a rewind.
+    // The walk gives each whole record with its position, ignores a torn tail (only files
+    // have one), sees only the records there when it began, and starts again after a rewind.
+    void walkInPositionOrder_data()
+    {
+        engineRows();
+        QTest::newRow("files") << "files";
+        QTest::newRow("postgresql") << "postgresql";
+    }
     void walkInPositionOrder()
     {
-        TempProgramFolder folder;
-        folder.writeFile(QStringLiteral("Prova.pro"), rec('a') + rec('b') + rec('c') + QByteArray(3, 't'));
+        QFETCH(QString, engine);
+        skipWithoutServer(engine);
+        Shop shop(engine);
+        shop.seed(rec('a') + rec('b') + rec('c') + QByteArray(3, 't'));
         auto store = openStore(QStringLiteral("Prova.pro"), Size);
         for (int round = 0; round < 2; ++round) {
             QList<QPair<QByteArray, qint64>> seen;
@@ -80,6 +165,40 @@ private slots:
                 expected.append({rec('d'), 4});
             QCOMPARE(seen, expected);
         }
+    }
+
+    // A walk longer than the blocks it is read in: every record once, in order, and a
+    // record saved over ahead of the walk is seen with its new bytes, as on a file.
+    void longWalkAcrossBlocks_data()
+    {
+        engineRows();
+        QTest::newRow("files") << "files";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    void longWalkAcrossBlocks()
+    {
+        QFETCH(QString, engine);
+        skipWithoutServer(engine);
+        Shop shop(engine);
+        const int n = 150000; // past a block of either engine
+        QByteArray all;
+        all.reserve(qsizetype(n) * Size);
+        for (int i = 0; i < n; ++i)
+            all += QByteArray::number(i).rightJustified(Size, '0');
+        shop.seed(all);
+        auto store = openStore(QStringLiteral("Prova.pro"), Size);
+        qint64 expected = 0;
+        bool inOrder = true;
+        forEachRecord(*store, [&](const char *record, qint64 position) {
+            ++expected;
+            if (position == 10)
+                store->saveOver(n - 1, QByteArray(Size, 'z'));
+            const QByteArray want = position == n - 1 ? QByteArray(Size, 'z')
+                                                      : QByteArray::number(position - 1).rightJustified(Size, '0');
+            inOrder = inOrder && position == expected && QByteArray(record, Size) == want;
+        });
+        QVERIFY(inOrder);
+        QCOMPARE(expected, qint64(n));
     }
 };
 

@@ -1,0 +1,381 @@
+#include "archive/PgStore.h"
+
+#include "archive/PgConnection.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace {
+
+// Rows a walk asks for at a time: a few hundred kilobytes of clients, small enough to
+// keep memory bounded, large enough that the round trips do not dominate.
+constexpr int walkBlockRows = 4000;
+
+// Which table keeps an archive, and for the services which client. Only names the
+// program itself makes are accepted, so no text can reach the SQL as a name.
+struct Place {
+    QString table;
+    qint64 client = 0; // 0: the table is keyed by position alone
+};
+
+Place placeOf(const QString &archiveName)
+{
+    static const QRegularExpression services(QStringLiteral("^Servizi_Cliente_([1-9][0-9]{0,9})\\.pro$"));
+    static const QRegularExpression plain(QStringLiteral("^([A-Za-z][A-Za-z0-9_]{0,40})\\.pro$"));
+    QRegularExpressionMatch m = services.match(archiveName);
+    if (m.hasMatch()) {
+        const qint64 client = m.captured(1).toLongLong();
+        if (client <= 2147483647)
+            return {QStringLiteral("servizi_cliente"), client};
+    }
+    m = plain.match(archiveName);
+    if (m.hasMatch() && !m.captured(1).startsWith(QLatin1String("Servizi_Cliente_"), Qt::CaseInsensitive))
+        return {m.captured(1).toLower(), 0};
+    throw ArchiveError(ArchiveError::Open, QStringLiteral("%1: no table for this archive name").arg(archiveName));
+}
+
+// Makes the table once per connection; two workstations making it at once wait for
+// each other instead of failing on the catalogue.
+void ensureTable(Pg::Connection &c, const Place &place, int recordSize)
+{
+    const QString key = place.table + QLatin1Char('/') + QString::number(recordSize);
+    if (c.knowsTable(key))
+        return;
+    const QByteArray t = c.identifier(place.table);
+    const QByteArray clientColumn = place.client ? "client bigint NOT NULL CHECK (client >= 1), " : "";
+    const QByteArray sql = "CREATE TABLE IF NOT EXISTS " + t + " (" + clientColumn
+        + "position bigint NOT NULL CHECK (position >= 1), record bytea NOT NULL CHECK (octet_length(record) = "
+        + QByteArray::number(recordSize) + "), PRIMARY KEY (" + (place.client ? "client, " : "") + "position))";
+    c.command("BEGIN", ArchiveError::Open, place.table);
+    try {
+        c.exec("SELECT pg_advisory_xact_lock(hashtext($1))", Pg::Params().add(QStringLiteral("cucivo tables")),
+               ArchiveError::Open, place.table);
+        c.exec(sql, Pg::Params(), ArchiveError::Open, place.table);
+        c.command("COMMIT", ArchiveError::Open, place.table);
+    } catch (...) {
+        if (PQstatus(c.raw()) == CONNECTION_OK)
+            Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+        throw;
+    }
+    c.rememberTable(key);
+}
+
+class PgRecordStore final : public RecordStore
+{
+public:
+    PgRecordStore(const QString &conninfo, const QString &archiveName, int recordSize)
+        : m_conn(std::make_unique<Pg::Connection>(conninfo)), m_place(placeOf(archiveName)),
+          m_size(recordSize), m_name(archiveName)
+    {
+        if (recordSize < 1)
+            throw ArchiveError(ArchiveError::Open, archiveName + QStringLiteral(": no record size"));
+        ensureTable(*m_conn, m_place, recordSize);
+        const QByteArray t = m_conn->identifier(m_place.table);
+        // $1 is always the client when the table has one, so every statement below names
+        // it the same way.
+        const QByteArray where = m_place.client ? "client = $1" : "$1::int8 = 0";
+        m_countSql = "SELECT coalesce(max(position), 0)::int8 FROM " + t + " WHERE " + where;
+        m_readSql = "SELECT record FROM " + t + " WHERE " + where + " AND position = $2";
+        m_updateSql = "UPDATE " + t + " SET record = $3::bytea WHERE " + where + " AND position = $2";
+        m_insertSql = "INSERT INTO " + t + " (" + (m_place.client ? "client, " : "") + "position, record) SELECT "
+            + (m_place.client ? "$1::int8, " : "") + "coalesce(max(position), 0) + 1, $2::bytea FROM " + t + " WHERE "
+            + where + " RETURNING position";
+        m_walkSql = "SELECT position, record FROM " + t + " WHERE " + where
+            + " AND position > $2 AND position <= $3 ORDER BY position LIMIT " + QByteArray::number(walkBlockRows);
+    }
+
+    int recordSize() const override { return m_size; }
+
+    qint64 count() override
+    {
+        Pg::Result r = conn().exec(m_countSql, Pg::Params().add(m_place.client), ArchiveError::Read, m_name);
+        return Pg::int8Value(r.get(), 0, 0);
+    }
+
+    QByteArray read(qint64 position) override
+    {
+        Pg::Result r = conn().exec(m_readSql, Pg::Params().add(m_place.client).add(position), ArchiveError::Read, m_name);
+        if (PQntuples(r.get()) != 1)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(position));
+        return checkedRecord(r.get(), 0, 0, position);
+    }
+
+    void saveOver(qint64 position, const QByteArray &record) override
+    {
+        checkSize(record);
+        Pg::Result r = conn().exec(m_updateSql, Pg::Params().add(m_place.client).add(position).addBytes(record),
+                                   ArchiveError::Write, m_name);
+        if (QByteArray(PQcmdTuples(r.get())) != "1")
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("%1: no record %2").arg(m_name).arg(position));
+    }
+
+    qint64 append(const QByteArray &record) override
+    {
+        checkSize(record);
+        Pg::Connection &c = conn();
+        c.command("BEGIN", ArchiveError::Write, m_name);
+        try {
+            // The next position is counted under a lock that only one workstation holds
+            // until its record is committed.
+            c.exec(Pg::appendLockSql, Pg::Params().add(m_place.table).add(m_place.client), ArchiveError::Write, m_name);
+            Pg::Result r = c.exec(m_insertSql, Pg::Params().add(m_place.client).addBytes(record), ArchiveError::Write, m_name);
+            const qint64 position = Pg::int8Value(r.get(), 0, 0);
+            c.command("COMMIT", ArchiveError::Write, m_name);
+            return position;
+        } catch (...) {
+            // A failed append adds nothing; a lost connection rolls back on the server.
+            if (PQstatus(c.raw()) == CONNECTION_OK)
+                Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+            throw;
+        }
+    }
+
+    const char *next() override
+    {
+        if (m_walkCount < 0)
+            m_walkCount = count();
+        if (m_walkIndex >= m_walkCount)
+            return nullptr;
+        if (m_row >= m_rows) {
+            // Keyed by position, each block starts where the last one ended; no transaction
+            // stays open between blocks, and records appended after the walk began lie
+            // beyond its count.
+            m_block = conn().exec(m_walkSql, Pg::Params().add(m_place.client).add(m_walkIndex).add(m_walkCount),
+                                  ArchiveError::Read, m_name);
+            m_rows = PQntuples(m_block.get());
+            m_row = 0;
+            if (m_rows == 0)
+                throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(m_walkIndex + 1));
+        }
+        const qint64 position = Pg::int8Value(m_block.get(), m_row, 0);
+        if (position != m_walkIndex + 1) // positions never have gaps; a missing one is damage
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(m_walkIndex + 1));
+        if (PQgetlength(m_block.get(), m_row, 1) != m_size)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
+        const char *record = PQgetvalue(m_block.get(), m_row, 1);
+        ++m_row;
+        ++m_walkIndex;
+        return record;
+    }
+
+    qint64 walkPosition() const override { return m_walkIndex; }
+
+    void rewind() override
+    {
+        m_walkIndex = 0;
+        m_walkCount = -1;
+        m_block.reset();
+        m_rows = m_row = 0;
+    }
+
+    void close() override
+    {
+        m_block.reset();
+        m_conn.reset();
+    }
+
+private:
+    Pg::Connection &conn()
+    {
+        if (!m_conn)
+            throw ArchiveError(ArchiveError::Read, m_name + QStringLiteral(": closed"));
+        return *m_conn;
+    }
+
+    void checkSize(const QByteArray &record) const
+    {
+        if (record.size() != m_size)
+            throw ArchiveError(ArchiveError::Write,
+                               QStringLiteral("%1: record of %2 bytes, %3 expected").arg(m_name).arg(record.size()).arg(m_size));
+    }
+
+    QByteArray checkedRecord(const PGresult *r, int row, int column, qint64 position) const
+    {
+        if (PQgetlength(r, row, column) != m_size)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
+        return QByteArray(PQgetvalue(r, row, column), m_size);
+    }
+
+    std::unique_ptr<Pg::Connection> m_conn;
+    Place m_place;
+    int m_size;
+    QString m_name;
+    QByteArray m_countSql, m_readSql, m_updateSql, m_insertSql, m_walkSql;
+    Pg::Result m_block;
+    int m_rows = 0;
+    int m_row = 0;
+    qint64 m_walkIndex = 0;
+    qint64 m_walkCount = -1;
+};
+
+const QString documentsTable = QStringLiteral("documenti_allegati");
+
+void ensureDocuments(Pg::Connection &c)
+{
+    if (c.knowsTable(documentsTable))
+        return;
+    const QByteArray sql = "CREATE TABLE IF NOT EXISTS " + c.identifier(documentsTable)
+        + " (name text PRIMARY KEY CHECK (name <> ''), content bytea NOT NULL)";
+    c.command("BEGIN", ArchiveError::Open, documentsTable);
+    try {
+        c.exec("SELECT pg_advisory_xact_lock(hashtext($1))", Pg::Params().add(QStringLiteral("cucivo tables")),
+               ArchiveError::Open, documentsTable);
+        c.exec(sql, Pg::Params(), ArchiveError::Open, documentsTable);
+        c.command("COMMIT", ArchiveError::Open, documentsTable);
+    } catch (...) {
+        if (PQstatus(c.raw()) == CONNECTION_OK)
+            Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+        throw;
+    }
+    c.rememberTable(documentsTable);
+}
+
+class PgDocuments final : public DocumentStore
+{
+public:
+    explicit PgDocuments(const QString &conninfo)
+        : m_conn(conninfo)
+    {
+        ensureDocuments(m_conn);
+        m_table = m_conn.identifier(documentsTable);
+    }
+
+    QStringList names() override
+    {
+        Pg::Result r = m_conn.exec("SELECT name FROM " + m_table + " ORDER BY name", Pg::Params(), ArchiveError::Read,
+                                   documentsTable);
+        QStringList out;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out << QString::fromUtf8(PQgetvalue(r.get(), i, 0), PQgetlength(r.get(), i, 0));
+        return out;
+    }
+
+    bool contains(const QString &name) override
+    {
+        Pg::Result r = m_conn.exec("SELECT 1 FROM " + m_table + " WHERE name = $1", Pg::Params().add(name),
+                                   ArchiveError::Read, documentsTable);
+        return PQntuples(r.get()) == 1;
+    }
+
+    QByteArray read(const QString &name) override
+    {
+        Pg::Result r = m_conn.exec("SELECT content FROM " + m_table + " WHERE name = $1", Pg::Params().add(name),
+                                   ArchiveError::Read, documentsTable);
+        if (PQntuples(r.get()) != 1)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("no document %1").arg(name));
+        return QByteArray(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
+    }
+
+    void write(const QString &name, const QByteArray &content) override
+    {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("no document name %1").arg(name));
+        // One statement: the old content stays unless the new one is committed whole.
+        m_conn.exec("INSERT INTO " + m_table + " (name, content) VALUES ($1, $2) "
+                    "ON CONFLICT (name) DO UPDATE SET content = EXCLUDED.content",
+                    Pg::Params().add(name).addBytes(content), ArchiveError::Write, documentsTable);
+    }
+
+private:
+    Pg::Connection m_conn;
+    QByteArray m_table;
+};
+
+// The COPY binary stream's framing: big-endian integers.
+void putInt(QByteArray &out, quint64 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
+namespace PgStore {
+
+std::unique_ptr<RecordStore> open(const QString &conninfo, const QString &archiveName, int recordSize)
+{
+    return std::make_unique<PgRecordStore>(conninfo, archiveName, recordSize);
+}
+
+std::unique_ptr<DocumentStore> openDocuments(const QString &conninfo)
+{
+    return std::make_unique<PgDocuments>(conninfo);
+}
+
+QList<qint64> serviceClients(const QString &conninfo)
+{
+    Pg::Connection c(conninfo);
+    const Place place{QStringLiteral("servizi_cliente"), 1};
+    Pg::Result exists = c.exec("SELECT to_regclass($1) IS NOT NULL", Pg::Params().add(place.table), ArchiveError::Read,
+                               place.table);
+    QList<qint64> out;
+    if (PQgetlength(exists.get(), 0, 0) != 1 || PQgetvalue(exists.get(), 0, 0)[0] == 0)
+        return out;
+    Pg::Result r = c.exec("SELECT DISTINCT client FROM " + c.identifier(place.table) + " ORDER BY client", Pg::Params(),
+                          ArchiveError::Read, place.table);
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out << Pg::int8Value(r.get(), i, 0);
+    return out;
+}
+
+void load(const QString &conninfo, const QString &archiveName, int recordSize,
+          const std::function<bool(QByteArray &)> &next)
+{
+    const Place place = placeOf(archiveName);
+    Pg::Connection c(conninfo);
+    ensureTable(c, place, recordSize);
+    const QByteArray t = c.identifier(place.table);
+    c.command("BEGIN", ArchiveError::Write, archiveName);
+    try {
+        c.exec(Pg::appendLockSql, Pg::Params().add(place.table).add(place.client), ArchiveError::Write, archiveName);
+        Pg::Result n = c.exec("SELECT count(*)::int8 FROM " + t + " WHERE " + (place.client ? "client = $1" : "$1::int8 = 0"),
+                              Pg::Params().add(place.client), ArchiveError::Write, archiveName);
+        if (Pg::int8Value(n.get(), 0, 0) != 0)
+            throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": the server already holds records of it"));
+        Pg::Result copy(PQexec(c.raw(), ("COPY " + t + (place.client ? " (client, position, record)" : " (position, record)")
+                                         + " FROM STDIN (FORMAT binary)").constData()));
+        if (PQresultStatus(copy.get()) != PGRES_COPY_IN)
+            throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())));
+        QByteArray buffer("PGCOPY\n\377\r\n\0", 11);
+        putInt(buffer, 0, 4); // flags
+        putInt(buffer, 0, 4); // header extension
+        QByteArray record;
+        qint64 position = 0;
+        bool sent = true;
+        while (sent && next(record)) {
+            if (record.size() != recordSize)
+                throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": record of the wrong size"));
+            putInt(buffer, place.client ? 3 : 2, 2);
+            if (place.client) {
+                putInt(buffer, 8, 4);
+                putInt(buffer, quint64(place.client), 8);
+            }
+            putInt(buffer, 8, 4);
+            putInt(buffer, quint64(++position), 8);
+            putInt(buffer, quint64(recordSize), 4);
+            buffer.append(record);
+            if (buffer.size() >= (1 << 20)) {
+                sent = PQputCopyData(c.raw(), buffer.constData(), int(buffer.size())) == 1;
+                buffer.clear();
+            }
+        }
+        putInt(buffer, 0xffff, 2); // the end of the rows
+        sent = sent && PQputCopyData(c.raw(), buffer.constData(), int(buffer.size())) == 1;
+        if (PQputCopyEnd(c.raw(), sent ? nullptr : "the copy stopped") != 1)
+            sent = false;
+        Pg::Result done(PQgetResult(c.raw()));
+        while (Pg::Result more{PQgetResult(c.raw())}) {
+        }
+        if (!sent || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+            throw ArchiveError(PQstatus(c.raw()) == CONNECTION_OK ? ArchiveError::Write : ArchiveError::Open,
+                               archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())).trimmed());
+        c.command("COMMIT", ArchiveError::Write, archiveName);
+    } catch (...) {
+        if (PQstatus(c.raw()) == CONNECTION_OK)
+            Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace PgStore
