@@ -5,7 +5,10 @@
 #include "shell/Maker.h"
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
+#include "platform/ProgramFolder.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 TfrmInfo::TfrmInfo(QWidget *parent)
@@ -35,6 +38,17 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     lblEmail->setFont(linkFont);
     lblEmail->setGeometry(90, 458, 340, 28);
     lblEmail->attachIcon(imgEmail);
+
+    // Where this workstation keeps the shop's data: the first thing asked when moving
+    // or sharing it.
+    const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
+    lblCartella = new QLabel(this);
+    lblCartella->setObjectName(QStringLiteral("lblCartella"));
+    lblCartella->setGeometry(20, 498, 433, 24);
+    lblCartella->setText(lblCartella->fontMetrics().elidedText(QStringLiteral("Dati della bottega: ") + folder,
+                                                               Qt::ElideMiddle, lblCartella->width()));
+    lblCartella->setToolTip(folder);
+    lblCartella->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
