@@ -89,6 +89,7 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent)
     cmdEsporta = makePicture(bar, "cmdEsporta", ":/pictures/Clienti_cmdExcel.svg", QRect(712, 10, 37, 39));
     cmdGuida = makePicture(bar, "cmdGuida", ":/pictures/Clienti_cmdGuida.svg", QRect(759, 10, 37, 39));
     cmdEsci = makePicture(bar, "cmdEsci", ":/pictures/Clienti_cmdEsci.svg", QRect(806, 10, 37, 39));
+    ExportRoutine::addFormatChoice(cmdEsporta);
 
     grdRecords = new ExportGridView(this);
     grdRecords->setGeometry(8, 68, 846, 444);
