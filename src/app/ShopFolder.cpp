@@ -40,10 +40,16 @@ bool writeStoreFromTemplate(const QString &folder)
 }
 }
 
-bool ShopFolder::prepare(const QString &chosen, QString *error)
+bool ShopFolder::prepare(const QString &chosen, QString *error, bool create)
 {
     const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(chosen));
     const QFileInfo info(folder);
+    if (!info.exists() && !create) {
+        *error = QStringLiteral("La cartella della bottega %1 non si trova: se è una cartella di rete, "
+                                "controllare che sia collegata.")
+                     .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     if (!info.exists() && !QDir().mkpath(folder)) {
         *error = QStringLiteral("La cartella %1 non si può creare.").arg(QDir::toNativeSeparators(folder));
         return false;
@@ -80,7 +86,7 @@ bool ShopFolder::settle(QWidget *parent)
         return true;
     case ProgramFolder::Place::Chosen: {
         QString error;
-        if (prepare(ProgramFolder::chosenFolder(), &error))
+        if (prepare(ProgramFolder::chosenFolder(), &error, false))
             return true;
         // A shared folder not mounted yet, a folder removed: say so and let the user choose.
         Messages::warning(error, parent);

@@ -6,11 +6,13 @@ class QWidget;
 // The shop folder of an installed program: made ready at the start, chosen by the user
 // at the first start.
 namespace ShopFolder {
-// Makes `folder` the shop folder of this run: created when missing, it must be a
-// writable folder; a folder without a password store gets the first-access one (the
-// installation's template, else one written now). False with an Italian `error` when
-// the folder cannot be used; then the shop folder is left as it was.
-bool prepare(const QString &folder, QString *error);
+// Makes `folder` the shop folder of this run: it must be a writable folder; a folder
+// without a password store gets the first-access one (the installation's template,
+// else one written now). A missing folder is created only when `create` is true (the
+// user names it now): a remembered folder that is gone may be a network share not
+// mounted, and a new empty folder in its place would split the shop's data. False with
+// an Italian `error` when the folder cannot be used; then the shop folder is left as it was.
+bool prepare(const QString &folder, QString *error, bool create = true);
 
 // At the start of the windows: the staged program's own folder is used as it is; an
 // installed program uses the folder chosen before, or asks for one (the first start).

@@ -45,7 +45,9 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName(QStringLiteral("Cucivo"));
         QTextStream out(stdout);
         QTextStream err(stderr);
-        const int result = CommandLine::run(app.arguments(), out, err, &ShopFolder::prepare);
+        const int result = CommandLine::run(app.arguments(), out, err, [](const QString &folder, QString *error) {
+            return ShopFolder::prepare(folder, error);
+        });
         if (result != CommandLine::startProgram)
             return result;
     }

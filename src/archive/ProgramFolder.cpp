@@ -53,9 +53,16 @@ QString ProgramFolder::path()
         return overridePath;
     if (!usedShopFolder.isEmpty())
         return usedShopFolder;
-    if (place() == Place::Chosen)
+    switch (place()) {
+    case Place::ProgramFolder:
+        return executableFolder();
+    case Place::Chosen:
         return chosenFolder();
-    return executableFolder();
+    case Place::NotChosen:
+        break;
+    }
+    // Never the installed program's folder, even before the first start has asked.
+    return defaultShopFolder();
 }
 
 QString ProgramFolder::filePath(const QString &name)

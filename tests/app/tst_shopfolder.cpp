@@ -93,6 +93,27 @@ private slots:
         QVERIFY(ProgramFolder::chosenFolder().isEmpty());
     }
 
+    void rememberedFolderThatIsGoneIsNotMadeAnew()
+    {
+        const QString share = m_work.filePath("Rete non collegata/Cucivo");
+        QVERIFY(ProgramFolder::setChosenFolder(share));
+        QString proposed;
+        {
+            AnswerNextModal act([&](QWidget *dialog) {
+                proposed = dialog->findChild<QLineEdit *>("txtCartella")->text();
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdEsci"), Qt::LeftButton);
+            });
+            QVERIFY(!ShopFolder::settle());
+            QVERIFY(act.answered());
+        }
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().text,
+                 "La cartella della bottega " + share + " non si trova: se è una cartella di rete, controllare che sia collegata.");
+        QCOMPARE(proposed, share);
+        QVERIFY(!QFileInfo::exists(share));
+        QCOMPARE(ProgramFolder::chosenFolder(), share);
+    }
+
     void copiedProgramUsesItsOwnFolder()
     {
         ProgramFolder::setProgramFolderOverride(m_work.path());
