@@ -15,6 +15,8 @@ endif()
 # brought it; a shop building the program on a newer compiler is not stopped by one.
 option(CUCIVO_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 add_compile_options(-Wall -Wextra)
+# Relocations read-only and bound at start, as Debian builds its programs.
+add_link_options(-Wl,-z,relro -Wl,-z,now)
 if(CUCIVO_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()

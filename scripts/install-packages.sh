@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
-  libsodium-dev libbenchmark-dev libsqlite3-dev libarchive-dev
+  libsodium-dev libbenchmark-dev libsqlite3-dev libarchive-dev libxlsxwriter-dev
   libpq-dev postgresql
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-liberation2 fonts-dejavu-core
@@ -14,6 +14,7 @@ packages=(
   locales
   libreoffice-calc-nogui
   clang libclang-rt-14-dev
+  dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,10 @@ cmake --build build -j "$(nproc)"
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 command -v Xvfb >/dev/null && command -v openbox >/dev/null || { echo "Xvfb and openbox are needed" >&2; exit 1; }
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The Debian package: built, checked (lintian errors fail, desktop-file-validate,
+# appstreamcli), and as root installed, started to its login window on a fresh shop
+# folder, and purged (not as root those steps are skipped, and said so).
+packaging/check-package.sh build
 # Second pass, under AddressSanitizer + UndefinedBehaviorSanitizer (clang): the core
 # tests, every fuzz target for a few seconds and every saved regression input. The
 # screens' tests run in the pass above only, and so does the LibreOffice read-back

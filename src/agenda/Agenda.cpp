@@ -185,7 +185,7 @@ void TfrmAgenda::FormShow()
     const bool imminentExist = !walk.lines.isEmpty();
     showNotice(imminentExist);
     if (imminentExist)
-        Sound::play(ProgramFolder::filePath(soundFile));
+        Sound::play(ProgramFolder::programFilePath(soundFile));
 }
 
 void TfrmAgenda::showNotice(bool imminentExist)

@@ -137,6 +137,8 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
         button->setPicture(Screen::picturePath(QLatin1String(command.picture)));
         m_hints->addHint(button, QString::fromUtf8(command.hint));
         connect(button, &PictureButton::clicked, this, command.slot);
+        if (command.slot == &AgendaExportScreen::cmdEsportaClick)
+            ExportRoutine::addFormatChoice(button);
         x += 43;
     }
 

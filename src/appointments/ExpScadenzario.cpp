@@ -93,6 +93,8 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
         button->setPicture(Screen::picturePath(QLatin1String(c.picture)));
         m_hints->addHint(button, QString::fromUtf8(c.hint));
         connect(button, &PictureButton::clicked, this, c.slot);
+        if (c.slot == &TfrmExpScadenzario::cmdEsportaClick)
+            ExportRoutine::addFormatChoice(button);
         x += 47;
     }
 

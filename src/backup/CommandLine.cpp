@@ -4,6 +4,7 @@
 #include "backup/Backup.h"
 #include "backup/BackupSettings.h"
 #include "archive/ArchiveFile.h"
+#include "archive/ProgramFolder.h"
 #include "archive/StoreSettings.h"
 #include "common/Clock.h"
 
@@ -15,11 +16,17 @@
 
 namespace {
 const QString usage = QStringLiteral(
-    "Uso: cucivo [--backup [--to CARTELLA] | --verify FILE | --copy-archives-to-postgresql CONNESSIONE\n"
-    "             | --copy-archives-to-folder CARTELLA | --help | --version]\n"
+    "Uso: cucivo [--shop-folder CARTELLA] [--backup [--to CARTELLA] | --verify FILE\n"
+    "             | --copy-archives-to-postgresql CONNESSIONE | --copy-archives-to-folder CARTELLA]\n"
+    "       cucivo --help | --version\n"
     "\n"
     "Senza opzioni Cucivo si apre come sempre, sulla finestra di accesso.\n"
     "\n"
+    "  --shop-folder CARTELLA\n"
+    "                     usa CARTELLA come cartella della bottega (archivi, documenti\n"
+    "                     allegati, password, esportazioni) e la ricorda per le volte\n"
+    "                     seguenti; la crea se manca. Vale per il programma installato:\n"
+    "                     una copia in una cartella scrivibile tiene i dati con sé.\n"
     "  --backup           fa una copia di sicurezza dei dati (archivi, documenti allegati,\n"
     "                     password) nella cartella delle copie scelta nel programma\n"
     "  --to CARTELLA      con --backup: fa la copia in CARTELLA (che deve esistere)\n"
@@ -36,6 +43,13 @@ const QString usage = QStringLiteral(
     "\n"
     "Stato di uscita: 0 riuscito, 1 non riuscito, 2 opzioni non valide.\n");
 
+int failure(QTextStream &err, const QString &text)
+{
+    err << "cucivo: " << text << "\n";
+    err.flush();
+    return 1;
+}
+
 int usageError(QTextStream &err, const QString &text)
 {
     err << "cucivo: " << text << "\n\n" << usage;
@@ -50,7 +64,7 @@ bool hasCommand(const QStringList &arguments)
     return arguments.size() > 1;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const ShopFolderSetter &useShopFolder)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -64,11 +78,14 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                           QStringLiteral("Copia gli archivi nel database."), QStringLiteral("CONNESSIONE"));
     const QCommandLineOption toFolder(QStringLiteral("copy-archives-to-folder"),
                                       QStringLiteral("Copia gli archivi dal database."), QStringLiteral("CARTELLA"));
-    parser.addOptions({backup, to, check, help, version, toPostgreSql, toFolder});
+    
+    const QCommandLineOption shopFolder(QStringLiteral("shop-folder"), QStringLiteral("Cartella della bottega."),
+                                        QStringLiteral("CARTELLA"));
+    parser.addOptions({backup, to, check, help, version, shopFolder, toPostgreSql, toFolder});
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return usageError(err, QStringLiteral("opzione sconosciuta: %1").arg(parser.unknownOptionNames().first()));
-        return usageError(err, QStringLiteral("manca il valore di un'opzione (--to CARTELLA, --verify FILE)."));
+        return usageError(err, QStringLiteral("manca il valore di un'opzione (--to CARTELLA, --verify FILE, --shop-folder CARTELLA)."));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(err, QStringLiteral("argomento non previsto: %1").arg(parser.positionalArguments().first()));
@@ -86,6 +103,19 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return usageError(err, QStringLiteral("--backup e --verify non si usano insieme."));
     if (parser.isSet(to) && !parser.isSet(backup))
         return usageError(err, QStringLiteral("--to si usa solo con --backup."));
+    if (parser.isSet(shopFolder)) {
+        if (ProgramFolder::place() == ProgramFolder::Place::ProgramFolder)
+            return failure(err, QStringLiteral("questa copia di Cucivo tiene i dati nella propria cartella (%1): "
+                                               "--shop-folder vale solo per il programma installato.")
+                                    .arg(QDir::toNativeSeparators(ProgramFolder::path())));
+        QString error;
+        if (!useShopFolder || !useShopFolder(parser.value(shopFolder), &error))
+            return failure(err, error.isEmpty() ? QStringLiteral("la cartella della bottega non si può usare.") : error);
+        if (!ProgramFolder::setChosenFolder(ProgramFolder::path()))
+            return failure(err, QStringLiteral("la scelta della cartella non si è potuta salvare nelle impostazioni."));
+        out << "Cartella della bottega: " << QDir::toNativeSeparators(ProgramFolder::path()) << "\n";
+        out.flush();
+    }
     if (parser.isSet(toPostgreSql) || parser.isSet(toFolder)) {
         if (parser.isSet(toPostgreSql) + parser.isSet(toFolder) + parser.isSet(backup) + parser.isSet(check) > 1 || parser.isSet(to))
             return usageError(err, QStringLiteral("una copia degli archivi si fa da sola, senza altre opzioni."));
@@ -124,6 +154,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return r.ok ? 0 : 1;
     }
     if (parser.isSet(backup)) {
+        if (ProgramFolder::place() == ProgramFolder::Place::NotChosen && !parser.isSet(shopFolder))
+            return failure(err, QStringLiteral("nessuna cartella della bottega scelta: avviare Cucivo una volta "
+                                               "o indicarla con --shop-folder CARTELLA."));
         Backup::Options o;
         if (parser.isSet(to)) {
             o.folder = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(to)));
@@ -147,6 +180,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err.flush();
         return r.ok ? 0 : 1;
     }
+    if (parser.isSet(shopFolder))
+        return startProgram;
     return usageError(err, QStringLiteral("nessun comando: usare --backup o --verify."));
 }
 }

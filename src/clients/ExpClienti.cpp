@@ -72,6 +72,7 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent, const ClientExport::Table &table
     cmdEsporta = makePicture(bar, "cmdEsporta", "Clienti_cmdExcel", QRect(712, 10, 37, 39));
     cmdGuida = makePicture(bar, "cmdGuida", "Clienti_cmdGuida", QRect(759, 10, 37, 39));
     cmdEsci = makePicture(bar, "cmdEsci", "Clienti_cmdEsci", QRect(806, 10, 37, 39));
+    ExportRoutine::addFormatChoice(cmdEsporta);
 
     grdRecords = new ExportGridView(this);
     grdRecords->setGeometry(8, 68, 846, 444);

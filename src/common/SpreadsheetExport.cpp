@@ -3,6 +3,7 @@
 #include "archive/DurableFile.h"
 #include "archive/Windows1252.h"
 #include "common/Text.h"
+#include "common/XlsxExport.h"
 #include "archive/ProgramFolder.h"
 
 #include <QBuffer>
@@ -301,10 +302,11 @@ const ExportDescription &SpreadsheetExport::monthAppointments()
 const QLatin1StringView SpreadsheetExport::dataCellOpen(
     "<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
 
-void SpreadsheetExport::writeRows(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
+namespace {
+void writeHtml(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
 {
     const int columns = int(description.columns.size());
-    PageWriter page(device);
+    SpreadsheetExport::PageWriter page(device);
     page.markup(head);
     page.markup(description.worksheetNameLine);
     page.markup(worksheetOptions);
@@ -320,7 +322,7 @@ void SpreadsheetExport::writeRows(QIODevice &device, const ExportDescription &de
     for (qsizetype r = 0; r < count; ++r) {
         page.markup(QLatin1StringView("<tr>"));
         for (int c = 1; c <= columns; ++c) {
-            page.markup(dataCellOpen);
+            page.markup(SpreadsheetExport::dataCellOpen);
             page.cell(rows, r, c);
             page.markup(QLatin1StringView("</td>"));
         }
@@ -330,45 +332,51 @@ void SpreadsheetExport::writeRows(QIODevice &device, const ExportDescription &de
     page.finish();
 }
 
-void SpreadsheetExport::write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows)
-{
-    writeRows(device, description, GridRows(rows));
 }
 
-QByteArray SpreadsheetExport::rowsFileBytes(const ExportDescription &description, const ExportRows &rows)
+QString SpreadsheetExport::fileName(const ExportDescription &description, ExportFormat format)
+{
+    if (format == ExportFormat::Xls)
+        return description.fileName;
+    const qsizetype dot = description.fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? description.fileName : description.fileName.left(dot)) + QStringLiteral(".xlsx");
+}
+
+void SpreadsheetExport::detail::write(QIODevice &device, const ExportDescription &description, const ExportRows &rows,
+                                      ExportFormat format)
+{
+    if (format == ExportFormat::Xlsx)
+        XlsxExport::write(device, description, rows);
+    else
+        writeHtml(device, description, rows);
+}
+
+QByteArray SpreadsheetExport::detail::fileBytes(const ExportDescription &description, const ExportRows &rows,
+                                                ExportFormat format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    writeRows(buffer, description, rows);
+    write(buffer, description, rows, format);
     return bytes;
 }
 
-QByteArray SpreadsheetExport::fileBytes(const ExportDescription &description, const ExportGrid &rows)
+QString SpreadsheetExport::filePath(const ExportDescription &description, ExportFormat format)
 {
-    return rowsFileBytes(description, GridRows(rows));
+    return ProgramFolder::nativeFilePath(fileName(description, format));
 }
 
-QString SpreadsheetExport::filePath(const ExportDescription &description)
-{
-    return ProgramFolder::nativeFilePath(description.fileName);
-}
-
-void SpreadsheetExport::writeExportFile(const ExportDescription &description, const ExportGrid &rows)
-{
-    writeRowsExportFile(description, GridRows(rows));
-}
-
-void SpreadsheetExport::writeRowsExportFile(const ExportDescription &description, const ExportRows &rows)
+void SpreadsheetExport::detail::writeExportFile(const ExportDescription &description, const ExportRows &rows,
+                                                ExportFormat format)
 {
     // Written beside the old file, synced, and renamed over it only when complete: a
     // failed export leaves the previous file as it was and no partly written one, and
     // a link in the file's place is refused instead of followed.
-    DurableFile file(ProgramFolder::filePath(description.fileName));
+    DurableFile file(ProgramFolder::filePath(fileName(description, format)));
     if (!file.open(QIODevice::WriteOnly))
         throw Error(file.errorString().toStdString());
     try {
-        writeRows(file, description, rows);
+        write(file, description, rows, format);
     } catch (...) {
         file.cancelWriting();
         throw;

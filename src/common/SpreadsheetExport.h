@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
-// The one file format of the five exports: an Office-HTML worksheet saved as .xls
-// in the program folder, windows-1252, without a single line break.
+// The five exports: an Office-HTML worksheet saved as .xls in the shop folder,
+// windows-1252, without a single line break, or the same as an .xlsx workbook.
 
 struct ExportColumn {
     QString header;
@@ -25,6 +25,11 @@ struct ExportDescription {
     QString worksheetNameLine;  // "<x:Name>Archivio Clienti</x:Name>", written as it is
     QList<ExportColumn> columns; // grid columns 1 to C, in order
 };
+
+// The two file formats of the exports: an Office-HTML worksheet (.xls, the shop's
+// default) and an Office Open XML workbook (.xlsx, common/XlsxExport.h) with the same
+// columns, headers and widths. Only the file name's extension differs.
+enum class ExportFormat { Xls, Xlsx };
 
 namespace SpreadsheetExport {
 // The four appointment exports (the client export is described in clients/ClientExport.h).
@@ -44,20 +49,21 @@ inline const QString failureMessage =
     QStringLiteral("Attenzione: il sistema non permette di esportare i dati.")
     + QStringLiteral("\n\r\n\r") + QStringLiteral("Accertarsi che il file di Excel non sia già aperto.");
 
-// The file's exact bytes. Cells are trimmed, and "&", "<" and ">" in cell and header
+// The .xls's exact bytes. Cells are trimmed, and "&", "<" and ">" in cell and header
 // texts are written as entities so the spreadsheet shows them as typed instead of
 // reading them as markup. Characters windows-1252 lacks get their best fit, and the
 // escaping applies to what the best fit gives, so no text ever becomes markup.
 // Every data cell is declared text (dataCellOpen), so the spreadsheet keeps leading
 // zeros and digit strings as written and never evaluates a text as a formula.
 // Columns 1 to C of every row are written; column 0 never is.
-QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows);
 
 // The opening tag of every data cell.
 extern const QLatin1StringView dataCellOpen;
 
-// The export file's full path in the program folder (what the shell is asked to open).
-QString filePath(const ExportDescription &description);
+// The export's file name in the format ("Clienti.xls", "Clienti.xlsx").
+QString fileName(const ExportDescription &description, ExportFormat format = ExportFormat::Xls);
+// The export file's full path in the shop folder (what the shell is asked to open).
+QString filePath(const ExportDescription &description, ExportFormat format = ExportFormat::Xls);
 
 class Error : public std::runtime_error
 {
@@ -65,40 +71,55 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Streams the file's bytes into an open device, a block at a time, reading the rows
-// one cell after another (nothing of the page is held but the block). Throws Error
-// as soon as a write to the device falls short.
-void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows);
-
-// Writes the file into a temporary file beside it and renames that over any old
-// file only once complete and synced. Throws SpreadsheetExport::Error when it cannot
-// be created, written, synced or put in place, or when a link or anything but a
-// regular file stands in its place; then no partly written file is left, and the
-// file in place is the old one (or, when only the final sync of the folder failed,
-// the complete new one).
-void writeExportFile(const ExportDescription &description, const ExportGrid &rows);
-
-// The same three from any row source (a screen's grid as shown, stored rows). The
-// grid versions above are these over GridRows: there is one writer. Templates only so
-// that a braced list, "{}" included, always means a grid of texts.
-void writeRows(QIODevice &device, const ExportDescription &description, const ExportRows &rows);
-QByteArray rowsFileBytes(const ExportDescription &description, const ExportRows &rows);
-void writeRowsExportFile(const ExportDescription &description, const ExportRows &rows);
+// One writer, three ways to use it, for any row source (a screen's grid as shown,
+// stored rows) or a grid of texts; a braced list, "{}" included, is a grid of texts.
+//
+// write: streams the file into an open device, a block at a time, reading the rows one
+// cell after another (the .xls holds nothing of the page but the block). Throws Error as
+// soon as a write to the device falls short.
+// fileBytes: the file's bytes.
+// writeExportFile: writes the file into a temporary file beside it and renames that
+// over any old file only once complete and synced. Throws Error when it cannot be
+// created, written, synced or put in place, or when a link or anything but a regular
+// file stands in its place; then no partly written file is left, and the file in place
+// is the old one (or, when only the final sync of the folder failed, the complete new
+// one).
+namespace detail {
+void write(QIODevice &device, const ExportDescription &description, const ExportRows &rows, ExportFormat format);
+QByteArray fileBytes(const ExportDescription &description, const ExportRows &rows, ExportFormat format);
+void writeExportFile(const ExportDescription &description, const ExportRows &rows, ExportFormat format);
+}
 
 template<std::derived_from<ExportRows> Rows>
-void write(QIODevice &device, const ExportDescription &description, const Rows &rows)
+void write(QIODevice &device, const ExportDescription &description, const Rows &rows,
+           ExportFormat format = ExportFormat::Xls)
 {
-    writeRows(device, description, rows);
+    detail::write(device, description, rows, format);
 }
 template<std::derived_from<ExportRows> Rows>
-QByteArray fileBytes(const ExportDescription &description, const Rows &rows)
+QByteArray fileBytes(const ExportDescription &description, const Rows &rows, ExportFormat format = ExportFormat::Xls)
 {
-    return rowsFileBytes(description, rows);
+    return detail::fileBytes(description, rows, format);
 }
 template<std::derived_from<ExportRows> Rows>
-void writeExportFile(const ExportDescription &description, const Rows &rows)
+void writeExportFile(const ExportDescription &description, const Rows &rows, ExportFormat format = ExportFormat::Xls)
 {
-    writeRowsExportFile(description, rows);
+    detail::writeExportFile(description, rows, format);
+}
+inline void write(QIODevice &device, const ExportDescription &description, const ExportGrid &rows,
+                  ExportFormat format = ExportFormat::Xls)
+{
+    detail::write(device, description, GridRows(rows), format);
+}
+inline QByteArray fileBytes(const ExportDescription &description, const ExportGrid &rows,
+                            ExportFormat format = ExportFormat::Xls)
+{
+    return detail::fileBytes(description, GridRows(rows), format);
+}
+inline void writeExportFile(const ExportDescription &description, const ExportGrid &rows,
+                            ExportFormat format = ExportFormat::Xls)
+{
+    detail::writeExportFile(description, GridRows(rows), format);
 }
 }
 

@@ -7,7 +7,9 @@
 #include "shell/Maker.h"
 #include "widgets/OpenURL.h"
 #include "widgets/Picture.h"
+#include "archive/ProgramFolder.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -42,7 +44,17 @@ TfrmInfo::TfrmInfo(QWidget *parent)
     // Which engine keeps the archives, and on which server.
     auto *lblArchivi = new QLabel(StoreSettings::describe(), this);
     lblArchivi->setObjectName(QStringLiteral("lblArchivi"));
-    lblArchivi->setGeometry(20, 496, 433, 24);
+    lblArchivi->setGeometry(20, 508, 433, 20);
+    // Where this workstation keeps the shop's data: the first thing asked when moving
+    // or sharing it.
+    const QString folder = QDir::toNativeSeparators(ProgramFolder::path());
+    lblCartella = new QLabel(this);
+    lblCartella->setObjectName(QStringLiteral("lblCartella"));
+    lblCartella->setGeometry(20, 488, 433, 20);
+    lblCartella->setText(lblCartella->fontMetrics().elidedText(QStringLiteral("Dati della bottega: ") + folder,
+                                                               Qt::ElideMiddle, lblCartella->width()));
+    lblCartella->setToolTip(folder);
+    lblCartella->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));

@@ -3,6 +3,7 @@
 
 class LinkLabel;
 class PictureButton;
+class QLabel;
 class QPushButton;
 
 // The information screen: what Cucivo is and how to write to the maker.
@@ -23,5 +24,6 @@ private slots:
 private:
     PictureButton *imgEmail;
     LinkLabel *lblEmail;
+    QLabel *lblCartella;
     QPushButton *cmdChiudi;
 };

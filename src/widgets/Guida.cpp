@@ -71,7 +71,7 @@ TfrmGuida::TfrmGuida(QWidget *parent)
 
 QString TfrmGuida::guideCommand()
 {
-    return QLatin1Char('"') + ProgramFolder::nativeFilePath(QStringLiteral("Guida.pdf")) + QLatin1Char('"');
+    return QLatin1Char('"') + ProgramFolder::nativeProgramFilePath(QStringLiteral("Guida.pdf")) + QLatin1Char('"');
 }
 
 void TfrmGuida::lblPDFClick()

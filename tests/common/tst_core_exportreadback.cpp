@@ -1,5 +1,5 @@
-// The five exports opened by LibreOffice Calc: every cell comes back exactly as
-// the grid shows it (leading zeros, long digit strings, formula-looking texts,
+// The five exports opened by LibreOffice Calc, as .xls and as .xlsx: every cell comes
+// back exactly as the grid shows it (leading zeros, long digit strings, formula-looking texts,
 // markup characters, accents, the euro sign), headers included.
 #include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+
+#include <list>
 
 namespace {
 // Awkward cells, dealt round the columns so each column gets several.
@@ -82,11 +84,22 @@ void ExportReadBackTest::everyCellComesBackExactly()
 
     QStringList files;
     QMap<QString, std::pair<const ExportDescription *, ExportGrid>> written;
+    // The workbooks under names of their own: one soffice start converts both kinds and
+    // names each result after the file's base name.
+    std::list<ExportDescription> asXlsx;
     for (const ExportDescription *d : descriptions) {
         const ExportGrid grid = awkwardGrid(int(d->columns.size()));
         SpreadsheetExport::writeExportFile(*d, grid);
         files << folder.filePath(d->fileName);
         written.insert(QFileInfo(d->fileName).completeBaseName(), {d, grid});
+
+        ExportDescription &x = asXlsx.emplace_back(*d);
+        x.fileName = QStringLiteral("xlsx_") + d->fileName;
+        SpreadsheetExport::writeExportFile(x, grid, ExportFormat::Xlsx);
+        const QString xlsxName = SpreadsheetExport::fileName(x, ExportFormat::Xlsx);
+        QVERIFY(xlsxName.endsWith(QLatin1String(".xlsx")));
+        files << folder.filePath(xlsxName);
+        written.insert(QFileInfo(xlsxName).completeBaseName(), {&x, grid});
     }
     // An empty grid: the header row alone.
     ExportDescription empty = ClientExport::description();
@@ -94,6 +107,11 @@ void ExportReadBackTest::everyCellComesBackExactly()
     SpreadsheetExport::writeExportFile(empty, {});
     files << folder.filePath(empty.fileName);
     written.insert(QStringLiteral("Vuoto"), {&empty, ExportGrid{}});
+    ExportDescription emptyXlsx = empty;
+    emptyXlsx.fileName = QStringLiteral("VuotoX.xls");
+    SpreadsheetExport::writeExportFile(emptyXlsx, {}, ExportFormat::Xlsx);
+    files << folder.filePath(QStringLiteral("VuotoX.xlsx"));
+    written.insert(QStringLiteral("VuotoX"), {&emptyXlsx, ExportGrid{}});
 
     QString error;
     const auto sheets = SpreadsheetReadBack::convert(files, &error);
