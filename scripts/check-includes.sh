@@ -11,6 +11,11 @@
 #   app       everything
 # and the core library (QtCore only) reaches no widget or GUI header, however deep.
 #
+# A feature folder (feature_folders) is a module: its QtCore part (the sources the core
+# list names, with their headers) includes only archive, common and itself; its screens
+# include common, platform, widgets and the folder itself, never archive. A feature whose
+# screens read another feature's archive (feature_uses) includes that feature's QtCore part.
+#
 # Usage: check-includes.sh SRC_DIR [CORE_SOURCES_FILE]
 # CORE_SOURCES_FILE lists the core library's sources, one path a line (CMake writes it).
 set -u
@@ -34,6 +39,37 @@ allowed_for() {
     esac
 }
 
+feature_folders="appointments agenda"
+declare -A feature_uses=([agenda]=appointments)
+
+# Whether a file is part of its folder's QtCore part: a core source, or the header of one.
+declare -A core_files=()
+if [ -n "$core_list" ]; then
+    while IFS= read -r source; do
+        [ -n "$source" ] || continue
+        core_files[$source]=1
+        core_files[${source%.cpp}.h]=1
+    done < "$core_list"
+fi
+is_core() { [ -n "${core_files[$1]:-}" ]; }
+
+# Checks one include of a feature folder's file; returns 1 when it is not a feature folder.
+check_feature_include() {
+    local file=$1 rel=$2 folder=$3 inc=$4 target=$5
+    case " $feature_folders " in *" $folder "*) ;; *) return 1 ;; esac
+    if is_core "$file"; then
+        case $target in archive | common | "$folder") return 0 ;; esac
+        violation "$rel includes \"$inc\" (the QtCore part of $folder may include only: archive common $folder)"
+        return 0
+    fi
+    case $target in common | platform | widgets | "$folder") return 0 ;; esac
+    if [ "$target" = "${feature_uses[$folder]:-}" ] && is_core "$src/$inc"; then
+        return 0
+    fi
+    violation "$rel includes \"$inc\" (the screens of $folder may include only: common platform widgets $folder${feature_uses[$folder]:+ and the QtCore part of ${feature_uses[$folder]}})"
+    return 0
+}
+
 # The report moved from common/ to widgets/; these two headers forward to it for the
 # screens written before the move, and go once those include widgets/ directly.
 forwarders=" common/Report.h common/ListReport.h "
@@ -51,6 +87,7 @@ while IFS= read -r file; do
         target=${inc%%/*}
         [ "$target" = "$inc" ] && continue       # same folder or generated (InstallSettings.h)
         [ -d "$src/$target" ] || continue        # not one of the program's folders
+        check_feature_include "$file" "$rel" "$folder" "$inc" "$target" && continue
         case " $allowed " in *" $target "*) continue ;; esac
         if [ "$target" = widgets ] && [[ $forwarders == *" $rel "* ]]; then
             continue

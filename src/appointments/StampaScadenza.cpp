@@ -2,8 +2,8 @@
 
 #include "platform/Printing.h"
 
-TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), QStringLiteral(":/pictures/Scadenze_imgStampa.svg"), parent)
+TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent, ShownAppointment card)
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), QStringLiteral(":/pictures/Scadenze_imgStampa.svg"), parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
 }

@@ -2,9 +2,9 @@
 
 #include "platform/Printing.h"
 
-TfrmStartup::TfrmStartup(QWidget *parent)
+TfrmStartup::TfrmStartup(QWidget *parent, ShownAppointment card)
     : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), QStringLiteral(":/pictures/Scadenze_imgAnteprima.svg"),
-                             parent)
+                             parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStartup"));
 }

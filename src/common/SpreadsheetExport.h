@@ -27,12 +27,9 @@ struct ExportDescription {
 };
 
 namespace SpreadsheetExport {
-// The five exports.
+// The client export; the four appointment exports are described in the appointment
+// module (appointments/AppointmentExports.h).
 const ExportDescription &clientArchive();         // Clienti.xls, 25 columns
-const ExportDescription &appointmentArchive();    // Riepilogo_Appuntamenti.xls, 13 columns
-const ExportDescription &imminentAppointments();  // Appuntamenti_Imminenti.xls, 14 columns
-const ExportDescription &dayAppointments();       // Appuntamenti_Giornalieri.xls, 14 columns
-const ExportDescription &monthAppointments();     // Appuntamenti_Mensili.xls, 14 columns
 
 // The questions and message around an export.
 inline const QString exportQuestion =
