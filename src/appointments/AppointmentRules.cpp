@@ -142,11 +142,11 @@ QString lineOf(const char *record)
 // The signature (LineOwners) of lineOf(record), from the same trimmed fields.
 quint64 columnSignature(Span s, int width)
 {
-    const char16_t *chars = codePageChars();
+    const quint64 *of = StoredFields::signatures();
     const int n = width < 0 ? s.size : std::min(s.size, width);
     quint64 sum = 0;
     for (int k = 0; k < n; ++k)
-        sum += signatureOf(chars[s.begin[k]]);
+        sum += of[s.begin[k]];
     return sum;
 }
 

@@ -252,11 +252,11 @@ bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
 namespace {
 quint64 columnSignature(StoredFields::Span s, int width)
 {
-    const char16_t *chars = StoredFields::codePage();
+    const quint64 *of = StoredFields::signatures();
     const int n = width < 0 ? s.size : std::min(s.size, width);
     quint64 sum = 0;
     for (int k = 0; k < n; ++k)
-        sum += signatureOf(chars[s.begin[k]]);
+        sum += of[s.begin[k]];
     return sum;
 }
 
@@ -265,11 +265,11 @@ quint64 columnSignature(StoredFields::Span s, int width)
 quint64 agendaSignature(const char *record)
 {
     const StoredFields::Span date = StoredFields::trimmed(record, Data);
-    const char16_t *chars = StoredFields::codePage();
+    const quint64 *of = StoredFields::signatures();
     quint64 sum = 0;
     for (int k : {0, 1, 3, 4, 6, 7, 8, 9})
         if (k < date.size)
-            sum += signatureOf(chars[date.begin[k]]);
+            sum += of[date.begin[k]];
     return sum + columnSignature(StoredFields::trimmed(record, OreApp), -1)
         + columnSignature(StoredFields::trimmed(record, MinutiApp), -1) + columnSignature(date, 10)
         + columnSignature(StoredFields::trimmed(record, Ora), 5) + columnSignature(StoredFields::trimmed(record, Contatto), 30)

@@ -1,5 +1,6 @@
 #include "appointments/StoredFields.h"
 
+#include "appointments/LineOwners.h"
 #include "archive/Windows1252.h"
 
 #include <algorithm>
@@ -24,6 +25,19 @@ const char16_t *StoredFields::codePage()
 {
     static const CodePage page;
     return page.chars;
+}
+
+const quint64 *StoredFields::signatures()
+{
+    static const struct Table {
+        quint64 of[256];
+        Table()
+        {
+            for (int b = 0; b < 256; ++b)
+                of[b] = signatureOf(codePage()[b]);
+        }
+    } table;
+    return table.of;
 }
 
 StoredFields::Span StoredFields::trimmed(const char *record, Field field)

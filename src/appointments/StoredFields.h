@@ -11,6 +11,8 @@
 namespace StoredFields {
 // The character a stored byte decodes to.
 const char16_t *codePage();
+// signatureOf (LineOwners.h) of the character each stored byte decodes to.
+const quint64 *signatures();
 
 struct Span {
     const uchar *begin = nullptr;
