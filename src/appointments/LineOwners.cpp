@@ -4,9 +4,12 @@
 
 qsizetype LineOwners::headOf(const QString &line, quint64 signature) const
 {
-    for (auto it = m_heads.constFind(signature); it != m_heads.cend() && it.key() == signature; ++it)
-        if (m_lines.at(it.value()) == line)
-            return it.value();
+    const auto it = m_firstHead.constFind(signature);
+    if (it == m_firstHead.cend())
+        return -1;
+    for (qsizetype head = it.value(); head >= 0; head = m_nextHead[size_t(head)])
+        if (m_lines.at(head) == line)
+            return head;
     return -1;
 }
 
@@ -15,9 +18,16 @@ void LineOwners::listed(const QString &line, quint64 signature, qint64 position)
     const qsizetype index = m_lines.size();
     m_lines.append(line);
     qsizetype head = headOf(line, signature);
+    m_nextHead.push_back(-1);
     if (head < 0) {
         head = index;
-        m_heads.insert(signature, index);
+        const auto it = m_firstHead.find(signature);
+        if (it != m_firstHead.end()) {
+            m_nextHead[size_t(index)] = it.value();
+            it.value() = index;
+        } else {
+            m_firstHead.insert(signature, index);
+        }
     }
     m_group.push_back(head);
     m_last.resize(m_lines.size(), 0);

@@ -22,7 +22,7 @@ public:
     void listed(const QString &line, quint64 signature, qint64 position);
     bool isEmpty() const { return m_lines.isEmpty(); }
     // Whether a record left out with this signature may have a listed line's text.
-    bool mayEqual(quint64 signature) const { return m_heads.contains(signature); }
+    bool mayEqual(quint64 signature) const { return m_firstHead.contains(signature); }
     // A record left out whose line was built because mayEqual said so.
     void leftOut(const QString &line, quint64 signature, qint64 position);
 
@@ -36,7 +36,8 @@ private:
     QStringList m_lines;
     std::vector<qsizetype> m_group;            // per line: the first line of its text
     std::vector<qint64> m_last;                // per first line: the last position of its text
-    QMultiHash<quint64, qsizetype> m_heads;    // signature -> first lines of distinct texts
+    QHash<quint64, qsizetype> m_firstHead;     // signature -> a first line of a distinct text
+    std::vector<qsizetype> m_nextHead;         // per first line: the next with the same signature, or -1
 };
 
 // A character's share of a signature: blanks count for nothing, since padding and
