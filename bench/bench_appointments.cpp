@@ -4,7 +4,7 @@
 #include "BenchArchive.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/CardRules.h"
 #include "common/DateRules.h"
 #include "archive/ProgramFolder.h"
@@ -54,7 +54,7 @@ void PlainWalk(benchmark::State &state)
 void ToDoSummaryFill(benchmark::State &state)
 {
     for (auto _ : state) {
-        const FilledLines filled = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today);
+        const auto filled = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today);
         benchmark::DoNotOptimize(filled.lines.size());
     }
 }
@@ -62,7 +62,7 @@ void ToDoSummaryFill(benchmark::State &state)
 void ExpiredSummaryFill(benchmark::State &state)
 {
     for (auto _ : state) {
-        const FilledLines filled = AppointmentRules::fillSummary(AppointmentRules::Status::Expired, today);
+        const auto filled = AppointmentRules::fillSummary(AppointmentRules::Status::Expired, today);
         benchmark::DoNotOptimize(filled.lines.size());
     }
 }
@@ -72,7 +72,7 @@ void SearchTwoCriteria(benchmark::State &state)
 {
     const AppointmentRules::Search search({{Data, QStringLiteral("03/2024")}, {Contatto, QStringLiteral("numero 1")}});
     for (auto _ : state) {
-        const FilledLines found = AppointmentRules::searchLines(search);
+        const auto found = AppointmentRules::searchLines(search);
         benchmark::DoNotOptimize(found.lines.size());
     }
 }

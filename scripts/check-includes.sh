@@ -9,11 +9,12 @@
 #             archive, common, platform, widgets and itself; another subsystem only
 #             through platform/Navigation.h, never app/
 #   app       everything
-# A feature module (the folders in `modules`) is two parts: its QtCore part (the core
-# library's sources in the folder, with their headers) includes only archive, common
-# and itself; its screens include common, platform, widgets and their own folder, never
-# archive: they read and write through the module's gateway.
-# And the core library (QtCore only) reaches no widget or GUI header, however deep.
+# and the core library (QtCore only) reaches no widget or GUI header, however deep.
+#
+# A feature folder (feature_folders) is a module: its QtCore part (the sources the core
+# list names, with their headers) includes only archive, common and itself; its screens
+# include common, platform, widgets and the folder itself, never archive. A feature whose
+# screens read another feature's archive (feature_uses) includes that feature's QtCore part.
 #
 # Usage: check-includes.sh SRC_DIR [CORE_SOURCES_FILE]
 # CORE_SOURCES_FILE lists the core library's sources, one path a line (CMake writes it).
@@ -21,9 +22,6 @@ set -u
 src=${1:?source folder}
 core_list=${2:-}
 fail=0
-
-# The folders that are feature modules.
-modules="clients"
 
 violation() {
     echo "include rule: $1"
@@ -41,24 +39,39 @@ allowed_for() {
     esac
 }
 
-program_includes() {
-    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
-}
+feature_folders="clients appointments agenda"
+declare -A feature_uses=([agenda]=appointments)
 
-# The core library's own files under src (its sources and their headers), by path in src.
-declare -A in_core=()
+# Whether a file is part of its folder's QtCore part: a core source, or the header of one.
+declare -A core_files=()
 if [ -n "$core_list" ]; then
     while IFS= read -r source; do
         [ -n "$source" ] || continue
-        rel=${source#"$src"/}
-        in_core[$rel]=1
-        in_core[${rel%.cpp}.h]=1
+        core_files[$source]=1
+        core_files[${source%.cpp}.h]=1
     done < "$core_list"
 fi
+is_core() { [ -n "${core_files[$1]:-}" ]; }
 
-is_module() {
-    case " $modules " in *" $1 "*) return 0 ;; esac
-    return 1
+# Checks one include of a feature folder's file; returns 1 when it is not a feature folder.
+check_feature_include() {
+    local file=$1 rel=$2 folder=$3 inc=$4 target=$5
+    case " $feature_folders " in *" $folder "*) ;; *) return 1 ;; esac
+    if is_core "$file"; then
+        case $target in archive | common | "$folder") return 0 ;; esac
+        violation "$rel includes \"$inc\" (the QtCore part of $folder may include only: archive common $folder)"
+        return 0
+    fi
+    case $target in common | platform | widgets | "$folder") return 0 ;; esac
+    if [ "$target" = "${feature_uses[$folder]:-}" ] && is_core "$src/$inc"; then
+        return 0
+    fi
+    violation "$rel includes \"$inc\" (the screens of $folder may include only: common platform widgets $folder${feature_uses[$folder]:+ and the QtCore part of ${feature_uses[$folder]}})"
+    return 0
+}
+
+program_includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
 while IFS= read -r file; do
@@ -66,22 +79,13 @@ while IFS= read -r file; do
     folder=${rel%%/*}
     allowed=$(allowed_for "$folder")
     [ "$allowed" = "*" ] && continue
-    part=$folder
-    if is_module "$folder" && [ -n "$core_list" ]; then
-        if [ -n "${in_core[$rel]:-}" ]; then
-            allowed="archive common $folder"
-            part="the QtCore part of $folder"
-        else
-            allowed="common platform widgets $folder"
-            part="a screen of $folder"
-        fi
-    fi
     while IFS= read -r inc; do
         target=${inc%%/*}
         [ "$target" = "$inc" ] && continue       # same folder or generated (InstallSettings.h)
         [ -d "$src/$target" ] || continue        # not one of the program's folders
+        check_feature_include "$file" "$rel" "$folder" "$inc" "$target" && continue
         case " $allowed " in *" $target "*) continue ;; esac
-        violation "$rel includes \"$inc\" ($part may include only: $allowed)"
+        violation "$rel includes \"$inc\" ($folder may include only: $allowed)"
     done < <(program_includes "$file")
 done < <(find "$src" \( -name '*.h' -o -name '*.cpp' \) | sort)
 

@@ -4,10 +4,8 @@
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
 #include "agenda/WhatsApp_Message.h"
-#include "archive/AppointmentRecord.h"
-#include "archive/ArchiveFile.h"
-#include "common/Imminent.h"
-#include "common/ListLines.h"
+#include "appointments/AppointmentArchive.h"
+#include "appointments/Imminent.h"
 #include "widgets/ListReport.h"
 #include "common/Text.h"
 #include "common/Clock.h"
@@ -97,10 +95,14 @@ void TfrmAgenda::buildLayout()
         calAppuntamenti->setSelectedDate(first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
     });
     auto *btnGiorno = placeButton(panContainer, "btnGiorno", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnGiorno")), QRect(leftColumn, 362, 128, 44));
+    connect(btnGiorno, &PictureButton::clicked, this, &TfrmAgenda::btnGiornoClick);
     auto *btnMese = placeButton(panContainer, "btnMese", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnMese")), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
+    connect(btnMese, &PictureButton::clicked, this, &TfrmAgenda::btnMeseClick);
     QFrame *archiveBox = Screen::styledFrame(panContainer, QStringLiteral("shpArchivio"), QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"), 8);
     auto *appApriArchivio = placeButton(archiveBox, "appApriArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("appApriArchivio")), QRect((leftWidth - 96) / 2, 12, 96, 96));
+    connect(appApriArchivio, &PictureButton::clicked, this, &TfrmAgenda::btnArchivioClick);
     auto *btnArchivio = placeButton(archiveBox, "btnArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnArchivio")), QRect(16, 120, leftWidth - 32, 44));
+    connect(btnArchivio, &PictureButton::clicked, this, &TfrmAgenda::btnArchivioClick);
 
     // Right area: title, then the notice pictures, the WhatsApp icon and the list.
     QFrame *titleBand = Screen::styledFrame(panContainer, QStringLiteral("shpTitolo"), QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"), 8);
@@ -111,6 +113,7 @@ void TfrmAgenda::buildLayout()
     imgAppuntamentiSI = placePicture(listBox, "imgAppuntamentiSI", QRect(289, 10, 311, 215));
     imgAppuntamentiNO = placePicture(listBox, "imgAppuntamentiNO", QRect(289, 10, 311, 215));
     auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnWhatsApp")), QRect(rightWidth - 64 - 14, 161, 64, 64));
+    connect(btnWhatsApp, &PictureButton::clicked, this, &TfrmAgenda::btnWhatsAppClick);
     Screen::styledFrame(listBox, QStringLiteral("shpOmbra"), QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"));
     lstRecords = new LinesList(listBox, 14);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
@@ -123,41 +126,22 @@ void TfrmAgenda::buildLayout()
     const struct {
         const char *name;
         QString resource;
+        int width;
+        void (TfrmAgenda::*slot)();
     } commands[] = {
-        {"imgGuida", Screen::picturePath(QStringLiteral("Clienti_cmdGuida"))},
-        {"btnStampa", Screen::picturePath(QStringLiteral("Clienti_cmdStampa"))},
-        {"btnExcel", Screen::picturePath(QStringLiteral("Clienti_cmdExcel"))},
-        {"imgEsci", Screen::picturePath(QStringLiteral("Clienti_cmdEsci"))},
+        {"imgGuida", Screen::picturePath(QStringLiteral("Clienti_cmdGuida")), 37, &TfrmAgenda::imgGuidaClick},
+        {"btnStampa", Screen::picturePath(QStringLiteral("Clienti_cmdStampa")), 148, &TfrmAgenda::btnStampaClick},
+        {"btnExcel", Screen::picturePath(QStringLiteral("Clienti_cmdExcel")), 37, &TfrmAgenda::btnExcelClick},
+        {"imgEsci", Screen::picturePath(QStringLiteral("Clienti_cmdEsci")), 37, &TfrmAgenda::imgEsciClick},
     };
     int x = (panelWidth - (37 + 148 + 37 + 37) - 3 * 24) / 2;
     for (const auto &command : commands) {
-        const int width = QLatin1String(command.name) == QLatin1String("btnStampa") ? 148 : 37;
-        const int height = width == 148 ? 32 : 39;
-        placeButton(bottom, command.name, command.resource, QRect(x, (bottom->height() - height) / 2, width, height));
-        x += width + 24;
+        const int height = command.width == 148 ? 32 : 39;
+        PictureButton *button = placeButton(bottom, command.name, command.resource,
+                                            QRect(x, (bottom->height() - height) / 2, command.width, height));
+        connect(button, &PictureButton::clicked, this, command.slot);
+        x += command.width + 24;
     }
-
-    const struct {
-        const char *name;
-        void (TfrmAgenda::*slot)();
-    } handlers[] = {
-        {"btnGiorno", &TfrmAgenda::btnGiornoClick},
-        {"btnMese", &TfrmAgenda::btnMeseClick},
-        {"appApriArchivio", &TfrmAgenda::btnArchivioClick},
-        {"btnArchivio", &TfrmAgenda::btnArchivioClick},
-        {"btnWhatsApp", &TfrmAgenda::btnWhatsAppClick},
-        {"imgGuida", &TfrmAgenda::imgGuidaClick},
-        {"btnStampa", &TfrmAgenda::btnStampaClick},
-        {"btnExcel", &TfrmAgenda::btnExcelClick},
-        {"imgEsci", &TfrmAgenda::imgEsciClick},
-    };
-    for (const auto &handler : handlers)
-        connect(findChild<PictureButton *>(QLatin1String(handler.name)), &PictureButton::clicked, this, handler.slot);
-    Q_UNUSED(btnGiorno);
-    Q_UNUSED(btnMese);
-    Q_UNUSED(appApriArchivio);
-    Q_UNUSED(btnArchivio);
-    Q_UNUSED(btnWhatsApp);
     // A line chosen by click or by the arrow keys is the one the reminder is for.
     connect(lstRecords->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmAgenda::lstRecordsClick);
 }
@@ -180,9 +164,11 @@ void TfrmAgenda::FormShow()
     m_selected.reset();
     // One walk gives the list and the notice, so the two can never disagree; a
     // damaged record is skipped without hiding the appointments after it.
-    const Imminent::Walk walk = Imminent::imminentLines(Clock::today());
-    lstRecords->setLines(walk.lines);
+    Imminent::Walk walk = Imminent::imminentLines(Clock::today());
     const bool imminentExist = !walk.lines.isEmpty();
+    // The walk gives the lines in the list's own order, so a row's record is its place.
+    m_positions = std::move(walk.positions);
+    lstRecords->setLines(std::move(walk.lines));
     showNotice(imminentExist);
     if (imminentExist)
         Sound::play(ProgramFolder::programFilePath(soundFile));
@@ -207,15 +193,13 @@ void TfrmAgenda::closeEvent(QCloseEvent *event)
 void TfrmAgenda::lstRecordsClick()
 {
     m_selected.reset();
-    const QString line = lstRecords->currentLine();
-    if (line.isEmpty())
+    const int row = lstRecords->currentRow();
+    if (row < 0 || row >= m_positions.size())
         return;
     try {
-        const std::optional<MatchedRecord> match =
-            findRecordOfLine(AppointmentRecord::fileName(), AppointmentRecord::layout(), line, &Imminent::agendaLine);
-        if (match)
-            m_selected = SelectedAppointment{match->record.text(Data), match->record.text(Ora),
-                                             match->record.text(Contatto), match->record.text(Cel)};
+        const Record appointment = AppointmentArchive::recordAt(m_positions.at(row));
+        m_selected = SelectedAppointment{appointment.text(Data), appointment.text(Ora), appointment.text(Contatto),
+                                         appointment.text(Cel)};
     } catch (const std::exception &) {
         // The agenda ignores a failure here: nothing is selected.
     }

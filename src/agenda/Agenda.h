@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +33,7 @@ public:
     // The day chosen on the calendar; the day and month export screens are given it.
     QDate chosenDay() const;
 
-    // The appointment of the selected line, found again in the archive.
+    // The appointment of the selected line, read from the archive by its position.
     struct SelectedAppointment {
         QString data, ora, contatto, cel;
     };
@@ -67,5 +68,6 @@ private:
     Picture *imgAssenti = nullptr;
     Picture *imgAppuntamentiSI = nullptr;
     Picture *imgAppuntamentiNO = nullptr;
+    QList<qint64> m_positions; // the record of each line, in list order
     std::optional<SelectedAppointment> m_selected;
 };

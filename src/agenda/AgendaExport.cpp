@@ -1,10 +1,5 @@
 #include "agenda/AgendaExport.h"
 
-#include "archive/AppointmentRecord.h"
-#include "archive/ArchiveFile.h"
-#include "archive/Windows1252.h"
-#include "common/DateRules.h"
-#include "common/Imminent.h"
 #include "common/Text.h"
 #include "common/Clock.h"
 #include "widgets/ExportRoutine.h"
@@ -20,8 +15,6 @@
 #include <QLabel>
 #include <QShowEvent>
 
-using namespace AppointmentRecord;
-
 namespace {
 constexpr int panelWidth = 842;
 constexpr int panelHeight = 540;
@@ -30,58 +23,6 @@ constexpr int gridTop = 68;
 constexpr int gridWidth = 821;
 constexpr int gridHeight = 409;
 constexpr int stripTop = 484;
-
-// The grid's columns after "N.", in order: the record field shown, its header and
-// its width on screen. The last column is the sort key, built from three fields.
-struct ColumnPlace {
-    int field; // -1: the sort key
-    const char *header;
-    int width;
-};
-const ColumnPlace columnPlaces[] = {
-    {Data, "Data appuntamento", 140},
-    {Ora, "Ora", 100},
-    {Tipologia, "Sarto", 200},
-    {Causale, "Servizi richiesti", 300},
-    {Dettagli, "Dettagli", 300},
-    {Contatto, "Cliente", 250},
-    {Tel, "Telefono", 150},
-    {Cel, "Cellulare", 150},
-    {Email, "E-mail", 200},
-    {Luogo, "Modalit\u00E0 di pagamento", 250},
-    {Importo, "Importo", 180},
-    {Ottemperata, "Impegno assolto", 150},
-    {Note, "Note", 300},
-    {-1, "Codice univoco", 150},
-};
-
-QStringList editableHeaders(AgendaExportScreen::Selection selection)
-{
-    if (selection == AgendaExportScreen::Selection::Imminent)
-        return {QStringLiteral("Dettagli"), QStringLiteral("Cliente"), QStringLiteral("Cellulare"), QStringLiteral("Codice univoco")};
-    return {QStringLiteral("Dettagli"), QStringLiteral("Cliente"), QStringLiteral("Telefono"), QStringLiteral("Codice univoco")};
-}
-
-constexpr int pieceCount = int(std::size(columnPlaces));
-
-// The row of a record: the shown fields' stored bytes and the sort key.
-void appendRow(StoredRows &rows, const Record &record)
-{
-    std::string_view pieces[pieceCount];
-    QByteArray key;
-    for (int i = 0; i < pieceCount; ++i) {
-        const int field = columnPlaces[i].field;
-        if (field < 0) {
-            // Made of the record's own characters, so its code page bytes read back the same.
-            key = Windows1252::encode(Imminent::sortKey(record));
-            pieces[i] = std::string_view(key.constData(), size_t(key.size()));
-        } else {
-            const auto &place = layout().field(field);
-            pieces[i] = storedFieldBytes(record.bytes().constData() + place.offset, place.capacity);
-        }
-    }
-    rows.append(rows.count() + 1, pieces);
-}
 
 } // namespace
 
@@ -170,65 +111,15 @@ QDate AgendaExportScreen::chosenDay() const
 
 const ExportDescription &AgendaExportScreen::description() const
 {
-    return descriptionOf(m_selection);
-}
-
-const ExportDescription &AgendaExportScreen::descriptionOf(Selection selection)
-{
-    switch (selection) {
-    case Selection::Day:
-        return SpreadsheetExport::dayAppointments();
-    case Selection::Month:
-        return SpreadsheetExport::monthAppointments();
-    case Selection::Imminent:
-        break;
-    }
-    return SpreadsheetExport::imminentAppointments();
+    return AppointmentExports::description(m_selection);
 }
 
 QList<GridColumn> AgendaExportScreen::gridColumns(Selection selection)
 {
-    const QStringList editable = editableHeaders(selection);
     QList<GridColumn> columns{{QStringLiteral("N."), 60, false}};
-    for (const ColumnPlace &place : columnPlaces) {
-        const QString header = QString::fromUtf8(place.header);
-        columns.append({header, place.width, editable.contains(header)});
-    }
+    for (const AppointmentExports::Column &column : AppointmentExports::columns(selection))
+        columns.append({column.header, column.screenWidth, column.editable});
     return columns;
-}
-
-std::unique_ptr<StoredRows> AgendaExportScreen::selectedRows(Selection selection, const QDate &chosenDay,
-                                                             const QDate &today)
-{
-    // The chosen day's date text is built once, not for every record.
-    const QString dayText = DateRules::dateText(chosenDay);
-    const auto takes = [&](const Record &record) {
-        switch (selection) {
-        case Selection::Imminent:
-            return Imminent::isImminent(record, today); // unreadable records are skipped
-        case Selection::Day:
-            return Imminent::isOfDay(record, dayText);
-        case Selection::Month:
-            return Imminent::isOfMonth(record, dayText);
-        }
-        return false;
-    };
-
-    std::vector<StoredRows::Column> columns;
-    for (int piece = 0; piece < pieceCount; ++piece)
-        columns.push_back({piece});
-    auto rows = std::make_unique<StoredRows>(pieceCount, std::move(columns));
-    try {
-        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        walkArchive(file, AppointmentRecord::layout(), [&](const Record &record, qint64) {
-            if (takes(record))
-                appendRow(*rows, record);
-        });
-        file.close();
-    } catch (const ArchiveError &) {
-        // Silent stop: the grid shows what was read.
-    }
-    return rows;
 }
 
 void AgendaExportScreen::showEvent(QShowEvent *event)
@@ -243,7 +134,7 @@ void AgendaExportScreen::FormShow()
     // Filled once: an export writes what was read at opening, with the user's edits.
     m_filled = true;
     m_hints->reset();
-    m_grid->setRows(selectedRows(m_selection, chosenDay(), Clock::today()));
+    m_grid->setRows(AppointmentExports::rows(m_selection, chosenDay(), Clock::today()));
     m_grid->gridModel()->sortByColumn(keyColumn);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/SpreadsheetExport.h"
+#include "appointments/AppointmentExports.h"
 #include "widgets/ExportGridView.h"
 
 #include <QDate>
@@ -12,13 +12,12 @@ class HoverHints;
 
 // The three agenda export screens: a grid of the chosen appointments with all their
 // fields in date and time order, written to a spreadsheet file. They differ only in
-// the selection rule, the export description, the title picture and the columns the
-// user may edit.
+// the export (its selection rule and its table of columns) and the title picture.
 class AgendaExportScreen : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Selection { Imminent, Day, Month };
+    using Selection = AppointmentExports::Export; // Imminent, Day or Month
 
     // The chosen day of the day and month screens: the agenda's calendar date. Until
     // it is set, today.
@@ -29,13 +28,8 @@ public:
     const ExportDescription &description() const;
     ExportGridView *grid() const { return m_grid; }
 
-    // The grid's rows: one walk of the appointment archive (created empty when
-    // missing) taking the records of the selection, numbered in reading order (the
-    // screen shows them sorted on the key column). A record the imminent rule cannot
-    // read is skipped; an archive failure keeps the rows read before it.
-    static std::unique_ptr<StoredRows> selectedRows(Selection selection, const QDate &chosenDay, const QDate &today);
+    // The grid's columns: "N.", then the export's table.
     static QList<GridColumn> gridColumns(Selection selection);
-    static const ExportDescription &descriptionOf(Selection selection);
     static QString helpText();
 
     static inline const QString helpTitle = QStringLiteral("Visualizzazione appuntamenti");

@@ -1,6 +1,6 @@
 #include "agenda/WhatsApp_Message.h"
 
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Shell.h"
 #include "widgets/OpenURL.h"

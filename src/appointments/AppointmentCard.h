@@ -1,52 +1,28 @@
 #pragma once
-#include "archive/AppointmentRecord.h"
+#include "appointments/AppointmentArchive.h"
 
 #include <QString>
 
-// What the appointment card's companions may do with the card: the date picker
-// writes its date, the lists and the search load a record, the print windows read
-// the fields as they stand. A companion holds one of these only when the card made it.
-class AppointmentCard
-{
-public:
-    virtual ~AppointmentCard() = default;
+#include <functional>
 
-    // Every field from the record (blanks at both ends removed), the hidden time
-    // from Ora, the checkbox ticked for "Sì", unticked for "No", left as it was for
-    // anything else; the card is bound to `position`.
-    virtual void loadRecord(const Record &appointment, qint64 position) = 0;
-    virtual void setDateText(const QString &date) = 0;
+// What the appointment card gives each companion it opens, in the companion's
+// constructor. A companion made without one (the start-up list) delivers nothing.
 
-    // A field's text as it stands on screen, saved or not (Ora: the hidden time label;
-    // Ottemperata: "Sì" or "No" from the checkbox).
-    virtual QString fieldText(AppointmentRecord::Field field) const = 0;
-    virtual bool doneTicked() const = 0;
+// The summaries and the search: brings the chosen appointment into the card, bound to
+// its position (every field from the record, the hidden time from Ora, the checkbox
+// ticked for "Sì", unticked for "No", left as it was for anything else).
+using LoadAppointment = std::function<void(const Record &appointment, qint64 position)>;
+
+// The date picker: writes the chosen date into the card's date field.
+using SetAppointmentDate = std::function<void(const QString &date)>;
+
+// The print and preview windows: the card's fields as they stand, saved or not.
+struct ShownAppointment {
+    // A field's text on screen (Ora: the hidden time label; Ottemperata: "Sì" or "No").
+    std::function<QString(AppointmentRecord::Field field)> fieldText;
+    std::function<bool()> doneTicked;
 };
 
-// The keywords a companion finds in its lblMemory: where its result goes.
-namespace CompanionMemory {
-inline const QString appointmentCard = QStringLiteral("scadenze");
-inline const QString dateField = QStringLiteral("data");
-}
-
-// A companion the card opens: it is given the card and the keyword of where its
-// result goes before it is shown. Made any other way (the start-up list) it has no
-// card and delivers nothing.
-class CardCompanion
-{
-public:
-    virtual ~CardCompanion() = default;
-    virtual void setCard(AppointmentCard *card, const QString &memory)
-    {
-        m_card = card;
-        m_memory = memory;
-    }
-
-protected:
-    AppointmentCard *card() const { return m_card; }
-    QString memory() const { return m_memory; }
-
-private:
-    AppointmentCard *m_card = nullptr;
-    QString m_memory;
-};
+// Loads the record at `position` into the card through `load`; nothing when there is
+// no card, no position, or the record cannot be read (the card keeps what it showed).
+void loadChosenAppointment(const LoadAppointment &load, qint64 position);

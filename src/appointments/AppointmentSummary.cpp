@@ -17,25 +17,23 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-void loadLineIntoCard(AppointmentCard *card, const QString &line)
+void loadChosenAppointment(const LoadAppointment &load, qint64 position)
 {
-    if (!card || line.isEmpty())
+    if (!load || position <= 0)
         return;
     try {
-        const auto match = findRecordOfLine(AppointmentRecord::fileName(), AppointmentRecord::layout(), line,
-                                            AppointmentRules::line);
-        if (match)
-            card->loadRecord(match->record, match->position);
+        load(AppointmentArchive::recordAt(position), position);
     } catch (const std::exception &) {
         // The card keeps what it showed; the list closes all the same.
     }
 }
 
 AppointmentSummary::AppointmentSummary(AppointmentRules::Status status, const QString &caption,
-                                       const QString &printTitle, QWidget *parent)
+                                       const QString &printTitle, QWidget *parent, LoadAppointment load)
     : QDialog(parent)
     , m_status(status)
     , m_printTitle(printTitle)
+    , m_load(std::move(load))
 {
     Screen::applyFormats();
     Screen::setupCompanion(this, QSize(862, 560), caption);
@@ -96,8 +94,9 @@ void AppointmentSummary::showEvent(QShowEvent *event)
 void AppointmentSummary::fillList()
 {
     // A failure ends the walk quietly: the lines built so far are shown.
-    const FilledLines filled = AppointmentRules::fillSummary(m_status, DateRules::today());
-    lstRecords->setLines(filled.lines);
+    AppointmentRules::Lines filled = AppointmentRules::fillSummary(m_status, DateRules::today());
+    m_positions = std::move(filled.positions);
+    lstRecords->setLines(std::move(filled.lines));
 }
 
 void AppointmentSummary::closeEvent(QCloseEvent *event)
@@ -130,6 +129,9 @@ void AppointmentSummary::btnChiudiClick()
 
 void AppointmentSummary::lstRecordsDblClick()
 {
-    loadLineIntoCard(card(), lstRecords->currentLine());
+    // The list is in archive order: a line's row is its place among the positions.
+    const int row = lstRecords->currentRow();
+    if (row >= 0 && row < m_positions.size())
+        loadChosenAppointment(m_load, m_positions.at(row));
     accept();
 }

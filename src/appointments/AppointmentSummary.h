@@ -1,6 +1,6 @@
 #pragma once
 #include "appointments/AppointmentCard.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 
 #include <QDialog>
 
@@ -9,19 +9,14 @@ class QLineEdit;
 class QPushButton;
 class LinesList;
 
-// Brings the appointment behind a list line into the card: the whole archive is read
-// first, and the last record whose line equals it is loaded, once. So nothing changes
-// on a failure, even one after an earlier equal record, or when no record matches.
-void loadLineIntoCard(AppointmentCard *card, const QString &line);
-
 // The three status summaries: the appointments to do, expired or done, one line each
 // in archive order; find, print, and a double click that brings one into the card.
-class AppointmentSummary : public QDialog, public CardCompanion
+class AppointmentSummary : public QDialog
 {
     Q_OBJECT
 public:
     AppointmentSummary(AppointmentRules::Status status, const QString &caption, const QString &printTitle,
-                       QWidget *parent);
+                       QWidget *parent, LoadAppointment load);
 
     AppointmentRules::Status status() const { return m_status; }
     QString printTitle() const { return m_printTitle; }
@@ -44,6 +39,8 @@ private:
 
     AppointmentRules::Status m_status;
     QString m_printTitle;
+    LoadAppointment m_load;
+    QList<qint64> m_positions; // the record of each line
     QPushButton *btnTrova;
     QPushButton *btnChiudi;
     QPushButton *btnStampa;

@@ -8,14 +8,12 @@
 #include "appointments/StampaScadenza.h"
 #include "appointments/Startup.h"
 #include "appointments/TrovaScadenze.h"
-#include "archive/ClientRecord.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"
 #include "widgets/OpenURL.h"
-#include "widgets/CardBrowse.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
 #include "widgets/AmountField.h"
@@ -255,6 +253,17 @@ TfrmArchivio_Scadenze::TfrmArchivio_Scadenze(QWidget *parent)
 
 void TfrmArchivio_Scadenze::buildLayout()
 {
+    QWidget *panel = buildPanel();
+    buildTimeArea(panel);
+    buildSections(panel);
+    buildFields(panel);
+    buildCommands(panel);
+    buildNavigation(panel);
+}
+
+// The window, its panel, the information strip along the bottom and the title.
+QWidget *TfrmArchivio_Scadenze::buildPanel()
+{
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
     resize(1016, 713);
     auto *panContainer = new QWidget(this);
@@ -280,24 +289,29 @@ void TfrmArchivio_Scadenze::buildLayout()
     imgTitolo->setGeometry(10, 8, 790, 52);
     m_hints->addBackground(imgTitolo);
 
-    // Date, time and notice boxes.
-    QFrame *shpData = Screen::styledFrame(panContainer, QStringLiteral("shpData"), QRect(10, 68, 330, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
-    QFrame *shpOra = Screen::styledFrame(panContainer, QStringLiteral("shpOra"), QRect(350, 68, 296, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
-    QFrame *shpAvviso = Screen::styledFrame(panContainer, QStringLiteral("shpAvviso"), QRect(656, 68, 144, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    return panContainer;
+}
+
+// The date with its picker, the hour and minute lists, the notice days.
+void TfrmArchivio_Scadenze::buildTimeArea(QWidget *panel)
+{
+    QFrame *shpData = Screen::styledFrame(panel, QStringLiteral("shpData"), QRect(10, 68, 330, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpOra = Screen::styledFrame(panel, QStringLiteral("shpOra"), QRect(350, 68, 296, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpAvviso = Screen::styledFrame(panel, QStringLiteral("shpAvviso"), QRect(656, 68, 144, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     for (QFrame *f : {shpData, shpOra, shpAvviso})
         m_hints->addBackground(f);
-    auto *impData = new PictureButton(panContainer);
+    auto *impData = new PictureButton(panel);
     impData->setObjectName(QStringLiteral("impData"));
     impData->setGeometry(180, 94, 30, 30);
     impData->setPicture(Screen::picturePath(QStringLiteral("AllegaExcel_impData")));
     m_hints->addHint(impData, QStringLiteral("Importa la data dal calendario."));
     connect(impData, &PictureButton::clicked, this, &TfrmArchivio_Scadenze::impDataClick);
 
-    captionLabel(panContainer, QStringLiteral("Ore:"), 362, 76, 80);
-    captionLabel(panContainer, QStringLiteral("Minuti:"), 500, 76, 80);
-    txtOreApp = new QComboBox(panContainer);
+    captionLabel(panel, QStringLiteral("Ore:"), 362, 76, 80);
+    captionLabel(panel, QStringLiteral("Minuti:"), 500, 76, 80);
+    txtOreApp = new QComboBox(panel);
     txtOreApp->setObjectName(QStringLiteral("txtOreApp"));
-    txtMinutiApp = new QComboBox(panContainer);
+    txtMinutiApp = new QComboBox(panel);
     txtMinutiApp->setObjectName(QStringLiteral("txtMinutiApp"));
     txtOreApp->addItems(twoDigitValues(24));
     txtMinutiApp->addItems(twoDigitValues(60));
@@ -311,27 +325,31 @@ void TfrmArchivio_Scadenze::buildLayout()
     }
     txtOreApp->setGeometry(362, 96, 100, fieldHeight);
     txtMinutiApp->setGeometry(500, 96, 100, fieldHeight);
-    auto *colon = new QLabel(QStringLiteral(":"), panContainer);
+    auto *colon = new QLabel(QStringLiteral(":"), panel);
     colon->setObjectName(QStringLiteral("lblSeparatore"));
     colon->setGeometry(472, 96, 18, fieldHeight);
     colon->setAlignment(Qt::AlignCenter);
     colon->setFont(Screen::font(14, true));
-    lblOra = new QLabel(panContainer);
+    lblOra = new QLabel(panel);
     lblOra->setObjectName(QStringLiteral("lblOra"));
     lblOra->hide();
 
-    // Section strips, the notes strip, the instructions and the done box.
-    auto *imgSezione1 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgServizi")), panContainer);
+}
+
+// Section strips, the notes strip, the instructions and the done box.
+void TfrmArchivio_Scadenze::buildSections(QWidget *panel)
+{
+    auto *imgSezione1 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgServizi")), panel);
     imgSezione1->setObjectName(QStringLiteral("imgServizi"));
     imgSezione1->setGeometry(10, 144, 790, 24);
-    auto *imgSezione2 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgCliente")), panContainer);
+    auto *imgSezione2 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgCliente")), panel);
     imgSezione2->setObjectName(QStringLiteral("imgCliente"));
     imgSezione2->setGeometry(10, 284, 790, 24);
-    QFrame *shpNote = Screen::styledFrame(panContainer, QStringLiteral("shpNote"), QRect(10, 426, 790, 66), QStringLiteral("#F0F8FF"), 6, QStringLiteral("1px solid #B0C4DE"));
-    auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgIstruzioni")), panContainer);
+    QFrame *shpNote = Screen::styledFrame(panel, QStringLiteral("shpNote"), QRect(10, 426, 790, 66), QStringLiteral("#F0F8FF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgIstruzioni")), panel);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setGeometry(10, 504, 500, 150);
-    QFrame *shpAssolto = Screen::styledFrame(panContainer, QStringLiteral("shpAssolto"), QRect(520, 560, 280, 52), QStringLiteral("#F4A460"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpAssolto = Screen::styledFrame(panel, QStringLiteral("shpAssolto"), QRect(520, 560, 280, 52), QStringLiteral("#F4A460"), 6, QStringLiteral("1px solid #B0C4DE"));
     for (QWidget *w : {static_cast<QWidget *>(imgSezione1), static_cast<QWidget *>(imgSezione2),
                        static_cast<QWidget *>(shpNote), static_cast<QWidget *>(imgIstruzioni),
                        static_cast<QWidget *>(shpAssolto)})
@@ -342,13 +360,18 @@ void TfrmArchivio_Scadenze::buildLayout()
     chkOttemperata->setFont(Screen::font(12, true));
     m_hints->addHint(chkOttemperata, QStringLiteral("Spunta questa casella per indicare che l'impegno è stato assolto."));
 
+}
+
+// The text fields under their captions, and the pictures beside the client's fields.
+void TfrmArchivio_Scadenze::buildFields(QWidget *panel)
+{
     for (const FieldPlace &place : fieldPlaces) {
-        auto *field = new QLineEdit(panContainer);
+        auto *field = new QLineEdit(panel);
         const QString name = QStringLiteral("txt") + AppointmentRecord::layout().field(place.field).name;
         field->setObjectName(name);
         field->setGeometry(place.left, place.top, place.width, fieldHeight);
         field->setFont(Screen::font(12, true));
-        QLabel *label = captionLabel(panContainer, QString::fromUtf8(place.caption), place.left, place.top - captionHeight - 2,
+        QLabel *label = captionLabel(panel, QString::fromUtf8(place.caption), place.left, place.top - captionHeight - 2,
                                 place.captionWidth ? place.captionWidth : place.width);
         label->setObjectName(QStringLiteral("lbl") + AppointmentRecord::layout().field(place.field).name);
         m_fields[place.field] = field;
@@ -375,7 +398,7 @@ void TfrmArchivio_Scadenze::buildLayout()
          &TfrmArchivio_Scadenze::btnEmailClick},
     };
     for (const auto &b : sideButtons) {
-        auto *button = new PictureButton(panContainer);
+        auto *button = new PictureButton(panel);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.place);
         button->setPicture(Screen::picturePath(QLatin1String(b.picture)));
@@ -383,8 +406,12 @@ void TfrmArchivio_Scadenze::buildLayout()
         connect(button, &PictureButton::clicked, this, b.slot);
     }
 
-    // The white column of commands along the right edge, the navigation bar below it.
-    QFrame *shpComandi = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"), QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+}
+
+// The white column of commands along the right edge.
+void TfrmArchivio_Scadenze::buildCommands(QWidget *panel)
+{
+    QFrame *shpComandi = Screen::styledFrame(panel, QStringLiteral("shpComandi"), QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpComandi);
     const Command commands[] = {
         {"cmdNuovo", "Nuovo", "Clienti_cmdNuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
@@ -422,7 +449,12 @@ void TfrmArchivio_Scadenze::buildLayout()
         y += 42;
     }
 
-    QFrame *shpNavigazione = Screen::styledFrame(panContainer, QStringLiteral("shpNavigazione"), QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+}
+
+// The navigation bar under the commands, with the position label.
+void TfrmArchivio_Scadenze::buildNavigation(QWidget *panel)
+{
+    QFrame *shpNavigazione = Screen::styledFrame(panel, QStringLiteral("shpNavigazione"), QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpNavigazione);
     const Command navigation[] = {
         {"cmdPrimo", nullptr, "Clienti_cmdPrimo", "Visualizza la prima scheda in archivio.", &TfrmArchivio_Scadenze::cmdPrimoClick},
@@ -658,10 +690,9 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
     try {
         // The label follows as soon as the record is on disk, so a failing close
         // never makes the next save append the same appointment again.
-        saveCardRecord(AppointmentRecord::fileName(), currentRecord(), m_position.value(),
-                       [this](qint64 position) { bind(position); });
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
+        AppointmentArchive::save(currentRecord(), m_position.value(), [this](qint64 position) { bind(position); });
+    } catch (const AppointmentArchive::Error &) {
+        Messages::error(AppointmentArchive::accessMessage(), this);
         return;
     }
     Messages::information(wasNew ? CardMessages::inserted : CardMessages::changesSaved, this);
@@ -675,10 +706,9 @@ void TfrmArchivio_Scadenze::cmdDuplicaClick()
     }
     unbind();
     try {
-        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        file.close();
-    } catch (const ArchiveError &) {
-        Messages::error(accessErrorMessage(), this);
+        AppointmentArchive::check();
+    } catch (const AppointmentArchive::Error &) {
+        Messages::error(AppointmentArchive::accessMessage(), this);
         return;
     }
     resetTime();
@@ -689,9 +719,23 @@ void TfrmArchivio_Scadenze::cmdDuplicaClick()
 
 void TfrmArchivio_Scadenze::browse(BrowseMove move)
 {
-    browseCard(this, AppointmentRecord::fileName(), AppointmentRecord::layout(), move, m_position.value(),
-               [this](const Record &record, qint64 position) { loadRecord(record, position); },
-               [this] { unbind(); });
+    try {
+        const AppointmentArchive::Browsed result = AppointmentArchive::browse(move, m_position.value());
+        switch (result.decision.action) {
+        case BrowseDecision::Action::Nothing:
+            break;
+        case BrowseDecision::Action::Load:
+            loadRecord(*result.record, result.decision.target);
+            break;
+        case BrowseDecision::Action::EmptyArchive:
+            if (result.decision.unbind)
+                unbind();
+            Messages::information(CardMessages::emptyArchive, this);
+            break;
+        }
+    } catch (const AppointmentArchive::Error &) {
+        Messages::error(AppointmentArchive::accessMessage(), this);
+    }
 }
 
 void TfrmArchivio_Scadenze::cmdPrimoClick() { browse(BrowseMove::First); }
@@ -701,51 +745,54 @@ void TfrmArchivio_Scadenze::cmdUltimoClick() { browse(BrowseMove::Last); }
 
 // ---- companions ----------------------------------------------------------------
 
-void TfrmArchivio_Scadenze::openCompanion(QDialog *companion, const QString &memory)
+LoadAppointment TfrmArchivio_Scadenze::loader()
 {
-    if (auto *withCard = dynamic_cast<CardCompanion *>(companion))
-        withCard->setCard(this, memory);
-    Screen::runCompanion(companion);
+    return [this](const Record &appointment, qint64 position) { loadRecord(appointment, position); };
+}
+
+ShownAppointment TfrmArchivio_Scadenze::shown() const
+{
+    return {[this](Field field) { return fieldText(field); }, [this] { return doneTicked(); }};
 }
 
 void TfrmArchivio_Scadenze::cmdTrovaClick()
 {
-    openCompanion(new TfrmTrovaScadenze(this), CompanionMemory::appointmentCard);
+    Screen::runCompanion(new TfrmTrovaScadenze(this, loader()));
 }
 
 void TfrmArchivio_Scadenze::cmdAnteprimaClick()
 {
-    openCompanion(new TfrmStartup(this));
+    Screen::runCompanion(new TfrmStartup(this, shown()));
 }
 
 void TfrmArchivio_Scadenze::cmdStampaClick()
 {
-    openCompanion(new TfrmStampaScadenza(this));
+    Screen::runCompanion(new TfrmStampaScadenza(this, shown()));
 }
 
 void TfrmArchivio_Scadenze::cmdAssoltiClick()
 {
-    openCompanion(new TfrmAssolti(this));
+    Screen::runCompanion(new TfrmAssolti(this, loader()));
 }
 
 void TfrmArchivio_Scadenze::cmdDaAssolvereClick()
 {
-    openCompanion(new TfrmConfermati(this));
+    Screen::runCompanion(new TfrmConfermati(this, loader()));
 }
 
 void TfrmArchivio_Scadenze::cmdScadutiClick()
 {
-    openCompanion(new TfrmScaduti(this));
+    Screen::runCompanion(new TfrmScaduti(this, loader()));
 }
 
 void TfrmArchivio_Scadenze::cmdEsportaClick()
 {
-    openCompanion(new TfrmExpScadenzario(this));
+    Screen::runCompanion(new TfrmExpScadenzario(this));
 }
 
 void TfrmArchivio_Scadenze::impDataClick()
 {
-    openCompanion(new TfrmCalendario(this), CompanionMemory::dateField);
+    Screen::runCompanion(new TfrmCalendario(this, [this](const QString &date) { setDateText(date); }));
 }
 
 void TfrmArchivio_Scadenze::cmdGuidaClick()
@@ -761,11 +808,12 @@ void TfrmArchivio_Scadenze::cmdEsciClick()
 void TfrmArchivio_Scadenze::impContattoClick()
 {
     Navigation::openClientSearch(this, Navigation::ClientSearchFor::AppointmentCard, [this](const Record &client, qint64) {
-        m_fields[Contatto]->setText(client.text(ClientRecord::Nome));
-        m_fields[Tel]->setText(client.text(ClientRecord::Tel));
-        m_fields[Cel]->setText(client.text(ClientRecord::Cel));
-        m_fields[Email]->setText(client.text(ClientRecord::Email));
-        m_fields[Luogo]->setText(client.text(ClientRecord::Modalita));
+        const AppointmentRules::ClientContact contact = AppointmentRules::contactOf(client);
+        m_fields[Contatto]->setText(contact.name);
+        m_fields[Tel]->setText(contact.telephone);
+        m_fields[Cel]->setText(contact.mobile);
+        m_fields[Email]->setText(contact.email);
+        m_fields[Luogo]->setText(contact.payment);
     });
 }
 

@@ -13,7 +13,7 @@ class HoverHints;
 
 // The appointment card: one record of Archivio_Appuntamenti.pro at a time. Created
 // once at start-up, shown by the agenda, hidden when closed.
-class TfrmArchivio_Scadenze : public QWidget, public AppointmentCard
+class TfrmArchivio_Scadenze : public QWidget
 {
     Q_OBJECT
 public:
@@ -23,10 +23,15 @@ public:
 
     explicit TfrmArchivio_Scadenze(QWidget *parent = nullptr);
 
-    void loadRecord(const Record &appointment, qint64 position) override;
-    void setDateText(const QString &date) override;
-    QString fieldText(AppointmentRecord::Field field) const override;
-    bool doneTicked() const override;
+    // Every field from the record (blanks at both ends removed), the hidden time from
+    // Ora, the checkbox ticked for "Sì", unticked for "No", left as it was for anything
+    // else; the card is bound to `position`.
+    void loadRecord(const Record &appointment, qint64 position);
+    void setDateText(const QString &date);
+    // A field's text as it stands on screen, saved or not (Ora: the hidden time label;
+    // Ottemperata: "Sì" or "No" from the checkbox).
+    QString fieldText(AppointmentRecord::Field field) const;
+    bool doneTicked() const;
 
     // The record a save writes now: every field trimmed, Ora from the hidden label.
     Record currentRecord() const;
@@ -64,13 +69,20 @@ private slots:
 
 private:
     void buildLayout();
+    QWidget *buildPanel();
+    void buildTimeArea(QWidget *panel);
+    void buildSections(QWidget *panel);
+    void buildFields(QWidget *panel);
+    void buildCommands(QWidget *panel);
+    void buildNavigation(QWidget *panel);
     void emptyCard();
     void resetTime();
     void browse(BrowseMove move);
     void bind(qint64 position);
     void unbind();
     void leaveField(QWidget *field);
-    void openCompanion(QDialog *companion, const QString &memory = QString());
+    LoadAppointment loader();
+    ShownAppointment shown() const;
 
     QLineEdit *m_fields[AppointmentRecord::FieldCount] = {}; // text fields (not the time, flag)
     QComboBox *txtOreApp = nullptr;

@@ -8,5 +8,5 @@ public:
     static inline const QString caption = QStringLiteral(" Riepilogo impegni assolti");
     static inline const QString reportTitle = QStringLiteral("Riepilogo impegni assolti");
 
-    explicit TfrmAssolti(QWidget *parent = nullptr);
+    explicit TfrmAssolti(QWidget *parent = nullptr, LoadAppointment load = {});
 };

@@ -9,8 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmCalendario::TfrmCalendario(QWidget *parent)
+TfrmCalendario::TfrmCalendario(QWidget *parent, SetAppointmentDate setDate)
     : QDialog(parent)
+    , m_setDate(std::move(setDate))
 {
     setObjectName(QStringLiteral("frmCalendario"));
     Screen::applyFormats();
@@ -41,16 +42,12 @@ TfrmCalendario::TfrmCalendario(QWidget *parent)
     lblMemory = new QLabel(this);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
+    if (m_setDate)
+        lblMemory->setText(QStringLiteral("data"));
 
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
     connect(btnImporta, &QPushButton::clicked, this, &TfrmCalendario::btnImportaClick);
     Screen::centreOn(this, parent);
-}
-
-void TfrmCalendario::setCard(AppointmentCard *card, const QString &memory)
-{
-    CardCompanion::setCard(card, memory);
-    lblMemory->setText(memory);
 }
 
 void TfrmCalendario::showEvent(QShowEvent *event)
@@ -66,7 +63,7 @@ void TfrmCalendario::btnAnnullaClick()
 
 void TfrmCalendario::btnImportaClick()
 {
-    if (card() && lblMemory->text() == CompanionMemory::dateField)
-        card()->setDateText(DateRules::dateText(calAppuntamenti->selectedDate()));
+    if (m_setDate)
+        m_setDate(DateRules::dateText(calAppuntamenti->selectedDate()));
     accept();
 }

@@ -8,14 +8,14 @@ class QLabel;
 class QPushButton;
 
 // The date picker of the appointment card: the only way to fill the card's date.
-class TfrmCalendario : public QDialog, public CardCompanion
+// Given the card's date setter, its hidden lblMemory says "data", where the date goes.
+class TfrmCalendario : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Importazione data");
 
-    explicit TfrmCalendario(QWidget *parent = nullptr);
-    void setCard(AppointmentCard *card, const QString &memory) override;
+    explicit TfrmCalendario(QWidget *parent = nullptr, SetAppointmentDate setDate = {});
 
     QLabel *lblMemory;
     QCalendarWidget *calAppuntamenti;
@@ -28,6 +28,7 @@ private slots:
     void btnImportaClick();
 
 private:
+    SetAppointmentDate m_setDate;
     QPushButton *btnAnnulla;
     QPushButton *btnImporta;
 };

@@ -41,9 +41,10 @@ const QList<PrintedRow> &printedRows()
 }
 
 AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture,
-                                               QWidget *parent)
+                                               QWidget *parent, ShownAppointment card)
     : QDialog(parent)
     , m_repDocumento(createTemplate())
+    , m_card(std::move(card))
 {
     Screen::applyFormats();
     Screen::setupCompanion(this, QSize(364, 287), caption);
@@ -87,14 +88,14 @@ void AppointmentPrintWindow::showEvent(QShowEvent *event)
 void AppointmentPrintWindow::fillDocument()
 {
     m_repDocumento.setOrientation(QPageLayout::Portrait);
-    AppointmentCard *shown = card();
-    auto text = [shown](Field field) { return shown ? Text::trimmed(shown->fieldText(field)) : QString(); };
+    const bool shown = bool(m_card.fieldText);
+    auto text = [&](Field field) { return shown ? Text::trimmed(m_card.fieldText(field)) : QString(); };
     for (const PrintedRow &r : printedRows()) {
         QString value;
         if (r.field == Ora)
             value = text(OreApp) + QLatin1Char(':') + text(MinutiApp);
         else if (r.field == Ottemperata)
-            value = shown && shown->doneTicked() ? AppointmentRecord::done : AppointmentRecord::notDone;
+            value = m_card.doneTicked && m_card.doneTicked() ? AppointmentRecord::done : AppointmentRecord::notDone;
         else
             value = text(r.field);
         m_repDocumento.setText(r.row.valueName, value);

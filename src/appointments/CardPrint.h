@@ -9,7 +9,7 @@ class QPushButton;
 // The one-page form "Scheda Appuntamento" and the small window that fills it from
 // the card as it stands, saved or not; the print and preview windows differ only in
 // their caption, their button and what the button does with the form.
-class AppointmentPrintWindow : public QDialog, public CardCompanion
+class AppointmentPrintWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -22,7 +22,8 @@ public:
 
 protected:
     // picture: the window's explanation, which names its button.
-    AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture, QWidget *parent);
+    AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture, QWidget *parent,
+                           ShownAppointment card);
     void showEvent(QShowEvent *event) override;
     virtual void output() = 0; // print or preview the filled form
     ReportTemplate m_repDocumento;
@@ -32,6 +33,7 @@ private slots:
     void btnAnnullaClick();
 
 private:
+    ShownAppointment m_card;
     QPushButton *btnAnnulla;
     QPushButton *btnStampa;
 };

@@ -8,5 +8,5 @@ public:
     static inline const QString caption = QStringLiteral(" Riepilogo impegni da assolvere");
     static inline const QString reportTitle = QStringLiteral("Riepilogo impegni da assolvere");
 
-    explicit TfrmConfermati(QWidget *parent = nullptr);
+    explicit TfrmConfermati(QWidget *parent = nullptr, LoadAppointment load = {});
 };

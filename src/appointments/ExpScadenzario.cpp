@@ -1,8 +1,6 @@
 #include "appointments/ExpScadenzario.h"
 
-#include "archive/AppointmentRecord.h"
-#include "archive/ArchiveFile.h"
-#include "common/SpreadsheetExport.h"
+#include "appointments/AppointmentExports.h"
 #include "common/Text.h"
 #include "widgets/ExportGridView.h"
 #include "widgets/ExportRoutine.h"
@@ -17,33 +15,16 @@
 #include <QLabel>
 #include <QShowEvent>
 
-using namespace AppointmentRecord;
-
 namespace {
-// Grid columns 1 to 13 and the record field each shows; the done flag comes before the notes.
-const Field exportedFields[] = {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel,
-                                Cel, Email, Luogo, Importo, Ottemperata, Note};
-
+// "N.", then the export's table.
 QList<GridColumn> gridColumns()
 {
-    return {
-        {QStringLiteral("N."), 60, false},
-        {QStringLiteral("Data appuntamento"), 130, false},
-        {QStringLiteral("Ora"), 100, false},
-        {QStringLiteral("Sarto"), 200, false},
-        {QStringLiteral("Servizi richiesti"), 300, false},
-        {QStringLiteral("Dettagli"), 300, true},
-        {QStringLiteral("Cliente"), 250, true},
-        {QStringLiteral("Telefono"), 150, true},
-        {QStringLiteral("Cellulare"), 150, false},
-        {QStringLiteral("E-mail"), 200, false},
-        {QStringLiteral("Modalità di pagamento"), 250, false},
-        {QStringLiteral("Importo"), 180, false},
-        {QStringLiteral("Impegno assolto"), 150, false},
-        {QStringLiteral("Note"), 300, false},
-    };
+    QList<GridColumn> columns{{QStringLiteral("N."), 60, false}};
+    for (const AppointmentExports::Column &column : AppointmentExports::columns(AppointmentExports::Export::Archive))
+        columns.append({column.header, column.screenWidth, column.editable});
+    return columns;
 }
-}
+} // namespace
 
 TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     : QDialog(parent)
@@ -117,37 +98,12 @@ void TfrmExpScadenzario::showEvent(QShowEvent *event)
 void TfrmExpScadenzario::fillGrid()
 {
     // The rows keep the shown fields' stored bytes; a cell is decoded when shown.
-    constexpr int fieldCount = int(std::size(exportedFields));
-    std::vector<StoredRows::Column> columns;
-    for (int piece = 0; piece < fieldCount; ++piece)
-        columns.push_back({piece});
-    auto rows = std::make_unique<StoredRows>(fieldCount, std::move(columns));
-    qint64 records = 0;
-    try {
-        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
-        records = file.count();
-        rows->reserve(qsizetype(records), 160);
-        QByteArray bytes;
-        std::string_view pieces[fieldCount];
-        while (file.readNext(bytes)) {
-            for (int i = 0; i < fieldCount; ++i) {
-                const auto &field = AppointmentRecord::layout().field(exportedFields[i]);
-                pieces[i] = storedFieldBytes(bytes.constData() + field.offset, field.capacity);
-            }
-            rows->append(file.walkIndex(), pieces);
-        }
-        file.close();
-    } catch (const ArchiveError &) {
-        // Quiet: the grid keeps the rows read before the failure, and one empty row
-        // for each record it could not read.
-    }
-    rows->appendUnread(qsizetype(records) - rows->count());
-    grdRecords->setRows(std::move(rows));
+    grdRecords->setRows(AppointmentExports::rows(AppointmentExports::Export::Archive, QDate(), QDate()));
 }
 
 void TfrmExpScadenzario::cmdEsportaClick()
 {
-    runExport(this, SpreadsheetExport::appointmentArchive(), grdRecords->shownRows());
+    runExport(this, AppointmentExports::description(AppointmentExports::Export::Archive), grdRecords->shownRows());
 }
 
 void TfrmExpScadenzario::cmdGuidaClick()

@@ -1,7 +1,7 @@
 #include "appointments/Scaduti.h"
 
-TfrmScaduti::TfrmScaduti(QWidget *parent)
-    : AppointmentSummary(AppointmentRules::Status::Expired, caption, reportTitle, parent)
+TfrmScaduti::TfrmScaduti(QWidget *parent, LoadAppointment load)
+    : AppointmentSummary(AppointmentRules::Status::Expired, caption, reportTitle, parent, std::move(load))
 {
     setObjectName(QStringLiteral("frmScaduti"));
 }

@@ -8,5 +8,5 @@ public:
     static inline const QString caption = QStringLiteral(" Riepilogo impegni scaduti e non assolti");
     static inline const QString reportTitle = QStringLiteral("Riepilogo impegni scaduti e non assolti");
 
-    explicit TfrmScaduti(QWidget *parent = nullptr);
+    explicit TfrmScaduti(QWidget *parent = nullptr, LoadAppointment load = {});
 };

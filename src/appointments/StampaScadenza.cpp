@@ -3,8 +3,8 @@
 #include "platform/Printing.h"
 #include "widgets/ScreenKit.h"
 
-TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent)
-    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), Screen::picturePath(QStringLiteral("Scadenze_imgStampa")), parent)
+TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent, ShownAppointment card)
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), Screen::picturePath(QStringLiteral("Scadenze_imgStampa")), parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
 }

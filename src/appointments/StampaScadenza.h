@@ -8,7 +8,7 @@ class TfrmStampaScadenza : public AppointmentPrintWindow
 public:
     static inline const QString caption = QStringLiteral(" Stampa scheda");
 
-    explicit TfrmStampaScadenza(QWidget *parent = nullptr);
+    explicit TfrmStampaScadenza(QWidget *parent = nullptr, ShownAppointment card = {});
 
 protected:
     void output() override;

@@ -3,9 +3,9 @@
 #include "platform/Printing.h"
 #include "widgets/ScreenKit.h"
 
-TfrmStartup::TfrmStartup(QWidget *parent)
+TfrmStartup::TfrmStartup(QWidget *parent, ShownAppointment card)
     : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), Screen::picturePath(QStringLiteral("Scadenze_imgAnteprima")),
-                             parent)
+                             parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStartup"));
 }

@@ -8,7 +8,7 @@ class TfrmStartup : public AppointmentPrintWindow
 public:
     static inline const QString caption = QStringLiteral(" Anteprima di stampa");
 
-    explicit TfrmStartup(QWidget *parent = nullptr);
+    explicit TfrmStartup(QWidget *parent = nullptr, ShownAppointment card = {});
 
 protected:
     void output() override;

@@ -1,8 +1,7 @@
 #include "appointments/TrovaScadenze.h"
 
 #include "appointments/AppointmentSummary.h"
-#include "archive/ArchiveFile.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/FindNext.h"
 #include "widgets/ListReport.h"
 #include "platform/Messages.h"
@@ -55,8 +54,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 }
 } // namespace
 
-TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
+TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
     : QDialog(parent)
+    , m_load(std::move(load))
 {
     setObjectName(QStringLiteral("frmTrovaScadenze"));
     Screen::applyFormats();
@@ -142,6 +142,8 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     lblMemory = new QLabel(this);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
+    if (m_load)
+        lblMemory->setText(QStringLiteral("scadenze"));
 
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
@@ -150,12 +152,6 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent)
     connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnStampaClick);
     connect(lstRecords, &LinesList::lineActivated, this, &TfrmTrovaScadenze::lstRecordsDblClick);
-}
-
-void TfrmTrovaScadenze::setCard(AppointmentCard *card, const QString &memory)
-{
-    CardCompanion::setCard(card, memory);
-    lblMemory->setText(memory);
 }
 
 QLineEdit *TfrmTrovaScadenze::criterion(Field field) const
@@ -199,15 +195,17 @@ void TfrmTrovaScadenze::btnCercaClick()
     lblCriteri->setText(QString::number(search.givenCount()));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FilledLines found = AppointmentRules::searchLines(search);
+    AppointmentRules::Lines found = AppointmentRules::searchLines(search);
     QApplication::restoreOverrideCursor();
-    lstRecords->setLines(found.lines);
+    const qsizetype foundCount = found.lines.size();
+    m_positions = std::move(found.positions);
+    lstRecords->setLines(std::move(found.lines));
     if (found.failed) {
         lblAttesa->hide();
-        Messages::plain(accessErrorMessage(), this);
+        Messages::plain(AppointmentArchive::accessMessage(), this);
         return;
     }
-    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(found.lines.size())
+    lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(foundCount)
                         + QStringLiteral(" schede."));
     panContainer->show();
     panAvvio->hide();
@@ -233,8 +231,9 @@ void TfrmTrovaScadenze::btnChiudiClick()
 
 void TfrmTrovaScadenze::lstRecordsDblClick()
 {
-    // Only a search the card opened delivers into the card.
-    if (lblMemory->text() == CompanionMemory::appointmentCard)
-        loadLineIntoCard(card(), lstRecords->currentLine());
+    // Only a search the card opened delivers into the card; the list is in archive order.
+    const int row = lstRecords->currentRow();
+    if (row >= 0 && row < m_positions.size())
+        loadChosenAppointment(m_load, m_positions.at(row));
     accept();
 }

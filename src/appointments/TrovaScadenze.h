@@ -10,16 +10,16 @@ class QWidget;
 class LinesList;
 
 // The appointment search: up to ten criteria, all of which a listed appointment
-// matches; the results can be searched, printed and brought into the card.
-class TfrmTrovaScadenze : public QDialog, public CardCompanion
+// matches; the results can be searched, printed and, when the card opened the search
+// (its hidden lblMemory then says "scadenze"), brought into the card.
+class TfrmTrovaScadenze : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString caption = QStringLiteral(" Trova appuntamenti in archivio");
     static inline const QString reportTitle = QStringLiteral("Riepilogo appuntamenti in archivio");
 
-    explicit TfrmTrovaScadenze(QWidget *parent = nullptr);
-    void setCard(AppointmentCard *card, const QString &memory) override;
+    explicit TfrmTrovaScadenze(QWidget *parent = nullptr, LoadAppointment load = {});
 
     QLineEdit *criterion(AppointmentRecord::Field field) const;
 
@@ -44,6 +44,8 @@ private slots:
     void lstRecordsDblClick();
 
 private:
+    LoadAppointment m_load;
+    QList<qint64> m_positions; // the record of each line
     QList<std::pair<AppointmentRecord::Field, QLineEdit *>> m_criteria;
     QLabel *lblCriteri; // the number of given criteria
     QPushButton *btnCerca;

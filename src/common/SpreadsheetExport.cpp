@@ -19,35 +19,6 @@
 #include <vector>
 
 namespace {
-// The three agenda exports share their 14 columns; the appointment archive export
-// writes the first 13 of them.
-QList<ExportColumn> agendaColumns()
-{
-    return {
-        {QStringLiteral("Data appuntamento"), 180},
-        {QStringLiteral("Ora"), 150},
-        {QStringLiteral("Sarto"), 280},
-        {QStringLiteral("Servizi richiesti"), 400},
-        {QStringLiteral("Dettagli"), 400},
-        {QStringLiteral("Cliente"), 300},
-        {QStringLiteral("Telefono"), 200},
-        {QStringLiteral("Cellulare"), 200},
-        {QStringLiteral("E-mail"), 250},
-        {QStringLiteral("Modalità di pagamento"), 300},
-        {QStringLiteral("Importo"), 200},
-        {QStringLiteral("Impegno assolto"), 200},
-        {QStringLiteral("Note"), 400},
-        {QStringLiteral("Codice univoco"), 150},
-    };
-}
-
-ExportDescription agendaExport(const char *fileName, const char *worksheet)
-{
-    return {QString::fromLatin1(fileName),
-            QStringLiteral("<x:Name>") + QString::fromLatin1(worksheet) + QStringLiteral("</x:Name>"),
-            agendaColumns()};
-}
-
 // How one character or stored byte is written: the code page's byte, escaped.
 struct Written {
     char bytes[7];
@@ -262,39 +233,6 @@ const QLatin1String worksheetOptions(
     "<table x:str>"
     "<tr>");
 } // namespace
-
-const ExportDescription &SpreadsheetExport::appointmentArchive()
-{
-    static const ExportDescription description = [] {
-        ExportDescription d{QStringLiteral("Riepilogo_Appuntamenti.xls"),
-                            QStringLiteral("<x:Name>Riepilogo Appuntamenti</x:Name>"),
-                            agendaColumns()};
-        d.columns.resize(13);
-        return d;
-    }();
-    return description;
-}
-
-const ExportDescription &SpreadsheetExport::imminentAppointments()
-{
-    static const ExportDescription description =
-        agendaExport("Appuntamenti_Imminenti.xls", "Appuntamenti imminenti");
-    return description;
-}
-
-const ExportDescription &SpreadsheetExport::dayAppointments()
-{
-    static const ExportDescription description =
-        agendaExport("Appuntamenti_Giornalieri.xls", "Appuntamenti del giorno");
-    return description;
-}
-
-const ExportDescription &SpreadsheetExport::monthAppointments()
-{
-    static const ExportDescription description =
-        agendaExport("Appuntamenti_Mensili.xls", "Appuntamenti del mese");
-    return description;
-}
 
 // Data cells are declared text, for LibreOffice (sdnum, its own text format) and for
 // Excel (mso-number-format "\@"): leading zeros, long digit strings and texts that

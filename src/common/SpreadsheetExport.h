@@ -32,11 +32,6 @@ struct ExportDescription {
 enum class ExportFormat { Xls, Xlsx };
 
 namespace SpreadsheetExport {
-// The four appointment exports (the client export is described in clients/ClientExport.h).
-const ExportDescription &appointmentArchive();    // Riepilogo_Appuntamenti.xls, 13 columns
-const ExportDescription &imminentAppointments();  // Appuntamenti_Imminenti.xls, 14 columns
-const ExportDescription &dayAppointments();       // Appuntamenti_Giornalieri.xls, 14 columns
-const ExportDescription &monthAppointments();     // Appuntamenti_Mensili.xls, 14 columns
 
 // The questions and message around an export.
 inline const QString exportQuestion =

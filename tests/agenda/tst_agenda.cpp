@@ -2,7 +2,7 @@
 #include "agenda/ExpGiornaliere.h"
 #include "agenda/ExpMensili.h"
 #include "agenda/WhatsApp_Message.h"
-#include "common/Imminent.h"
+#include "appointments/Imminent.h"
 #include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
@@ -14,7 +14,7 @@
 
 #include "ReportPdf.h"
 #include "ScreenTestSupport.h"
-#include "AppointmentFixture.h"
+#include "AppointmentBuilder.h"
 #include "TestSupport.h"
 
 #include <QCalendarWidget>
@@ -108,6 +108,7 @@ private slots:
     void whatsAppWarnings();
     void reminderReachesTheShellExactly();
     void keyboardSelectionIsTheReminded();
+    void aLineChoosesTheLastRecordWithItsLine();
     void printsTheListInItsOrder();
     void appointmentCardReplacesTheAgenda();
     void helpTopic();
@@ -416,6 +417,25 @@ void TestAgenda::keyboardSelectionIsTheReminded()
     QCOMPARE(list()->currentRow(), 1);
     QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Secondo"));
     QCOMPARE(m_agenda->selectedAppointment()->ora, QStringLiteral("11:00"));
+}
+
+// The line shows 30 characters of the name: a later record, done and so not listed,
+// whose line is the same is the one the line stands for; a record before it is not.
+void TestAgenda::aLineChoosesTheLastRecordWithItsLine()
+{
+    const QString name = QStringLiteral("Bianchi Rossi Verdi Neri Gialli");
+    Appointment earlier = at(today, name + QStringLiteral(" (prima)"));
+    earlier.ottemperata = QStringLiteral("S\u00EC");
+    Appointment later = at(today, name + QStringLiteral(" (dopo)"));
+    later.ottemperata = QStringLiteral("S\u00EC");
+    writeAppointments({earlier, at(today, name + QStringLiteral(" (elenco)")), at(today, "Altro"), later});
+    showAgenda();
+    QCOMPARE(list()->count(), 2);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(1, 0)).center());
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(m_agenda->selectedAppointment()->contatto, name + QStringLiteral(" (dopo)"));
+    QTest::keyClick(list(), Qt::Key_Up);
+    QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Altro"));
 }
 
 void TestAgenda::printsTheListInItsOrder()

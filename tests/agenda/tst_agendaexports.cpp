@@ -1,3 +1,4 @@
+#include "appointments/AppointmentExports.h"
 #include "agenda/ExpGiornaliere.h"
 #include "widgets/ScreenWindow.h"
 #include "agenda/ExpImminenti.h"
@@ -9,7 +10,7 @@
 #include "widgets/Guida.h"
 
 #include "ScreenTestSupport.h"
-#include "AppointmentFixture.h"
+#include "AppointmentBuilder.h"
 #include "TestSupport.h"
 
 #include <QHeaderView>
@@ -187,7 +188,7 @@ void TestAgendaExports::dayWithoutAppointmentsExportsTheHeaderAlone()
     QWidget *esporta = screen.findChild<QWidget *>("cmdEsporta");
     QTest::mouseClick(esporta, Qt::LeftButton, {}, esporta->rect().center());
     QCOMPARE(folder.readFile(QStringLiteral("Appuntamenti_Giornalieri.xls")),
-             SpreadsheetExport::fileBytes(SpreadsheetExport::dayAppointments(), {}));
+             SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Day), {}));
     QVERIFY(Shell::opened().isEmpty());
 }
 

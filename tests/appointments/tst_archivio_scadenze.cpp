@@ -5,7 +5,7 @@
 #include "appointments/Archivio_Scadenze.h"
 #include "appointments/Calendario.h"
 #include "appointments/CardPrint.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "platform/Printing.h"
 #include "widgets/LinesList.h"
 #include "archive/ClientRecord.h"

@@ -1,3 +1,4 @@
+#include "appointments/AppointmentExports.h"
 #include "AppointmentTestSupport.h"
 #include "ForeignLock.h"
 #include "GridTestSupport.h"
@@ -96,7 +97,7 @@ private slots:
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         ExportGrid written = expected;
         written[0][6] = QStringLiteral("Rossi M.");
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), written));
         QVERIFY(folder.readFile(xls).contains("<x:Name>Riepilogo Appuntamenti</x:Name>"));
         QCOMPARE(folder.readFile(fileName()), AppointmentTest::archive(threeRecords));
         QCOMPARE(Messages::log().size(), 2);
@@ -111,8 +112,32 @@ private slots:
         QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         written[0][6] = QStringLiteral("Rossi");
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), written));
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), written));
         QCOMPARE(Shell::opened().size(), 1);
+    }
+
+    // The export's one table gives both the grid and the file: each column's header,
+    // width on screen, editing, and its header and width in the file come from it, so
+    // changing a header or a width there changes both.
+    void gridAndFileFollowTheExportTable()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(fileName(), AppointmentTest::archive(threeRecords));
+        TfrmExpScadenzario screen;
+        screen.show();
+        QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
+        const QString file = QString::fromLatin1(folder.readFile(xls));
+        const QList<AppointmentExports::Column> &table = AppointmentExports::columns(AppointmentExports::Export::Archive);
+        QCOMPARE(screen.grdRecords->model()->columnCount(), 1 + table.size());
+        for (int c = 1; c <= table.size(); ++c) {
+            const AppointmentExports::Column &column = table.at(c - 1);
+            QCOMPARE(screen.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), column.header);
+            QCOMPARE(screen.grdRecords->columnWidth(c), column.screenWidth);
+            QCOMPARE(bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
+                     column.editable);
+            QVERIFY2(file.contains(QStringLiteral("width=%1>%2</td>").arg(column.fileWidth).arg(column.header)),
+                     qPrintable(column.header));
+        }
     }
 
     // A damaged record (length bytes past their fields, control and undefined bytes)
@@ -142,7 +167,7 @@ private slots:
         QCOMPARE(screen.grdRecords->rows(), expected);
         QVERIFY(expected[1][13].size() > 200);
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), expected));
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), expected));
     }
 
     // Another workstation keeps the archive locked past the wait: one empty row per
@@ -161,7 +186,7 @@ private slots:
         QCOMPARE(screen.grdRecords->rows(), emptyRows);
         QVERIFY(Messages::log().isEmpty());
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(SpreadsheetExport::appointmentArchive(), emptyRows));
+        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), emptyRows));
     }
 
     // Typed into a cell as a person does, a text the code page cannot hold shows at

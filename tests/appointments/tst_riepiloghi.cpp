@@ -9,7 +9,7 @@
 #include "appointments/Scaduti.h"
 #include "appointments/TrovaScadenze.h"
 #include "archive/ArchiveFile.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/DateRules.h"
 #include "common/Clock.h"
 #include "platform/Messages.h"
@@ -33,12 +33,12 @@ namespace {
 const QString doneFlag = QStringLiteral("S\u00EC");
 
 // What the card would do with a loaded record: remember it.
-struct FakeCard : AppointmentCard {
+struct FakeCard {
     QList<std::pair<QString, qint64>> loaded; // (Note, position)
-    void loadRecord(const Record &r, qint64 position) override { loaded.append({r.text(Note), position}); }
-    void setDateText(const QString &) override {}
-    QString fieldText(Field) const override { return {}; }
-    bool doneTicked() const override { return false; }
+    LoadAppointment load()
+    {
+        return [this](const Record &r, qint64 position) { loaded.append({r.text(Note), position}); };
+    }
 };
 
 // Dates around "today", 07/03/2024.
@@ -68,20 +68,15 @@ QStringList notesListed(LinesList *list, const QList<Fields> &archive)
 }
 
 // The four list screens of this file, each as its own window.
-std::unique_ptr<QDialog> listScreen(int which, AppointmentCard *card)
+std::unique_ptr<QDialog> listScreen(int which, FakeCard *card)
 {
-    std::unique_ptr<QDialog> screen;
     if (which == 0)
-        screen = std::make_unique<TfrmConfermati>();
-    else if (which == 1)
-        screen = std::make_unique<TfrmScaduti>();
-    else if (which == 2)
-        screen = std::make_unique<TfrmAssolti>();
-    else
-        screen = std::make_unique<TfrmTrovaScadenze>();
-    if (auto *companion = dynamic_cast<CardCompanion *>(screen.get()))
-        companion->setCard(card, QStringLiteral("scadenze"));
-    return screen;
+        return std::make_unique<TfrmConfermati>(nullptr, card->load());
+    if (which == 1)
+        return std::make_unique<TfrmScaduti>(nullptr, card->load());
+    if (which == 2)
+        return std::make_unique<TfrmAssolti>(nullptr, card->load());
+    return std::make_unique<TfrmTrovaScadenze>(nullptr, card->load());
 }
 
 void listScreens_data()
@@ -196,8 +191,7 @@ private slots:
         };
         folder->writeFile(fileName(), AppointmentTest::archive(archive));
         FakeCard card;
-        TfrmConfermati summary;
-        summary.setCard(&card, QString());
+        TfrmConfermati summary(nullptr, card.load());
         summary.show();
         QCOMPARE(listOf(&summary)->count(), 2);
         doubleClickLine(listOf(&summary), 0);
@@ -217,8 +211,7 @@ private slots:
             doubleClickLine(listOf(&summary), 0);
             QVERIFY(!summary.isVisible());
         }
-        TfrmScaduti summary;
-        summary.setCard(&card, QString());
+        TfrmScaduti summary(nullptr, card.load());
         summary.show();
         doubleClickEmptyArea(listOf(&summary)); // nothing selected
         QVERIFY(!summary.isVisible());
@@ -374,10 +367,9 @@ private slots:
     {
         folder->writeFile(fileName(), AppointmentTest::archive({{{Note, "a"}}, {{Note, "b"}, {Contatto, "Bianchi"}}}));
         FakeCard card;
-        for (const QString &memory : {QStringLiteral("clienti"), QStringLiteral("scadenze")}) {
-            TfrmTrovaScadenze search;
-            search.setCard(&card, memory);
-            QCOMPARE(search.lblMemory->text(), memory);
+        for (const bool byTheCard : {false, true}) {
+            TfrmTrovaScadenze search(nullptr, byTheCard ? card.load() : LoadAppointment());
+            QCOMPARE(search.lblMemory->text(), byTheCard ? QStringLiteral("scadenze") : QString());
             search.show();
             QTest::mouseClick(button(&search, "btnCerca"), Qt::LeftButton);
             QCOMPARE(search.lstRecords->count(), 2);

@@ -27,13 +27,13 @@ const QStringList labels = {"Data appuntamento:", "Ora:", "Sarto:", "Servizi ric
                             "Impegno assolto:"};
 
 // The card as the print windows see it: its texts as they stand.
-struct FakeCard : AppointmentCard {
+struct FakeCard {
     QMap<Field, QString> texts;
     bool ticked = false;
-    void loadRecord(const Record &, qint64) override {}
-    void setDateText(const QString &) override {}
-    QString fieldText(Field f) const override { return texts.value(f); }
-    bool doneTicked() const override { return ticked; }
+    ShownAppointment shown()
+    {
+        return {[this](Field f) { return texts.value(f); }, [this] { return ticked; }};
+    }
 };
 
 struct Row {
@@ -75,13 +75,12 @@ class TestStampaScadenza : public QObject
 
 private:
     // Presses the window's right button and reads the page back.
-    QList<ReportPdf::Page> output(AppointmentPrintWindow *window, FakeCard &card, const TempProgramFolder &folder,
+    QList<ReportPdf::Page> output(AppointmentPrintWindow *window, const TempProgramFolder &folder,
                                   Printing::Request expected)
     {
         const QString pdf = folder.filePath(QStringLiteral("scheda.pdf"));
         Printing::clearJobs();
         Printing::setTestOutput(pdf);
-        window->setCard(&card, QString());
         window->show();
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnStampa")), Qt::LeftButton);
         const QList<Printing::Job> jobs = Printing::jobs();
@@ -159,8 +158,8 @@ private slots:
     {
         TempProgramFolder folder;
         FakeCard card;
-        TfrmStampaScadenza window;
-        const QList<ReportPdf::Page> pages = output(&window, card, folder, Printing::Request::Print);
+        TfrmStampaScadenza window(nullptr, card.shown());
+        const QList<ReportPdf::Page> pages = output(&window, folder, Printing::Request::Print);
         QCOMPARE(pages.size(), 1);
         QVERIFY(std::abs(pages[0].width - 210) < 0.5 && std::abs(pages[0].height - 297) < 0.5);
         const QList<Row> printed = rows(pages[0]);
@@ -204,8 +203,8 @@ private slots:
                       {Importo, QStringLiteral("25,00")},
                       {Note, QStringLiteral("Città")}};
         card.ticked = true;
-        TfrmStartup window;
-        const QList<Row> printed = rows(output(&window, card, folder, Printing::Request::Preview).value(0));
+        TfrmStartup window(nullptr, card.shown());
+        const QList<Row> printed = rows(output(&window, folder, Printing::Request::Preview).value(0));
         QCOMPARE(printed.size(), 15); // nothing wraps
         QCOMPARE(Printing::jobs().value(0).pdfName, QStringLiteral("Scheda Appuntamento - Rossi Mario - 2024-03-07 14.05.pdf"));
         const QStringList values = {"26/05/2014", "10:30", "Luigi", "", "[Nome] paga {x} [DATE] <b>", "Rossi Mario",

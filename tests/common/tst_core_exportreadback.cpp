@@ -1,6 +1,7 @@
 // The five exports opened by LibreOffice Calc, as .xls and as .xlsx: every cell comes
 // back exactly as the grid shows it (leading zeros, long digit strings, formula-looking texts,
 // markup characters, accents, the euro sign), headers included.
+#include "appointments/AppointmentExports.h"
 #include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
 #include "common/Text.h"
@@ -78,9 +79,9 @@ void ExportReadBackTest::everyCellComesBackExactly()
 {
     TempProgramFolder folder;
     const QList<const ExportDescription *> descriptions{
-        &ClientExport::description(), &SpreadsheetExport::appointmentArchive(),
-        &SpreadsheetExport::imminentAppointments(), &SpreadsheetExport::dayAppointments(),
-        &SpreadsheetExport::monthAppointments()};
+        &ClientExport::description(), &AppointmentExports::description(AppointmentExports::Export::Archive),
+        &AppointmentExports::description(AppointmentExports::Export::Imminent), &AppointmentExports::description(AppointmentExports::Export::Day),
+        &AppointmentExports::description(AppointmentExports::Export::Month)};
 
     QStringList files;
     QMap<QString, std::pair<const ExportDescription *, ExportGrid>> written;

@@ -1,3 +1,4 @@
+#include "appointments/AppointmentExports.h"
 #include "archive/Windows1252.h"
 #include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
@@ -116,14 +117,14 @@ void TestSpreadsheet::descriptions_data()
                              << 3 << "Età" << 250;
     QTest::newRow("clients last") << &ClientExport::description() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>"
                                   << 25 << 25 << "Note" << 300;
-    QTest::newRow("appointments") << &appointmentArchive() << "Riepilogo_Appuntamenti.xls"
+    QTest::newRow("appointments") << &AppointmentExports::description(AppointmentExports::Export::Archive) << "Riepilogo_Appuntamenti.xls"
                                   << "<x:Name>Riepilogo Appuntamenti</x:Name>" << 13 << 13 << "Note" << 400;
-    QTest::newRow("imminent") << &imminentAppointments() << "Appuntamenti_Imminenti.xls"
+    QTest::newRow("imminent") << &AppointmentExports::description(AppointmentExports::Export::Imminent) << "Appuntamenti_Imminenti.xls"
                               << "<x:Name>Appuntamenti imminenti</x:Name>" << 14 << 14 << "Codice univoco" << 150;
-    QTest::newRow("day") << &dayAppointments() << "Appuntamenti_Giornalieri.xls"
+    QTest::newRow("day") << &AppointmentExports::description(AppointmentExports::Export::Day) << "Appuntamenti_Giornalieri.xls"
                          << "<x:Name>Appuntamenti del giorno</x:Name>" << 14 << 10 << "Modalità di pagamento"
                          << 300;
-    QTest::newRow("month") << &monthAppointments() << "Appuntamenti_Mensili.xls"
+    QTest::newRow("month") << &AppointmentExports::description(AppointmentExports::Export::Month) << "Appuntamenti_Mensili.xls"
                            << "<x:Name>Appuntamenti del mese</x:Name>" << 14 << 1 << "Data appuntamento" << 180;
 }
 

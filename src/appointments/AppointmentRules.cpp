@@ -1,7 +1,9 @@
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 
-#include "archive/ArchiveFile.h"
-#include "archive/Windows1252.h"
+#include "appointments/AppointmentArchive.h"
+#include "appointments/LineOwners.h"
+#include "appointments/StoredFields.h"
+#include "archive/ClientRecord.h"
 #include "common/DateRules.h"
 #include "common/Text.h"
 
@@ -16,43 +18,13 @@ using namespace AppointmentRecord;
 // work on the record bytes: each field is trimmed and decoded straight into the line
 // (one character per byte of the code page), without a QString per field.
 namespace {
-struct CodePage {
-    char16_t chars[256];
-    CodePage()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            const QString s = Windows1252::decode(&c, 1);
-            chars[b] = s.size() == 1 ? s.at(0).unicode() : u'?';
-        }
-    }
-};
+using StoredFields::Span;
 
-const CodePage &codePage()
-{
-    static const CodePage page;
-    return page;
-}
+const char16_t *codePageChars() { return StoredFields::codePage(); }
 
-struct Span {
-    const uchar *begin = nullptr;
-    int size = 0;
-};
-
-// A field's text as the load conversion gives it (blanks at both ends removed), as bytes.
 Span trimmedField(const char *record, Field field)
 {
-    const auto &f = layout().field(field);
-    const auto *p = reinterpret_cast<const uchar *>(record) + f.offset;
-    const int length = std::min<int>(p[0], f.capacity);
-    const uchar *b = p + 1;
-    const uchar *e = b + length;
-    const char16_t *chars = codePage().chars;
-    while (b < e && chars[*b] <= 32)
-        ++b;
-    while (e > b && chars[e[-1]] <= 32)
-        --e;
-    return {b, int(e - b)};
+    return StoredFields::trimmed(record, field);
 }
 
 bool fieldIs(const char *record, Field field, QLatin1StringView text)
@@ -69,7 +41,7 @@ QString spanText(Span s)
     QString text(s.size, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (int k = 0; k < s.size; ++k)
-        out[k] = codePage().chars[s.begin[k]];
+        out[k] = codePageChars()[s.begin[k]];
     return text;
 }
 
@@ -121,7 +93,7 @@ void appendLabel(char16_t *&out, QStringView label)
 
 void appendColumn(char16_t *&out, Span s, int width)
 {
-    const char16_t *chars = codePage().chars;
+    const char16_t *chars = codePageChars();
     const int n = std::min(s.size, width);
     for (int k = 0; k < n; ++k)
         out[k] = chars[s.begin[k]];
@@ -132,7 +104,7 @@ void appendColumn(char16_t *&out, Span s, int width)
 
 void appendFree(char16_t *&out, Span s)
 {
-    const char16_t *chars = codePage().chars;
+    const char16_t *chars = codePageChars();
     for (int k = 0; k < s.size; ++k)
         *out++ = chars[s.begin[k]];
 }
@@ -167,23 +139,49 @@ QString lineOf(const char *record)
     return line;
 }
 
-// Walks the archive and keeps the lines of the records `take` accepts.
-template<typename Take>
-FilledLines walkLines(Take &&take)
+// The signature (LineOwners) of lineOf(record), from the same trimmed fields.
+quint64 columnSignature(Span s, int width)
 {
-    FilledLines result;
+    const quint64 *of = StoredFields::signatures();
+    const int n = width < 0 ? s.size : std::min(s.size, width);
+    quint64 sum = 0;
+    for (int k = 0; k < n; ++k)
+        sum += of[s.begin[k]];
+    return sum;
+}
+
+quint64 lineSignature(const char *record)
+{
+    return columnSignature(trimmedField(record, Data), 10) + columnSignature(trimmedField(record, Ora), 5)
+        + columnSignature(trimmedField(record, Causale), 42) + columnSignature(trimmedField(record, Contatto), 30)
+        + columnSignature(trimmedField(record, Cel), 14) + columnSignature(trimmedField(record, Importo), -1);
+}
+
+// Walks the archive and keeps the lines of the records `take` accepts, each with the
+// record it brings into the card.
+template<typename Take>
+AppointmentRules::Lines walkLines(Take &&take)
+{
+    AppointmentRules::Lines result;
+    LineOwners owners;
     try {
-        ArchiveFile file(fileName(), Size);
-        result.lines.reserve(qsizetype(std::min<qint64>(file.count(), 1 << 20)));
-        QByteArray bytes;
-        while (file.readNext(bytes))
-            if (take(bytes.constData()))
-                result.lines.append(lineOf(bytes.constData()));
-        file.close();
+        AppointmentArchive archive;
+        while (const char *record = archive.next()) {
+            if (take(record)) {
+                owners.listed(lineOf(record), lineSignature(record), archive.walkPosition());
+            } else if (!owners.isEmpty()) {
+                const quint64 signature = lineSignature(record);
+                if (owners.mayEqual(signature))
+                    owners.leftOut(lineOf(record), signature, archive.walkPosition());
+            }
+        }
+        archive.close();
     } catch (const std::exception &) {
-        // The file is already released by ArchiveFile's destructor.
+        // The archive is already released by its destructor.
         result.failed = true;
     }
+    result.positions = owners.positions();
+    result.lines = owners.takeLines();
     return result;
 }
 } // namespace
@@ -211,7 +209,7 @@ RecordFilter filter(Status status, const QDate &today)
     return [status, today](const Record &appointment) { return selects(status, appointment, today); };
 }
 
-FilledLines fillSummary(Status status, const QDate &today)
+Lines fillSummary(Status status, const QDate &today)
 {
     ExpiredDates dates(today);
     return walkLines([&](const char *record) { return selectsBytes(status, record, dates); });
@@ -226,6 +224,12 @@ QString confirmationText(const QString &hour, const QString &minute, const QStri
 {
     return QStringLiteral("Gentile Cliente, le confermiamo l'appuntamento presso la nostra sartoria alle ore ") + hour
         + QLatin1Char(':') + minute + QStringLiteral(" del giorno ") + date;
+}
+
+ClientContact contactOf(const Record &client)
+{
+    return {client.text(ClientRecord::Nome), client.text(ClientRecord::Tel), client.text(ClientRecord::Cel),
+            client.text(ClientRecord::Email), client.text(ClientRecord::Modalita)};
 }
 
 Search::Search(const QList<Criterion> &criteria)
@@ -247,7 +251,7 @@ bool Search::matches(const char *recordBytes) const
         const Span s = trimmedField(recordBytes, Field(key.field));
         lowered.resize(s.size);
         for (int k = 0; k < s.size; ++k) {
-            const char16_t c = codePage().chars[s.begin[k]];
+            const char16_t c = codePageChars()[s.begin[k]];
             lowered[k] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
         }
         if (!QStringView(lowered.constData(), lowered.size()).contains(key.lowered))
@@ -256,7 +260,7 @@ bool Search::matches(const char *recordBytes) const
     return true;
 }
 
-FilledLines searchLines(const Search &search)
+Lines searchLines(const Search &search)
 {
     return walkLines([&](const char *record) { return search.matches(record); });
 }

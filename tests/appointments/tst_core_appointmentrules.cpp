@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "archive/ArchiveFile.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/DateRules.h"
 #include "common/Text.h"
 
@@ -148,7 +148,7 @@ private slots:
         for (const QString &flag : {QStringLiteral("No"), QStringLiteral("S\u00EC"), QStringLiteral("No")})
             bytes += appointment(QStringLiteral("01/03/2024"), flag).bytes();
         folder.writeFile(fileName(), bytes + QByteArray(10, 'x'));
-        const FilledLines toDo = AppointmentRules::fillSummary(Status::ToDo, today);
+        const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(Status::ToDo, today);
         QVERIFY(!toDo.failed);
         QCOMPARE(toDo.lines.size(), 2);
         QCOMPARE(toDo.lines.first(), AppointmentRules::line(appointment(QStringLiteral("01/03/2024"), QStringLiteral("No"))));

@@ -2,6 +2,7 @@
 #include "archive/Record.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -42,15 +43,22 @@ QString agendaLine(const Record &appointment);
 // day's, or its month and year (characters 4-5 and 7-10) equal to the chosen day's.
 bool isOfDay(const Record &appointment, const QDate &chosen);
 bool isOfMonth(const Record &appointment, const QDate &chosen);
-// The same with the chosen day's date text, built once for a whole walk.
+// The same with the chosen day's date text, built once for a whole walk; the record
+// forms read the stored bytes as the walks do.
 bool isOfDay(const Record &appointment, QStringView chosenDayText);
 bool isOfMonth(const Record &appointment, QStringView chosenDayText);
+bool isOfDay(const char *record, QStringView chosenDayText);
+bool isOfMonth(const char *record, QStringView chosenDayText);
 
 // The agenda's one walk of the appointment archive (a missing file is created empty):
-// the lines of the imminent appointments in file order. Unreadable records are
-// skipped and counted; an archive failure stops the walk, keeping what was read.
+// the lines of the imminent appointments in the agenda's order (sorted as its list
+// sorts them), each with the position of its record: the last record of the archive
+// whose line equals it, imminent or not, as the line matching finds it. Unreadable
+// records are skipped and counted; an archive failure stops the walk, keeping what
+// was read.
 struct Walk {
     QStringList lines;
+    QList<qint64> positions; // one per line
     qint64 skipped = 0;
     bool failed = false;
 };

@@ -1,6 +1,6 @@
-#include "common/Imminent.h"
+#include "appointments/Imminent.h"
 
-#include "../agenda/AppointmentFixture.h"
+#include "AppointmentBuilder.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -242,7 +242,10 @@ void TestImminent::walkSkipsDamagedRecordsAndGoesOn()
     const Imminent::Walk walk = Imminent::imminentLines(today);
     QVERIFY(!walk.failed);
     QCOMPARE(walk.skipped, 2);
-    QCOMPARE(walk.lines, QStringList({Imminent::agendaLine(first.record()), Imminent::agendaLine(last.record())}));
+    // In the agenda's order (date and time), each with its record: the damaged copy of
+    // the first has the same line and comes later, so that line stands for it.
+    QCOMPARE(walk.lines, QStringList({Imminent::agendaLine(last.record()), Imminent::agendaLine(first.record())}));
+    QCOMPARE(walk.positions, (QList<qint64>{5, 4}));
 }
 
 void TestImminent::walkOfMissingArchiveCreatesIt()

@@ -1,7 +1,8 @@
-#include "common/Imminent.h"
+#include "appointments/Imminent.h"
 
-#include "archive/AppointmentRecord.h"
-#include "archive/ArchiveFile.h"
+#include "appointments/AppointmentArchive.h"
+#include "appointments/LineOwners.h"
+#include "appointments/StoredFields.h"
 #include "archive/Windows1252.h"
 #include "common/DateRules.h"
 #include "common/ListLines.h"
@@ -32,11 +33,6 @@ QByteArrayView storedText(const QByteArray &record, int field)
     const RecordLayout::Field &f = AppointmentRecord::layout().field(field);
     const char *p = record.constData() + f.offset;
     return QByteArrayView(p + 1, qMin(int(uchar(p[0])), f.capacity));
-}
-
-QByteArrayView storedText(const Record &record, int field)
-{
-    return storedText(record.bytes(), field);
 }
 
 bool isPlainAscii(QByteArrayView s)
@@ -219,55 +215,100 @@ bool Imminent::isOfMonth(const Record &appointment, const QDate &chosen)
     return isOfMonth(appointment, DateRules::dateText(chosen));
 }
 
+namespace {
+// The stored date as loading gives it; a stored date longer than the field is cut, as
+// loading cuts it.
+StoredFields::Chars<10> storedDate(const char *record)
+{
+    return StoredFields::decoded<10>(StoredFields::trimmed(record, Data));
+}
+} // namespace
+
+bool Imminent::isOfDay(const char *record, QStringView chosenDayText)
+{
+    return storedDate(record).view() == chosenDayText;
+}
+
+bool Imminent::isOfMonth(const char *record, QStringView chosenDayText)
+{
+    const auto date = storedDate(record);
+    if (date.size < 10 || chosenDayText.size() < 10)
+        return false;
+    // Characters 4-5 and 7-10: the month and the year.
+    const QStringView day = date.view();
+    return day.mid(3, 2) == chosenDayText.mid(3, 2) && day.mid(6, 4) == chosenDayText.mid(6, 4);
+}
+
 bool Imminent::isOfDay(const Record &appointment, QStringView chosenDayText)
 {
-    const QByteArrayView stored = storedText(appointment, Data);
-    if (isPlainAscii(stored))
-        return QLatin1StringView(stored) == chosenDayText;
-    return appointment.text(Data) == chosenDayText;
+    return isOfDay(appointment.bytes().constData(), chosenDayText);
 }
 
 bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
 {
-    const QByteArrayView stored = storedText(appointment, Data);
-    if (isPlainAscii(stored)) {
-        if (stored.size() < 10 || chosenDayText.size() < 10)
-            return false;
-        for (int i : {3, 4, 6, 7, 8, 9})
-            if (char16_t(uchar(stored[i])) != chosenDayText[i].unicode())
-                return false;
-        return true;
-    }
-    const QString d = appointment.text(Data);
-    if (d.size() < 10 || chosenDayText.size() < 10)
-        return false;
-    const QStringView day(d);
-    return day.mid(3, 2) == chosenDayText.mid(3, 2) && day.mid(6, 4) == chosenDayText.mid(6, 4);
+    return isOfMonth(appointment.bytes().constData(), chosenDayText);
 }
+
+namespace {
+quint64 columnSignature(StoredFields::Span s, int width)
+{
+    const quint64 *of = StoredFields::signatures();
+    const int n = width < 0 ? s.size : std::min(s.size, width);
+    quint64 sum = 0;
+    for (int k = 0; k < n; ++k)
+        sum += of[s.begin[k]];
+    return sum;
+}
+
+// The signature (LineOwners) of agendaLine(record), from the same trimmed fields: the
+// key's characters (the date's but its separators, the hour, the minute), then the columns.
+quint64 agendaSignature(const char *record)
+{
+    const StoredFields::Span date = StoredFields::trimmed(record, Data);
+    const quint64 *of = StoredFields::signatures();
+    quint64 sum = 0;
+    for (int k : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (k < date.size)
+            sum += of[date.begin[k]];
+    return sum + columnSignature(StoredFields::trimmed(record, OreApp), -1)
+        + columnSignature(StoredFields::trimmed(record, MinutiApp), -1) + columnSignature(date, 10)
+        + columnSignature(StoredFields::trimmed(record, Ora), 5) + columnSignature(StoredFields::trimmed(record, Contatto), 30)
+        + columnSignature(StoredFields::trimmed(record, Cel), 14) + columnSignature(StoredFields::trimmed(record, Causale), 42)
+        + columnSignature(StoredFields::trimmed(record, Importo), -1);
+}
+} // namespace
 
 Imminent::Walk Imminent::imminentLines(const QDate &today)
 {
     Walk walk;
+    LineOwners owners;
     try {
-        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
+        AppointmentArchive archive;
         const QChar separator = singleSeparator();
-        while (const char *stored = file.nextRecord()) {
+        while (const char *stored = archive.next()) {
             // A view of the walk's buffer: nothing is copied for the records not listed.
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
-            switch (judgeWith(bytes, today, separator)) {
-            case Verdict::Imminent:
-                walk.lines.append(agendaLine(Record(AppointmentRecord::layout(), bytes)));
-                break;
-            case Verdict::Unreadable:
-                ++walk.skipped;
-                break;
-            case Verdict::NotImminent:
-                break;
+            const Verdict verdict = judgeWith(bytes, today, separator);
+            if (verdict == Verdict::Imminent) {
+                owners.listed(agendaLine(Record(AppointmentRecord::layout(), bytes)), agendaSignature(stored),
+                              archive.walkPosition());
+                continue;
             }
+            if (verdict == Verdict::Unreadable)
+                ++walk.skipped;
+            if (owners.isEmpty())
+                continue;
+            // A later record left out whose line equals a listed one is the record that line chooses.
+            const quint64 signature = agendaSignature(stored);
+            if (owners.mayEqual(signature))
+                owners.leftOut(agendaLine(Record(AppointmentRecord::layout(), bytes)), signature, archive.walkPosition());
         }
-        file.close();
+        archive.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
     }
+    walk.positions = owners.positions();
+    walk.lines = owners.takeLines();
+    sortWithPositions(walk.lines, walk.positions);
     return walk;
 }

@@ -25,10 +25,19 @@ bool isNotDone(const Record &appointment);
 bool selects(Status status, const Record &appointment, const QDate &today);
 RecordFilter filter(Status status, const QDate &today);
 
+// A summary's or the search's lines in archive order, each with the position of the
+// record a double click brings into the card: the last record of the archive whose
+// line equals it, listed or not (the line matching's result), found in the same walk.
+struct Lines {
+    QStringList lines;
+    QList<qint64> positions; // one per line
+    bool failed = false;
+};
+
 // Fills a summary: walks the archive (a missing file is created empty) and returns
 // the lines of the records the summary lists, in archive order. A failure never
 // throws: the walk stops there with `failed` set and the lines built before it kept.
-FilledLines fillSummary(Status status, const QDate &today);
+Lines fillSummary(Status status, const QDate &today);
 
 // "Data: " date(10) "  Ora: " time(5) "  " services(42) "  Cliente: " client(30)
 // "  Cel. " mobile(14) "  Importo: € " amount.
@@ -38,6 +47,13 @@ QString line(const Record &appointment);
 // with the keys "phone" and "text".
 QString confirmationText(const QString &hour, const QString &minute, const QString &date);
 inline const QString whatsAppSendPage = QStringLiteral("https://web.whatsapp.com/send");
+
+// What the card takes from a client chosen in the client search: name, telephone,
+// mobile, e-mail and payment method, as the client record holds them.
+struct ClientContact {
+    QString name, telephone, mobile, email, payment;
+};
+ClientContact contactOf(const Record &client);
 
 // One search criterion: a record field and the text typed for it.
 struct Criterion {
@@ -65,7 +81,7 @@ private:
 };
 
 // The search's result lines, walked like fillSummary.
-FilledLines searchLines(const Search &search);
+Lines searchLines(const Search &search);
 }
 
 // Criteria travel through test data tables and queued signals.

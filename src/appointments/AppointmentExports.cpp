@@ -1,0 +1,218 @@
+#include "appointments/AppointmentExports.h"
+
+#include "appointments/AppointmentArchive.h"
+#include "appointments/Imminent.h"
+#include "archive/Windows1252.h"
+#include "common/DateRules.h"
+
+#include <vector>
+
+using namespace AppointmentRecord;
+using AppointmentExports::Column;
+using AppointmentExports::Export;
+using AppointmentExports::sortKey;
+
+namespace {
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The tables. The agenda's three exports show the same fields with their sort key;
+// the done flag comes before the notes in all four.
+const QList<Column> &archiveColumns()
+{
+    static const QList<Column> table{
+        {Data, utf8("Data appuntamento"), 180, 130, false},
+        {Ora, utf8("Ora"), 150, 100, false},
+        {Tipologia, utf8("Sarto"), 280, 200, false},
+        {Causale, utf8("Servizi richiesti"), 400, 300, false},
+        {Dettagli, utf8("Dettagli"), 400, 300, true},
+        {Contatto, utf8("Cliente"), 300, 250, true},
+        {Tel, utf8("Telefono"), 200, 150, true},
+        {Cel, utf8("Cellulare"), 200, 150, false},
+        {Email, utf8("E-mail"), 250, 200, false},
+        {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
+        {Importo, utf8("Importo"), 200, 180, false},
+        {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
+        {Note, utf8("Note"), 400, 300, false},
+    };
+    return table;
+}
+
+const QList<Column> &imminentColumns()
+{
+    static const QList<Column> table{
+        {Data, utf8("Data appuntamento"), 180, 140, false},
+        {Ora, utf8("Ora"), 150, 100, false},
+        {Tipologia, utf8("Sarto"), 280, 200, false},
+        {Causale, utf8("Servizi richiesti"), 400, 300, false},
+        {Dettagli, utf8("Dettagli"), 400, 300, true},
+        {Contatto, utf8("Cliente"), 300, 250, true},
+        {Tel, utf8("Telefono"), 200, 150, false},
+        {Cel, utf8("Cellulare"), 200, 150, true},
+        {Email, utf8("E-mail"), 250, 200, false},
+        {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
+        {Importo, utf8("Importo"), 200, 180, false},
+        {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
+        {Note, utf8("Note"), 400, 300, false},
+        {sortKey, utf8("Codice univoco"), 150, 150, true},
+    };
+    return table;
+}
+
+// The day and month exports: the telephone editable instead of the mobile.
+const QList<Column> &dayAndMonthColumns()
+{
+    static const QList<Column> table{
+        {Data, utf8("Data appuntamento"), 180, 140, false},
+        {Ora, utf8("Ora"), 150, 100, false},
+        {Tipologia, utf8("Sarto"), 280, 200, false},
+        {Causale, utf8("Servizi richiesti"), 400, 300, false},
+        {Dettagli, utf8("Dettagli"), 400, 300, true},
+        {Contatto, utf8("Cliente"), 300, 250, true},
+        {Tel, utf8("Telefono"), 200, 150, true},
+        {Cel, utf8("Cellulare"), 200, 150, false},
+        {Email, utf8("E-mail"), 250, 200, false},
+        {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
+        {Importo, utf8("Importo"), 200, 180, false},
+        {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
+        {Note, utf8("Note"), 400, 300, false},
+        {sortKey, utf8("Codice univoco"), 150, 150, true},
+    };
+    return table;
+}
+
+ExportDescription describe(const char *fileName, const char *worksheet, const QList<Column> &columns)
+{
+    ExportDescription d{QString::fromLatin1(fileName),
+                        QStringLiteral("<x:Name>") + utf8(worksheet) + QStringLiteral("</x:Name>"),
+                        {}};
+    for (const Column &c : columns)
+        d.columns.append({c.header, c.fileWidth});
+    return d;
+}
+
+// A row: the shown fields' stored bytes and, for the agenda's exports, the sort key.
+void appendRow(StoredRows &rows, const QList<Column> &columns, const char *record, qint64 number)
+{
+    std::string_view pieces[16];
+    QByteArray key;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int field = columns.at(i).field;
+        if (field == sortKey) {
+            // Made of the record's own characters, so its code page bytes read back the same.
+            const Record appointment(layout(), QByteArray::fromRawData(record, Size));
+            key = Windows1252::encode(Imminent::sortKey(appointment));
+            pieces[i] = std::string_view(key.constData(), size_t(key.size()));
+        } else {
+            const auto &place = layout().field(field);
+            pieces[i] = storedFieldBytes(record + place.offset, place.capacity);
+        }
+    }
+    rows.append(number, std::span<const std::string_view>(pieces, size_t(columns.size())));
+}
+
+std::unique_ptr<StoredRows> emptyRows(const QList<Column> &columns)
+{
+    std::vector<StoredRows::Column> shown;
+    for (int piece = 0; piece < int(columns.size()); ++piece)
+        shown.push_back({piece});
+    return std::make_unique<StoredRows>(int(columns.size()), std::move(shown));
+}
+
+std::unique_ptr<StoredRows> archiveRows()
+{
+    const QList<Column> &columns = archiveColumns();
+    auto rows = emptyRows(columns);
+    qint64 records = 0;
+    try {
+        AppointmentArchive archive;
+        records = archive.count();
+        rows->reserve(qsizetype(records), 160);
+        while (const char *record = archive.next())
+            appendRow(*rows, columns, record, archive.walkPosition());
+        archive.close();
+    } catch (const AppointmentArchive::Error &) {
+        // Quiet: the rows read before the failure, and one empty row for each record not read.
+    }
+    rows->appendUnread(qsizetype(records) - rows->count());
+    return rows;
+}
+
+std::unique_ptr<StoredRows> selectedRows(Export which, const QDate &chosenDay, const QDate &today)
+{
+    const QList<Column> &columns = AppointmentExports::columns(which);
+    // The chosen day's date text is built once, not for every record.
+    const QString dayText = DateRules::dateText(chosenDay);
+    const auto takes = [&](const char *record) {
+        switch (which) {
+        case Export::Imminent:
+            // Unreadable records are skipped.
+            return Imminent::isImminent(Record(layout(), QByteArray::fromRawData(record, Size)), today);
+        case Export::Day:
+            return Imminent::isOfDay(record, dayText);
+        case Export::Month:
+            return Imminent::isOfMonth(record, dayText);
+        case Export::Archive:
+            break;
+        }
+        return false;
+    };
+    auto rows = emptyRows(columns);
+    try {
+        AppointmentArchive archive;
+        while (const char *record = archive.next())
+            if (takes(record))
+                appendRow(*rows, columns, record, rows->count() + 1);
+        archive.close();
+    } catch (const AppointmentArchive::Error &) {
+        // Silent stop: the grid shows what was read.
+    }
+    return rows;
+}
+} // namespace
+
+const QList<Column> &AppointmentExports::columns(Export which)
+{
+    switch (which) {
+    case Export::Archive:
+        return archiveColumns();
+    case Export::Imminent:
+        return imminentColumns();
+    case Export::Day:
+    case Export::Month:
+        break;
+    }
+    return dayAndMonthColumns();
+}
+
+const ExportDescription &AppointmentExports::description(Export which)
+{
+    static const ExportDescription archive =
+        describe("Riepilogo_Appuntamenti.xls", "Riepilogo Appuntamenti", archiveColumns());
+    static const ExportDescription imminent =
+        describe("Appuntamenti_Imminenti.xls", "Appuntamenti imminenti", imminentColumns());
+    static const ExportDescription day =
+        describe("Appuntamenti_Giornalieri.xls", "Appuntamenti del giorno", dayAndMonthColumns());
+    static const ExportDescription month =
+        describe("Appuntamenti_Mensili.xls", "Appuntamenti del mese", dayAndMonthColumns());
+    switch (which) {
+    case Export::Archive:
+        return archive;
+    case Export::Imminent:
+        return imminent;
+    case Export::Day:
+        return day;
+    case Export::Month:
+        break;
+    }
+    return month;
+}
+
+std::unique_ptr<StoredRows> AppointmentExports::rows(Export which, const QDate &chosenDay, const QDate &today)
+{
+    if (which == Export::Archive)
+        return archiveRows();
+    return selectedRows(which, chosenDay, today);
+}

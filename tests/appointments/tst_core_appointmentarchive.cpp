@@ -1,0 +1,255 @@
+// The appointment module's QtCore part: the gateway, the record each list line stands
+// for, and the export tables.
+#include "appointments/AppointmentArchive.h"
+#include "appointments/AppointmentExports.h"
+#include "appointments/AppointmentRules.h"
+#include "appointments/Imminent.h"
+
+#include "AppointmentBuilder.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace AppointmentRecord;
+using AppointmentTest::Fields;
+
+namespace {
+// One step of a case: what is done and what it must give.
+struct Step {
+    enum Kind { Count, Read, SaveOver, Append, Walk, Recorded } kind = Count;
+    qint64 position = 0;  // Read, SaveOver: the position; Append: the position expected; Count: the count
+    QString note;         // SaveOver, Append: the Note written; Read: expected
+    bool throws = false;
+    QList<qint64> walked; // Walk: the positions
+    QStringList notes;    // Recorded: the Note of every record on disk, in order
+};
+Step countIs(qint64 n) { Step s; s.kind = Step::Count; s.position = n; return s; }
+Step readIs(qint64 position, const QString &note) { Step s; s.kind = Step::Read; s.position = position; s.note = note; return s; }
+Step readFails(qint64 position) { Step s = readIs(position, {}); s.throws = true; return s; }
+Step saveOver(qint64 position, const QString &note, bool throws = false)
+{
+    Step s; s.kind = Step::SaveOver; s.position = position; s.note = note; s.throws = throws; return s;
+}
+Step append(const QString &note, qint64 expected) { Step s; s.kind = Step::Append; s.position = expected; s.note = note; return s; }
+Step walkGives(const QList<qint64> &positions) { Step s; s.kind = Step::Walk; s.walked = positions; return s; }
+Step onDisk(const QStringList &notes) { Step s; s.kind = Step::Recorded; s.notes = notes; return s; }
+}
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestAppointmentArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { folder = std::make_unique<TempProgramFolder>(); }
+    void cleanup() { folder.reset(); }
+
+    void gateway_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<Step>>("steps");
+        const QByteArray two = AppointmentTest::archive({{{Note, "uno"}}, {{Note, "due"}}});
+        QTest::newRow("missing archive: created empty") << QByteArray() << QList<Step>{countIs(0), walkGives({}), onDisk({})};
+        QTest::newRow("read each position")
+            << two << QList<Step>{readIs(1, "uno"), readIs(2, "due"), readFails(3), readFails(0)};
+        QTest::newRow("append takes the next position")
+            << two << QList<Step>{append("tre", 3), countIs(3), onDisk({"uno", "due", "tre"})};
+        QTest::newRow("save over changes only its record") << two << QList<Step>{saveOver(2, "DUE"), onDisk({"uno", "DUE"})};
+        QTest::newRow("save over never appends")
+            << two << QList<Step>{saveOver(3, "tre", true), saveOver(0, "zero", true), onDisk({"uno", "due"})};
+        QTest::newRow("walk gives every position, a torn tail left out")
+            << two + QByteArray(10, 'x') << QList<Step>{walkGives({1, 2}), walkGives({1, 2})};
+    }
+    void gateway()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<Step>, steps);
+        if (!stored.isEmpty())
+            folder->writeFile(fileName(), stored);
+        AppointmentArchive archive;
+        for (const Step &step : steps) {
+            try {
+                switch (step.kind) {
+                case Step::Count:
+                    QCOMPARE(archive.count(), step.position);
+                    break;
+                case Step::Read:
+                    QCOMPARE(archive.read(step.position).text(Note), step.note);
+                    break;
+                case Step::SaveOver:
+                    archive.saveOver(step.position, AppointmentTest::record({{Note, step.note}}));
+                    break;
+                case Step::Append:
+                    QCOMPARE(archive.append(AppointmentTest::record({{Note, step.note}})), step.position);
+                    break;
+                case Step::Walk: {
+                    QList<qint64> walked;
+                    archive.rewind();
+                    while (const char *record = archive.next()) {
+                        QVERIFY(record);
+                        walked.append(archive.walkPosition());
+                    }
+                    QCOMPARE(walked, step.walked);
+                    break;
+                }
+                case Step::Recorded: {
+                    const QByteArray bytes = folder->readFile(fileName());
+                    QStringList notes;
+                    for (int k = 1; k * Size <= bytes.size(); ++k)
+                        notes << AppointmentTest::recordAt(bytes, k).text(Note);
+                    QCOMPARE(notes, step.notes);
+                    break;
+                }
+                }
+                QVERIFY2(!step.throws, "the step should have failed");
+            } catch (const AppointmentArchive::Error &) {
+                QVERIFY2(step.throws, "the step failed");
+            }
+        }
+        archive.close();
+    }
+
+    void cardSaveAndBrowse()
+    {
+        qint64 bound = -1;
+        QCOMPARE(AppointmentArchive::save(AppointmentTest::record({{Note, "nuova"}}), 0, [&](qint64 p) { bound = p; }), 1);
+        QCOMPARE(bound, 1);
+        QCOMPARE(AppointmentArchive::save(AppointmentTest::record({{Note, "cambiata"}}), 1, [&](qint64 p) { bound = p; }), 1);
+        QCOMPARE(AppointmentArchive::recordAt(1).text(Note), QStringLiteral("cambiata"));
+        QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error,
+                                 AppointmentArchive::save(AppointmentTest::record(), 5, [](qint64) {}));
+        const AppointmentArchive::Browsed last = AppointmentArchive::browse(BrowseMove::Last, 0);
+        QCOMPARE(last.decision.action, BrowseDecision::Action::Load);
+        QCOMPARE(last.record->text(Note), QStringLiteral("cambiata"));
+        QCOMPARE(AppointmentArchive::browse(BrowseMove::Previous, 1).decision.action, BrowseDecision::Action::Nothing);
+        QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error, AppointmentArchive::recordAt(2));
+    }
+
+    void unreachableArchive()
+    {
+        QDir(folder->path()).mkdir(fileName());
+        QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error, AppointmentArchive::check());
+        QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error, AppointmentArchive::browse(BrowseMove::First, 0));
+        QVERIFY(AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, QDate(2024, 3, 7)).failed);
+        QVERIFY(Imminent::imminentLines(QDate(2024, 3, 7)).failed);
+        QCOMPARE(AppointmentArchive::accessMessage(),
+                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+    }
+
+    // Each line stands for the last record of the archive whose line equals it, listed
+    // or not; the positions are found in the walk that fills the list.
+    void summaryLinesCarryTheirRecord_data()
+    {
+        QTest::addColumn<QList<Fields>>("records");
+        QTest::addColumn<QList<qint64>>("positions"); // of the to-do lines, in order
+        const QString cut = QString(42, u's');
+        QTest::newRow("distinct lines") << QList<Fields>{{{Contatto, "a"}}, {{Contatto, "b"}, {Ottemperata, "S\u00EC"}}, {{Contatto, "c"}}}
+                                        << QList<qint64>{1, 3};
+        QTest::newRow("equal listed lines: the later")
+            << QList<Fields>{{{Causale, cut + "1"}}, {{Causale, cut + "2"}}} << QList<qint64>{2, 2};
+        QTest::newRow("a later record left out with the same line")
+            << QList<Fields>{{{Causale, cut + "1"}}, {{Contatto, "altro"}}, {{Causale, cut + "2"}, {Ottemperata, "S\u00EC"}}}
+            << QList<qint64>{3, 2};
+        QTest::newRow("an earlier record left out does not count")
+            << QList<Fields>{{{Causale, cut + "1"}, {Ottemperata, "S\u00EC"}}, {{Causale, cut + "2"}}} << QList<qint64>{2};
+        QTest::newRow("same characters, another line")
+            << QList<Fields>{{{Contatto, "Rossi Anna"}}, {{Contatto, "Anna Rossi"}, {Ottemperata, "S\u00EC"}}}
+            << QList<qint64>{1};
+    }
+    void summaryLinesCarryTheirRecord()
+    {
+        QFETCH(QList<Fields>, records);
+        QFETCH(QList<qint64>, positions);
+        folder->writeFile(fileName(), AppointmentTest::archive(records));
+        const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, QDate(2024, 3, 7));
+        QCOMPARE(toDo.positions, positions);
+        QCOMPARE(toDo.lines.size(), positions.size());
+        const AppointmentRules::Lines found = AppointmentRules::searchLines(AppointmentRules::Search({{Contatto, "a"}}));
+        QCOMPARE(found.lines.size(), found.positions.size());
+    }
+
+    void agendaLinesCarryTheirRecordInListOrder()
+    {
+        const QDate today(2024, 3, 7);
+        // Listed: the 8th at 10:05 and 09:00 (in that file order); then a done record
+        // whose key reads the same ("1" "05" against "10" "5") and whose other columns
+        // are equal, so its line equals the first one's.
+        folder->writeFile(fileName(), AppointmentTest::archive({
+            {{Data, "08/03/2024"}, {OreApp, "1"}, {MinutiApp, "05"}, {Ora, "10:05"}, {Avviso, "5"}},
+            {{Data, "08/03/2024"}, {OreApp, "09"}, {MinutiApp, "00"}, {Ora, "09:00"}, {Avviso, "5"}},
+            {{Data, "08/03/2024"}, {OreApp, "10"}, {MinutiApp, "5"}, {Ora, "10:05"}, {Avviso, "5"},
+             {Ottemperata, "S\u00EC"}, {Note, "assolto"}},
+        }));
+        const Imminent::Walk walk = Imminent::imminentLines(today);
+        QCOMPARE(walk.lines.size(), 2);
+        QVERIFY(walk.lines.at(0).startsWith(QStringLiteral("ID: 202403080900")));
+        QVERIFY(walk.lines.at(1).startsWith(QStringLiteral("ID: 20240308105 ")));
+        QCOMPARE(walk.positions, (QList<qint64>{2, 3}));
+    }
+
+    // Each export's table gives the file's columns: changing a header or a width in the
+    // table changes the file (the screens' grids are checked in the screen tests).
+    void exportTablesDescribeTheFiles_data()
+    {
+        QTest::addColumn<AppointmentExports::Export>("which");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("editable");
+        using E = AppointmentExports::Export;
+        QTest::newRow("archive") << E::Archive << 13 << QStringList{"Dettagli", "Cliente", "Telefono"};
+        QTest::newRow("imminent") << E::Imminent << 14 << QStringList{"Dettagli", "Cliente", "Cellulare", "Codice univoco"};
+        QTest::newRow("day") << E::Day << 14 << QStringList{"Dettagli", "Cliente", "Telefono", "Codice univoco"};
+        QTest::newRow("month") << E::Month << 14 << QStringList{"Dettagli", "Cliente", "Telefono", "Codice univoco"};
+    }
+    void exportTablesDescribeTheFiles()
+    {
+        QFETCH(AppointmentExports::Export, which);
+        QFETCH(int, columns);
+        QFETCH(QStringList, editable);
+        const QList<AppointmentExports::Column> &table = AppointmentExports::columns(which);
+        const ExportDescription &description = AppointmentExports::description(which);
+        QCOMPARE(table.size(), columns);
+        QCOMPARE(description.columns.size(), columns);
+        QStringList editableHeaders;
+        for (qsizetype c = 0; c < table.size(); ++c) {
+            QCOMPARE(description.columns.at(c).header, table.at(c).header);
+            QCOMPARE(description.columns.at(c).width, table.at(c).fileWidth);
+            if (table.at(c).editable)
+                editableHeaders << table.at(c).header;
+        }
+        QCOMPARE(editableHeaders, editable);
+        const QByteArray file = SpreadsheetExport::fileBytes(description, ExportGrid{});
+        const QString text = QString::fromLatin1(file);
+        for (const AppointmentExports::Column &column : table)
+            QVERIFY2(text.contains(QStringLiteral("width=%1>%2</td>").arg(column.fileWidth).arg(column.header)),
+                     qPrintable(column.header));
+    }
+
+    void archiveRowsAndSelections()
+    {
+        const QDate today(2024, 3, 7);
+        writeAppointments({{.data = "07/03/2024", .note = "oggi"},
+                           {.data = "08/04/2024", .ottemperata = AppointmentRecord::done, .note = "aprile"},
+                           {.data = "09/03/2024", .note = "marzo"}});
+        using E = AppointmentExports::Export;
+        const auto all = AppointmentExports::rows(E::Archive, QDate(), today);
+        QCOMPARE(all->count(), 3);
+        QCOMPARE(all->text(1, 0), QStringLiteral("2"));
+        QCOMPARE(all->text(1, 13), QStringLiteral("aprile"));
+        QCOMPARE(all->text(1, 12), QStringLiteral("S\u00EC"));
+        const auto month = AppointmentExports::rows(E::Month, QDate(2024, 3, 1), today);
+        QCOMPARE(month->count(), 2);
+        QCOMPARE(month->text(1, 13), QStringLiteral("marzo"));
+        QCOMPARE(month->text(1, 14), QStringLiteral("202403090930"));
+        const auto day = AppointmentExports::rows(E::Day, QDate(2024, 4, 8), today);
+        QCOMPARE(day->count(), 1);
+        QCOMPARE(AppointmentExports::rows(E::Imminent, QDate(), today)->count(), 1);
+    }
+
+private:
+    std::unique_ptr<TempProgramFolder> folder;
+};
+
+QTEST_GUILESS_MAIN(TestAppointmentArchive)
+#include "tst_core_appointmentarchive.moc"

@@ -1,0 +1,3 @@
+#include "agenda/Agenda.h"
+#include "appointments/Rules.h"
+#include "appointments/Card.h"

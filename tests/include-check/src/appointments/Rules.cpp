@@ -1,0 +1,2 @@
+#include "appointments/Rules.h"
+#include "platform/Navigation.h"
