@@ -14,16 +14,36 @@ bool inLatin1(QStringView line)
             return false;
     return true;
 }
+
+qsizetype utf8Size(QStringView line)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else
+            size += 3; // a lone surrogate becomes one replacement character, also 3 bytes
+    }
+    return size;
+}
 } // namespace
 
 void LinesModel::setLines(const QStringList &lines)
 {
     beginResetModel();
-    qsizetype characters = 0;
+    // The exact size first: a buffer that grows line by line past its reserve would be
+    // copied again at every line.
+    qsizetype total = 0;
     for (const QString &line : lines)
-        characters += line.size();
+        total += inLatin1(line) ? line.size() : utf8Size(line);
     QByteArray bytes;
-    bytes.reserve(characters);
+    bytes.reserve(total);
     std::vector<quint64> ends;
     ends.reserve(size_t(lines.size()));
     for (const QString &line : lines) {
@@ -40,8 +60,6 @@ void LinesModel::setLines(const QStringList &lines)
         }
         ends.push_back(quint64(bytes.size()) | mark);
     }
-    if (bytes.capacity() > bytes.size())
-        bytes.squeeze(); // only when a UTF-8 line made it grow past the reserve
     m_bytes = std::move(bytes);
     m_ends = std::move(ends);
     endResetModel();
