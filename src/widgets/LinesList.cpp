@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include <cstring>
+
 namespace {
 bool inLatin1(QStringView line)
 {
@@ -42,24 +44,28 @@ void LinesModel::setLines(const QStringList &lines)
     qsizetype total = 0;
     for (const QString &line : lines)
         total += inLatin1(line) ? line.size() : utf8Size(line);
-    QByteArray bytes;
-    bytes.reserve(total);
+    QByteArray bytes(total, Qt::Uninitialized);
     std::vector<quint64> ends;
     ends.reserve(size_t(lines.size()));
+    qsizetype at = 0;
     for (const QString &line : lines) {
         quint64 mark = 0;
         if (inLatin1(line)) {
-            const qsizetype at = bytes.size();
-            bytes.resize(at + line.size());
             char *out = bytes.data() + at;
             for (QChar c : line)
                 *out++ = char(c.unicode());
+            at += line.size();
         } else {
-            bytes.append(line.toUtf8());
+            const QByteArray utf8 = line.toUtf8();
+            if (at + utf8.size() > bytes.size())
+                bytes.resize(at + utf8.size());
+            std::memcpy(bytes.data() + at, utf8.constData(), size_t(utf8.size()));
+            at += utf8.size();
             mark = utf8Line;
         }
-        ends.push_back(quint64(bytes.size()) | mark);
+        ends.push_back(quint64(at) | mark);
     }
+    bytes.truncate(at);
     m_bytes = std::move(bytes);
     m_ends = std::move(ends);
     endResetModel();
