@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include <cstring>
+
 namespace {
 bool inLatin1(QStringView line)
 {
@@ -14,34 +16,56 @@ bool inLatin1(QStringView line)
             return false;
     return true;
 }
+
+qsizetype utf8Size(QStringView line)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else
+            size += 3; // a lone surrogate becomes one replacement character, also 3 bytes
+    }
+    return size;
+}
 } // namespace
 
 void LinesModel::setLines(const QStringList &lines, std::vector<qint64> keys)
 {
     beginResetModel();
-    qsizetype characters = 0;
+    // The exact size first: a buffer that grows line by line past its reserve would be
+    // copied again at every line.
+    qsizetype total = 0;
     for (const QString &line : lines)
-        characters += line.size();
-    QByteArray bytes;
-    bytes.reserve(characters);
+        total += inLatin1(line) ? line.size() : utf8Size(line);
+    QByteArray bytes(total, Qt::Uninitialized);
     std::vector<quint64> ends;
     ends.reserve(size_t(lines.size()));
+    qsizetype at = 0;
     for (const QString &line : lines) {
         quint64 mark = 0;
         if (inLatin1(line)) {
-            const qsizetype at = bytes.size();
-            bytes.resize(at + line.size());
             char *out = bytes.data() + at;
             for (QChar c : line)
                 *out++ = char(c.unicode());
+            at += line.size();
         } else {
-            bytes.append(line.toUtf8());
+            const QByteArray utf8 = line.toUtf8();
+            if (at + utf8.size() > bytes.size())
+                bytes.resize(at + utf8.size());
+            std::memcpy(bytes.data() + at, utf8.constData(), size_t(utf8.size()));
+            at += utf8.size();
             mark = utf8Line;
         }
-        ends.push_back(quint64(bytes.size()) | mark);
+        ends.push_back(quint64(at) | mark);
     }
-    if (bytes.capacity() > bytes.size())
-        bytes.squeeze(); // only when a UTF-8 line made it grow past the reserve
+    bytes.truncate(at);
     m_bytes = std::move(bytes);
     m_ends = std::move(ends);
     m_keys = std::move(keys);
