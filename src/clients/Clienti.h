@@ -64,6 +64,7 @@ private slots:
 private:
     void buildLayout();
     void browse(BrowseMove move);
+    bool confirmNotDuplicate(const Record &card);
     void emptyCard();
     void setPosition(qint64 position); // 0: a new card; the label follows
 
