@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class LinesList;
+class LiveSearch;
 
 // The appointment search: up to ten criteria, all of which a listed appointment
 // matches; the results can be searched, printed and brought into the card.
@@ -30,6 +31,9 @@ public:
     QLineEdit *txtTrova;
     QLabel *lblTrovate;
     QLabel *lblAttesa;
+    // The appointments found as the criteria are typed, with their count.
+    LinesList *lstAnteprima;
+    QLabel *lblAnteprima;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,10 +46,13 @@ private slots:
     void btnStampaClick();
     void btnChiudiClick();
     void lstRecordsDblClick();
+    void liveFound(const QStringList &lines, bool failed);
+    void liveCleared();
 
 private:
     QList<std::pair<AppointmentRecord::Field, QLineEdit *>> m_criteria;
     QLabel *lblCriteri; // the number of given criteria
     QPushButton *btnCerca;
     QPushButton *btnTrova;
+    LiveSearch *m_live;
 };

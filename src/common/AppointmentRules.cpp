@@ -169,16 +169,19 @@ QString lineOf(const char *record)
 
 // Walks the archive and keeps the lines of the records `take` accepts.
 template<typename Take>
-FilledLines walkLines(Take &&take)
+FilledLines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
 {
     FilledLines result;
     try {
         ArchiveFile file(fileName(), Size);
         result.lines.reserve(qsizetype(std::min<qint64>(file.count(), 1 << 20)));
         QByteArray bytes;
-        while (file.readNext(bytes))
+        while (file.readNext(bytes)) {
+            if (cancelled && cancelled->load(std::memory_order_relaxed))
+                break;
             if (take(bytes.constData()))
                 result.lines.append(lineOf(bytes.constData()));
+        }
         file.close();
     } catch (const std::exception &) {
         // The file is already released by ArchiveFile's destructor.
@@ -256,8 +259,8 @@ bool Search::matches(const char *recordBytes) const
     return true;
 }
 
-FilledLines searchLines(const Search &search)
+FilledLines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 {
-    return walkLines([&](const char *record) { return search.matches(record); });
+    return walkLines([&](const char *record) { return search.matches(record); }, cancelled);
 }
 }

@@ -225,13 +225,18 @@ void ClientLists::appendExportRow(StoredRows &rows, const char *record, qint64 p
     rows.append(position, pieces);
 }
 
-QStringList ClientLists::searchLines(const SearchFilter &filter)
+QStringList ClientLists::searchLines(const SearchFilter &filter, const std::atomic<bool> *cancelled)
 {
     QStringList lines;
-    walkClients([&](const char *record, qint64) {
-        if (filter.accepts(record))
-            lines.append(searchLine(record));
-    });
+    ArchiveFile file(fileName(), Size);
+    QByteArray bytes;
+    while (file.readNext(bytes)) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            break;
+        if (filter.accepts(bytes.constData()))
+            lines.append(searchLine(bytes.constData()));
+    }
+    file.close();
     return lines;
 }
 

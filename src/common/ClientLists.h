@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -60,8 +61,9 @@ void appendExportRow(StoredRows &rows, const char *record, qint64 position);
 
 // The client search: lines of the clients that pass, in file order (a missing
 // archive is created empty). Throws ArchiveError when the archive cannot be opened
-// or read: the search shows the access message and lists nothing.
-QStringList searchLines(const SearchFilter &filter);
+// or read: the search shows the access message and lists nothing. Once `cancelled`
+// turns true the walk stops and what it gives is of no use.
+QStringList searchLines(const SearchFilter &filter, const std::atomic<bool> *cancelled = nullptr);
 
 // The pending issues list in file order. A failure stops the walk silently: the
 // lines built before it stay and `failed` is set.
