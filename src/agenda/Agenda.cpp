@@ -3,6 +3,7 @@
 #include "agenda/ExpGiornaliere.h"
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
+#include "agenda/Promemoria.h"
 #include "agenda/WhatsApp_Message.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
@@ -130,6 +131,9 @@ void TfrmAgenda::buildLayout()
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
     lstRecords->setSorted(true);
     lstRecords->setGeometry(6, 240, 682, 192);
+    // Tomorrow's appointments with their reminders, in one pass.
+    placeButton(listBox, "btnPromemoria", picture("btnPromemoria"), QRect(rightWidth - 260 - 14, 444, 260, 44))
+        ->setToolTip(QStringLiteral("Promemoria di WhatsApp per gli appuntamenti di domani."));
 
     // Bottom band: help, print, export, close.
     QFrame *bottom = box(panContainer, "shpComandi", QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString(), 0);
@@ -160,6 +164,7 @@ void TfrmAgenda::buildLayout()
         {"appApriArchivio", &TfrmAgenda::btnArchivioClick},
         {"btnArchivio", &TfrmAgenda::btnArchivioClick},
         {"btnWhatsApp", &TfrmAgenda::btnWhatsAppClick},
+        {"btnPromemoria", &TfrmAgenda::btnPromemoriaClick},
         {"imgGuida", &TfrmAgenda::imgGuidaClick},
         {"btnStampa", &TfrmAgenda::btnStampaClick},
         {"btnExcel", &TfrmAgenda::btnExcelClick},
@@ -274,6 +279,11 @@ void TfrmAgenda::btnWhatsAppClick()
     Screen::runCompanion(reminder);
 }
 
+void TfrmAgenda::btnPromemoriaClick()
+{
+    Screen::runCompanion(new TfrmPromemoria(this));
+}
+
 void TfrmAgenda::btnArchivioClick()
 {
     Navigation::show(Navigation::Screen::AppointmentCard);
@@ -311,7 +321,11 @@ QString TfrmAgenda::helpText()
         QStringLiteral("Gli appuntamenti imminenti sono ordinati per data e ora, qualunque sia l'ordine in cui "
                        "sono stati archiviati. Se non ce ne sono l'elenco resta vuoto."),
         QStringLiteral("Per inviare un promemoria con WhatsApp selezionare l'appuntamento nell'elenco, premere "
-                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio."),
+                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio. "
+                       "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
+                       "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
+                       "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
+                       "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
     };
     return paragraphs.join(Text::paragraphBreak);
 }

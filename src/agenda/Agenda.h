@@ -52,6 +52,7 @@ private slots:
     void btnGiornoClick();
     void btnMeseClick();
     void btnWhatsAppClick();
+    void btnPromemoriaClick();
     void btnArchivioClick();
     void imgGuidaClick();
     void imgEsciClick();

@@ -1,5 +1,6 @@
 #include "agenda/WhatsApp_Message.h"
 
+#include "agenda/Promemoria.h"
 #include "common/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Shell.h"
@@ -122,7 +123,9 @@ QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &or
 
 void TfrmWhatsApp_Message::btnWhatsAppClick()
 {
-    Shell::open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
+    const QUrl address = reminderAddress(txtCel->text(), txtOra->text(), txtData->text());
+    if (Shell::open(address))
+        TfrmPromemoria::noteSent(address); // tomorrow's reminders show it as sent
     close();
 }
 
