@@ -177,7 +177,7 @@ void TfrmTrovaClienti::buildLivePreview()
 {
     lstAnteprima = new LinesList(panAvvio, 10);
     lstAnteprima->setObjectName(QStringLiteral("lstAnteprima"));
-    lstAnteprima->setSorted(true);
+    lstAnteprima->setSorted(false); // the walk gives its lines sorted
     lstAnteprima->setGeometry(24, 24, 260, 380);
     lstAnteprima->setFocusPolicy(Qt::ClickFocus); // the filters keep the Tab and Enter order
     lstAnteprima->hide();
@@ -199,6 +199,8 @@ void TfrmTrovaClienti::buildLivePreview()
             LiveSearch::Result result;
             try {
                 result.lines = ClientLists::searchLines(filter, &cancelled);
+                // Sorted here, as the result list sorts its lines, so the screen only shows them.
+                sortLines(result.lines);
             } catch (const std::exception &) {
                 result.failed = true;
             }
