@@ -3,6 +3,7 @@
 #include "agenda/ExpGiornaliere.h"
 #include "agenda/ExpImminenti.h"
 #include "agenda/ExpMensili.h"
+#include "agenda/Promemoria.h"
 #include "agenda/WhatsApp_Message.h"
 #include "appointments/AppointmentArchive.h"
 #include "appointments/Imminent.h"
@@ -119,6 +120,11 @@ void TfrmAgenda::buildLayout()
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
     lstRecords->setSorted(true);
     lstRecords->setGeometry(6, 240, 682, 192);
+    // Tomorrow's appointments with their reminders, in one pass.
+    auto *btnPromemoria = placeButton(listBox, "btnPromemoria", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnPromemoria")),
+                                      QRect(rightWidth - 260 - 14, 444, 260, 44));
+    btnPromemoria->setToolTip(QStringLiteral("Promemoria di WhatsApp per gli appuntamenti di domani."));
+    connect(btnPromemoria, &PictureButton::clicked, this, &TfrmAgenda::btnPromemoriaClick);
 
     // Bottom band: help, print, export, close.
     QFrame *bottom = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"), QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString());
@@ -244,6 +250,11 @@ void TfrmAgenda::btnWhatsAppClick()
     Screen::runCompanion(reminder);
 }
 
+void TfrmAgenda::btnPromemoriaClick()
+{
+    Screen::runCompanion(new TfrmPromemoria(this));
+}
+
 void TfrmAgenda::btnArchivioClick()
 {
     Navigation::show(Navigation::Screen::AppointmentCard);
@@ -281,7 +292,11 @@ QString TfrmAgenda::helpText()
         QStringLiteral("Gli appuntamenti imminenti sono ordinati per data e ora, qualunque sia l'ordine in cui "
                        "sono stati archiviati. Se non ce ne sono l'elenco resta vuoto."),
         QStringLiteral("Per inviare un promemoria con WhatsApp selezionare l'appuntamento nell'elenco, premere "
-                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio."),
+                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio. "
+                       "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
+                       "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
+                       "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
+                       "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
     };
     return paragraphs.join(Text::paragraphBreak);
 }

@@ -53,6 +53,7 @@ private slots:
     void btnGiornoClick();
     void btnMeseClick();
     void btnWhatsAppClick();
+    void btnPromemoriaClick();
     void btnArchivioClick();
     void imgGuidaClick();
     void imgEsciClick();

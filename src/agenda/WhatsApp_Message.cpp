@@ -1,5 +1,6 @@
 #include "agenda/WhatsApp_Message.h"
 
+#include "agenda/Promemoria.h"
 #include "appointments/AppointmentRules.h"
 #include "common/Text.h"
 #include "platform/Shell.h"
@@ -104,7 +105,10 @@ QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &or
 
 void TfrmWhatsApp_Message::btnWhatsAppClick()
 {
-    TMisc::Open(reminderAddress(txtCel->text(), txtOra->text(), txtData->text()));
+    const QUrl address = reminderAddress(txtCel->text(), txtOra->text(), txtData->text());
+    TMisc::Open(address);
+    if (Shell::openable(address))
+        TfrmPromemoria::noteSent(address); // tomorrow's reminders show it as sent
     close();
 }
 

@@ -160,13 +160,15 @@ quint64 lineSignature(const char *record)
 // Walks the archive and keeps the lines of the records `take` accepts, each with the
 // record it brings into the card.
 template<typename Take>
-AppointmentRules::Lines walkLines(Take &&take)
+AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
 {
     AppointmentRules::Lines result;
     LineOwners owners;
     try {
         AppointmentArchive archive;
         while (const char *record = archive.next()) {
+            if (cancelled && cancelled->load(std::memory_order_relaxed))
+                break;
             if (take(record)) {
                 owners.listed(lineOf(record), lineSignature(record), archive.walkPosition());
             } else if (!owners.isEmpty()) {
@@ -260,8 +262,8 @@ bool Search::matches(const char *recordBytes) const
     return true;
 }
 
-Lines searchLines(const Search &search)
+Lines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 {
-    return walkLines([&](const char *record) { return search.matches(record); });
+    return walkLines([&](const char *record) { return search.matches(record); }, cancelled);
 }
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 // Which appointments the status summaries list, the line they and the search show,
 // and how the search matches its criteria.
 namespace AppointmentRules {
@@ -80,8 +82,9 @@ private:
     QList<Key> m_keys;
 };
 
-// The search's result lines, walked like fillSummary.
-Lines searchLines(const Search &search);
+// The search's result lines, walked like fillSummary. Once `cancelled` turns true the
+// walk stops and what it gives is of no use.
+Lines searchLines(const Search &search, const std::atomic<bool> *cancelled = nullptr);
 }
 
 // Criteria travel through test data tables and queued signals.

@@ -1,5 +1,6 @@
 #include "appointments/Archivio_Scadenze.h"
 
+#include "appointments/AppointmentClashes.h"
 #include "appointments/Assolti.h"
 #include "appointments/Calendario.h"
 #include "appointments/Confermati.h"
@@ -690,7 +691,12 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
     try {
         // The label follows as soon as the record is on disk, so a failing close
         // never makes the next save append the same appointment again.
-        AppointmentArchive::save(currentRecord(), m_position.value(), [this](qint64 position) { bind(position); });
+        const Record card = currentRecord();
+        // A slot already taken asks first; No writes nothing.
+        if (const auto clash = AppointmentClashes::find(card, m_position.value());
+            clash && Messages::show(Messages::Kind::Confirmation, AppointmentClashes::question(*clash), this) != Messages::Answer::Yes)
+            return;
+        AppointmentArchive::save(card, m_position.value(), [this](qint64 position) { bind(position); });
     } catch (const AppointmentArchive::Error &) {
         Messages::error(AppointmentArchive::accessMessage(), this);
         return;
@@ -851,7 +857,10 @@ QString TfrmArchivio_Scadenze::helpText()
         QStringLiteral("Per registrare un nuovo appuntamento premere Nuovo, compilare la scheda e premere Salva. Devono essere "
                        "indicati almeno la data e l'ora, i giorni di preavviso, il nome del cliente, il numero di cellulare e i "
                        "servizi richiesti. I dati del cliente possono essere importati dall'archivio anagrafico con il pulsante "
-                       "alla destra del nome."),
+                       "alla destra del nome. "
+                       "Se nella stessa data e alla stessa ora è già fissato un altro appuntamento non assolto, prima di salvare il "
+                       "programma indica il cliente e i servizi di quell'appuntamento e chiede se salvare comunque: rispondendo "
+                       "No si torna alla scheda e nulla viene salvato."),
         QStringLiteral("Per ogni giorno si possono registrare quanti appuntamenti si desidera. Ogni scheda contiene la data e "
                        "l'ora dell'appuntamento, i giorni di preavviso, il sarto, i servizi richiesti e i loro dettagli, il nome, "
                        "il telefono, il cellulare e l'e-mail del cliente, la modalità di pagamento, l'importo e le note."),
@@ -860,7 +869,8 @@ QString TfrmArchivio_Scadenze::helpText()
         QStringLiteral("Il pulsante WhatsApp alla destra del numero di cellulare invia al cliente la conferma dell'appuntamento "
                        "con il giorno e l'ora."),
         QStringLiteral("Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più criteri "
-                       "contemporaneamente; l'elenco delle schede trovate può essere stampato."),
+                       "contemporaneamente; l'elenco delle schede trovate può essere stampato. Mentre si scrivono i criteri, gli "
+                       "appuntamenti trovati compaiono e si aggiornano da soli sotto i campi, con il loro numero."),
         QStringLiteral("All'apertura dell'agenda gli appuntamenti imminenti vengono annunciati da un messaggio e da un avviso "
                        "sonoro."),
         QStringLiteral("Quando un appuntamento è stato assolto, spuntare la casella Impegno assolto e premere Salva: da quel "

@@ -6,6 +6,7 @@
 #include "widgets/ListReport.h"
 #include "platform/Messages.h"
 #include "widgets/LinesList.h"
+#include "widgets/LiveSearch.h"
 #include "widgets/Picture.h"
 #include "widgets/FieldKeys.h"
 #include "widgets/FocusHighlights.h"
@@ -145,6 +146,49 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
     if (m_load)
         lblMemory->setText(QStringLiteral("scadenze"));
 
+    // Search as you type, in the band under the criteria: the same search "Cerca" runs.
+    lstAnteprima = new LinesList(panAvvio, 9);
+    lstAnteprima->setObjectName(QStringLiteral("lstAnteprima"));
+    lstAnteprima->setGeometry(180, 456, 672, 56);
+    lstAnteprima->setFocusPolicy(Qt::ClickFocus); // the criteria keep the Tab and Enter order
+    lstAnteprima->hide();
+    lblAnteprima = new QLabel(panAvvio);
+    lblAnteprima->setObjectName(QStringLiteral("lblAnteprima"));
+    lblAnteprima->setGeometry(180, 516, 520, 32);
+    lblAnteprima->setAlignment(Qt::AlignCenter);
+    lblAnteprima->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
+    lblAnteprima->setFont(verdana(10, true));
+    lblAnteprima->hide();
+    m_live = new LiveSearch(this, [this]() -> LiveSearch::Walk {
+        QList<AppointmentRules::Criterion> criteria;
+        for (const auto &[field, edit] : m_criteria)
+            criteria.append({field, edit->text()});
+        AppointmentRules::Search search(criteria);
+        if (!search.givenCount())
+            return {};
+        return [search](const std::atomic<bool> &cancelled) {
+            const FilledLines found = AppointmentRules::searchLines(search, &cancelled);
+            return LiveSearch::Result{found.lines, found.failed};
+        };
+    });
+    for (const auto &[field, edit] : m_criteria)
+        m_live->watch(edit);
+    connect(m_live, &LiveSearch::found, this, &TfrmTrovaScadenze::liveFound);
+    connect(m_live, &LiveSearch::cleared, this, &TfrmTrovaScadenze::liveCleared);
+    connect(m_live, &LiveSearch::slowWalk, this, [this](bool slow) {
+        lblAttesa->setVisible(slow);
+        if (slow)
+            lblAnteprima->hide();
+    });
+    // A double-click on an appointment found brings it into the card, as on the result list.
+    connect(lstAnteprima, &LinesList::lineActivated, this, [this](int row) {
+        if (row < 0)
+            return;
+        if (lblMemory->text() == CompanionMemory::appointmentCard)
+            loadLineIntoCard(card(), lstAnteprima->lines().at(row));
+        accept();
+    });
+
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaScadenze::btnChiudiClick);
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaScadenze::btnCercaMouseDown);
@@ -175,6 +219,8 @@ void TfrmTrovaScadenze::showEvent(QShowEvent *event)
 
 void TfrmTrovaScadenze::done(int result)
 {
+    m_live->stop();
+    lstAnteprima->clearLines();
     lstRecords->clearLines();
     lblAttesa->hide();
     QDialog::done(result);
@@ -182,12 +228,14 @@ void TfrmTrovaScadenze::done(int result)
 
 void TfrmTrovaScadenze::btnCercaMouseDown()
 {
+    m_live->stop();
     lblAttesa->show();
     lblAttesa->repaint();
 }
 
 void TfrmTrovaScadenze::btnCercaClick()
 {
+    m_live->stop(); // also when "Cerca" is pressed from the keyboard
     QList<AppointmentRules::Criterion> criteria;
     for (const auto &[field, edit] : m_criteria)
         criteria.append({field, edit->text()});
@@ -211,6 +259,28 @@ void TfrmTrovaScadenze::btnCercaClick()
     panAvvio->hide();
     txtTrova->clear();
     txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaScadenze::liveFound(const QStringList &lines, bool failed)
+{
+    if (failed) {
+        // "Cerca" says why; while typing, the band empties.
+        liveCleared();
+        return;
+    }
+    lstAnteprima->setLines(lines);
+    lblAnteprima->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(lines.size())
+                          + QStringLiteral(" schede."));
+    lstAnteprima->show();
+    lblAnteprima->show();
+}
+
+void TfrmTrovaScadenze::liveCleared()
+{
+    lstAnteprima->clearLines();
+    lblAnteprima->clear();
+    lstAnteprima->hide();
+    lblAnteprima->hide();
 }
 
 void TfrmTrovaScadenze::btnTrovaClick()

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class LinesList;
+class LiveSearch;
 
 // The appointment search: up to ten criteria, all of which a listed appointment
 // matches; the results can be searched, printed and, when the card opened the search
@@ -30,6 +31,9 @@ public:
     QLineEdit *txtTrova;
     QLabel *lblTrovate;
     QLabel *lblAttesa;
+    // The appointments found as the criteria are typed, with their count.
+    LinesList *lstAnteprima;
+    QLabel *lblAnteprima;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,6 +46,8 @@ private slots:
     void btnStampaClick();
     void btnChiudiClick();
     void lstRecordsDblClick();
+    void liveFound(const QStringList &lines, bool failed);
+    void liveCleared();
 
 private:
     LoadAppointment m_load;
@@ -50,4 +56,5 @@ private:
     QLabel *lblCriteri; // the number of given criteria
     QPushButton *btnCerca;
     QPushButton *btnTrova;
+    LiveSearch *m_live;
 };

@@ -273,10 +273,22 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
 }
 } // namespace
 
-ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter)
+ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter, const std::atomic<bool> *cancelled)
 {
+    struct Cancelled {};
     ClientLines result;
-    fillLines(result, [&](const char *record) { return filter.accepts(record); }, LineKind::Search, true);
+    try {
+        fillLines(
+            result,
+            [&](const char *record) {
+                if (cancelled && cancelled->load(std::memory_order_relaxed))
+                    throw Cancelled{};
+                return filter.accepts(record);
+            },
+            LineKind::Search, true);
+    } catch (const Cancelled &) {
+        return {};
+    }
     return result;
 }
 

@@ -64,8 +64,9 @@ struct ClientLines {
 
 // The client search: the clients that pass, in file order (a missing archive is
 // created empty). Throws ArchiveError when the archive cannot be opened or read: the
-// search shows the access message and lists nothing.
-ClientLines searchLines(const SearchFilter &filter);
+// search shows the access message and lists nothing. Once `cancelled` turns true the
+// walk stops and gives nothing.
+ClientLines searchLines(const SearchFilter &filter, const std::atomic<bool> *cancelled = nullptr);
 
 // The pending issues list in file order. A failure stops the walk silently: the
 // lines built before it stay and `failed` is set.

@@ -3,6 +3,7 @@
 #include "common/CardRules.h"
 #include "clients/AllegaCartella.h"
 #include "clients/AllegaExcel.h"
+#include "clients/ClientDuplicates.h"
 #include "clients/ExpClienti.h"
 #include "clients/Questioni.h"
 #include "clients/StampaCliente.h"
@@ -506,6 +507,8 @@ void TfrmClienti::cmdSalvaClick()
         // The record is on disk once bound: the position must say so at once, or the
         // next save would add the client a second time.
         const bool inserted = m_position.isNew();
+        if (inserted && !confirmNotDuplicate(currentRecord()))
+            return;
         ClientArchive clients;
         saveCardRecord(clients.store(), currentRecord(), m_position.value(),
                        [this](qint64 bound) { setPosition(bound); });
@@ -514,6 +517,14 @@ void TfrmClienti::cmdSalvaClick()
     } catch (const ArchiveError &) {
         Messages::error(accessErrorMessage(), this);
     }
+}
+
+// A new card whose codice fiscale or mobile is another card's asks first; No writes nothing.
+bool TfrmClienti::confirmNotDuplicate(const Record &card)
+{
+    const auto duplicate = ClientDuplicates::find(card, 0);
+    return !duplicate
+        || Messages::show(Messages::Kind::Confirmation, ClientDuplicates::question(*duplicate), this) == Messages::Answer::Yes;
 }
 
 void TfrmClienti::browse(BrowseMove move)
@@ -632,7 +643,10 @@ QString TfrmClienti::helpText()
                        "partita IVA e IBAN e consente di inviare e-mail ai clienti."),
         QStringLiteral("Per inserire una nuova scheda premere il pulsante Nuovo, compilare i campi e premere Salva. Il nome, il sesso "
                        "e il numero di cellulare del cliente sono obbligatori. Per modificare una scheda già in archivio, richiamarla "
-                       "con i pulsanti di scorrimento o con la ricerca, apportare le modifiche e premere Salva."),
+                       "con i pulsanti di scorrimento o con la ricerca, apportare le modifiche e premere Salva. "
+                       "Se il codice fiscale o il numero di cellulare di una nuova scheda, anche duplicata, sono già presenti in un'altra "
+                       "scheda, prima di salvare il programma indica la scheda che li contiene e chiede se salvare comunque: "
+                       "rispondendo No si torna alla scheda e nulla viene salvato."),
         QStringLiteral("Ogni scheda contiene i dati anagrafici (cognome e nome, sesso, età, indirizzo, città, provincia e CAP), la taglia "
                        "e le misure (altezza, peso, corporatura, torace, vita, fianchi, collo, lunghezza di braccia e gambe, altre "
                        "misure), i recapiti (e-mail, telefono e cellulare), l'IBAN, il codice fiscale e la partita IVA, il sarto "
@@ -647,7 +661,9 @@ QString TfrmClienti::helpText()
                        "in archivio senza i file allegati, mentre la scheda di partenza resta invariata."),
         QStringLiteral("Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più filtri "
                        "contemporaneamente: nome, taglia, partita IVA, codice fiscale, cellulare, sarto, abiti di interesse, stato "
-                       "dei pagamenti, questioni in sospeso e note. Un doppio clic su un cliente trovato ne richiama la scheda."),
+                       "dei pagamenti, questioni in sospeso e note. Un doppio clic su un cliente trovato ne richiama la scheda. "
+                       "Mentre si scrivono i filtri, i clienti trovati compaiono e si aggiornano da soli al posto dell'immagine, con il "
+                       "numero delle schede; Cerca mostra poi il riepilogo completo."),
         QStringLiteral("Il pulsante Allega file permette di allegare alla scheda fino a tre file di qualsiasi tipo (per esempio una "
                        "fotografia o un documento scansionato), ciascuno con la propria descrizione. I file allegati si aprono con il "
                        "pulsante Apri. Le modifiche agli allegati vengono registrate premendo Applica e chiudi e poi Salva."),

@@ -68,6 +68,7 @@ private:
     void buildFieldButtons(QWidget *fields);
     void buildInfoStrip(QWidget *panel);
     void browse(BrowseMove move);
+    bool confirmNotDuplicate(const Record &card);
     void emptyCard();
     void setPosition(qint64 position); // 0: a new card; the label follows
 

@@ -12,6 +12,7 @@
 #include "widgets/ItalianFormats.h"
 #include "widgets/ScreenKit.h"
 #include "widgets/ScreenWindow.h"
+#include "widgets/LiveSearch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -78,6 +79,7 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor 
     buildFilterPanel();
     buildResultPanel();
     lblMemory->setText(memoryText(purpose));
+    buildLivePreview();
 
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaClienti::btnCercaMouseDown);
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaClienti::btnCercaClick);
@@ -104,9 +106,9 @@ void TfrmTrovaClienti::buildFilterPanel()
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
     panAvvio->setGeometry(0, 0, 862, 560);
 
-    auto *picture = new QSvgWidget(Screen::picturePath(QStringLiteral("TrovaClienti_imgAvvio")), panAvvio);
-    picture->setObjectName(QStringLiteral("imgAvvio"));
-    picture->setGeometry(24, 24, 260, 420);
+    imgAvvio = new QSvgWidget(Screen::picturePath(QStringLiteral("TrovaClienti_imgAvvio")), panAvvio);
+    imgAvvio->setObjectName(QStringLiteral("imgAvvio"));
+    imgAvvio->setGeometry(24, 24, 260, 420);
 
     const QFont labelFont = Screen::font(10, true);
     const int labelLeft = 304, fieldLeft = 500, fieldWidth = 330, top = 24, step = 40;
@@ -178,6 +180,76 @@ void TfrmTrovaClienti::buildResultPanel()
     btnStampa = makeButton(panContainer, "btnStampa", QStringLiteral("Stampa"), QRect(686, 502, 160, 40));
 }
 
+void TfrmTrovaClienti::buildLivePreview()
+{
+    lstAnteprima = new LinesList(panAvvio, 10);
+    lstAnteprima->setObjectName(QStringLiteral("lstAnteprima"));
+    lstAnteprima->setSorted(false); // the walk gives its lines sorted
+    lstAnteprima->setGeometry(24, 24, 260, 380);
+    lstAnteprima->setFocusPolicy(Qt::ClickFocus); // the filters keep the Tab and Enter order
+    lstAnteprima->hide();
+    lblAnteprima = makeLabel(panAvvio, QString(), QRect(24, 408, 260, 36), Qt::AlignCenter);
+    lblAnteprima->setObjectName(QStringLiteral("lblAnteprima"));
+    lblAnteprima->setWordWrap(true);
+    lblAnteprima->setFont(Screen::font(8, true));
+    lblAnteprima->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
+    lblAnteprima->hide();
+
+    // The same search "Cerca" runs, over the filters as they stand when the pause ends.
+    m_live = new LiveSearch(this, [this]() -> LiveSearch::Walk {
+        ClientLists::SearchFilter filter;
+        for (int i = 0; i < m_filters.size(); ++i)
+            filter.add(filterPlaces[i].field, m_filters.at(i)->text());
+        if (!filter.inUse())
+            return {};
+        return [filter](const std::atomic<bool> &cancelled) {
+            LiveSearch::Result result;
+            try {
+                result.lines = ClientLists::searchLines(filter, &cancelled).lines;
+                // Sorted here, as the result list sorts its lines, so the screen only shows them.
+                sortLines(result.lines);
+            } catch (const std::exception &) {
+                result.failed = true;
+            }
+            return result;
+        };
+    });
+    for (QLineEdit *filter : std::as_const(m_filters))
+        m_live->watch(filter);
+    connect(m_live, &LiveSearch::found, this, &TfrmTrovaClienti::liveFound);
+    connect(m_live, &LiveSearch::cleared, this, &TfrmTrovaClienti::liveCleared);
+    connect(m_live, &LiveSearch::slowWalk, lblAttendere, &QWidget::setVisible);
+    // A double-click on a client found loads it, as on the result list; on the empty
+    // area with nothing selected it does nothing (the filters stay).
+    connect(lstAnteprima, &LinesList::lineActivated, this, [this](int row) {
+        if (row >= 0)
+            chooseLine(lstAnteprima, row);
+    });
+}
+
+void TfrmTrovaClienti::liveFound(const QStringList &lines, bool failed)
+{
+    if (failed) {
+        // "Cerca" says why; while typing, the picture comes back.
+        liveCleared();
+        return;
+    }
+    lstAnteprima->setLines(lines);
+    lblAnteprima->setText(countText(lines.size()));
+    imgAvvio->hide();
+    lstAnteprima->show();
+    lblAnteprima->show();
+}
+
+void TfrmTrovaClienti::liveCleared()
+{
+    lstAnteprima->clearLines();
+    lblAnteprima->clear();
+    lstAnteprima->hide();
+    lblAnteprima->hide();
+    imgAvvio->show();
+}
+
 void TfrmTrovaClienti::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -195,6 +267,7 @@ void TfrmTrovaClienti::FormShow()
 
 void TfrmTrovaClienti::btnCercaMouseDown()
 {
+    m_live->stop();
     lblAttendere->show();
     // Painted now: the walk that follows keeps the event loop busy.
     lblAttendere->repaint();
@@ -245,13 +318,18 @@ void TfrmTrovaClienti::btnStampaClick()
 
 void TfrmTrovaClienti::lstRecordsDblClick(int row)
 {
-    if (row < 0 || row >= lstRecords->count()) {
+    chooseLine(lstRecords, row);
+}
+
+void TfrmTrovaClienti::chooseLine(const LinesList *list, int row)
+{
+    if (row < 0 || row >= list->count()) {
         reject();
         return;
     }
     try {
         // The line knows its client: no walk unless the archive changed since the search.
-        const auto match = ClientLists::clientOfLine(lstRecords->line(row), lstRecords->lineKey(row),
+        const auto match = ClientLists::clientOfLine(list->line(row), list->lineKey(row),
                                                      ClientLists::LineKind::Search);
         if (match && m_chosen)
             m_chosen(match->record, match->position);
@@ -263,6 +341,8 @@ void TfrmTrovaClienti::lstRecordsDblClick(int row)
 
 void TfrmTrovaClienti::done(int result)
 {
+    m_live->stop();
+    lstAnteprima->clearLines();
     lstRecords->clearLines();
     lblAttendere->hide();
     QDialog::done(result);

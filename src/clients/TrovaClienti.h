@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class LinesList;
+class LiveSearch;
+class QSvgWidget;
 
 // The client search: up to ten filters at once over the client archive, the clients
 // found as sorted lines, find-next and print over them, and the client chosen with a
@@ -47,10 +49,14 @@ private slots:
     void btnTrovaClick();
     void btnStampaClick();
     void lstRecordsDblClick(int row);
+    void liveFound(const QStringList &lines, bool failed);
+    void liveCleared();
 
 private:
     void buildFilterPanel();
     void buildResultPanel();
+    void buildLivePreview();
+    void chooseLine(const LinesList *list, int row);
 
     Navigation::ClientChosen m_chosen;
 
@@ -62,6 +68,11 @@ private:
     QLabel *lblConta = nullptr;
     QLabel *lblAttendere = nullptr;
     QLabel *lblMemory = nullptr;
+    // The clients found as the filters are typed, where the picture stands until then.
+    QSvgWidget *imgAvvio = nullptr;
+    LinesList *lstAnteprima = nullptr;
+    QLabel *lblAnteprima = nullptr;
+    LiveSearch *m_live = nullptr;
 
     QWidget *panContainer = nullptr;
     QLineEdit *txtTrova = nullptr;

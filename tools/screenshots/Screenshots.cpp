@@ -7,12 +7,15 @@
 #include "access/CambiaPassword.h"
 #include "access/Password.h"
 #include "agenda/Agenda.h"
+#include "agenda/Promemoria.h"
+#include "agenda/WhatsApp_Message.h"
 #include "app/Screens.h"
 #include "app/Wiring.h"
 #include "appointments/Archivio_Scadenze.h"
 #include "appointments/Calendario.h"
 #include "appointments/TrovaScadenze.h"
 #include "archive/AppointmentRecord.h"
+#include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "archive/ProgramFolder.h"
 #include "archive/Record.h"
@@ -249,6 +252,14 @@ int main(int argc, char **argv)
                        if (auto *find = search->findChild<QPushButton *>(QStringLiteral("btnCerca")))
                            find->click();
                    }));
+    // Search as you type: the clients found while the name is typed, before "Cerca".
+    shootCompanion(new TfrmTrovaClienti(card, QStringLiteral("clienti"), {}), dir, QStringLiteral("07b-trova-clienti-digitando"),
+                   std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
+                       if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome"))) {
+                           name->setFocus();
+                           QTest::keyClicks(name, QStringLiteral("rossi giulia 10"), Qt::NoModifier, 40);
+                       }
+                   }));
     shootCompanion(new TfrmExpClienti(card), dir, QStringLiteral("08-esporta-clienti"));
     card->hide();
 
@@ -258,11 +269,48 @@ int main(int argc, char **argv)
     shoot(appointments, dir, QStringLiteral("09-scheda-appuntamento"));
     shootCompanion(new TfrmCalendario(appointments), dir, QStringLiteral("10-calendario"));
     shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11-trova-appuntamenti"));
+    shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11b-trova-appuntamenti-digitando"),
+                   std::function<void(TfrmTrovaScadenze *)>([](TfrmTrovaScadenze *search) {
+                       QLineEdit *name = search->criterion(AppointmentRecord::Contatto);
+                       name->setFocus();
+                       QTest::keyClicks(name, QStringLiteral("rossi mario 12"), Qt::NoModifier, 40);
+                   }));
     appointments->hide();
 
     TfrmAgenda *agenda = Screens::agenda();
     Screen::showWorking(agenda);
     shoot(agenda, dir, QStringLiteral("12-agenda"));
+    {
+        // A few of tomorrow's appointments, one without a mobile number.
+        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        const struct {
+            const char *hour, *minute, *client, *mobile, *services;
+        } day[] = {{"09", "30", "Bianchi Giulia", "+39 347 5550101", "Prova dell'abito da sposa"},
+                   {"10", "45", "Esposito Andrea", "", "Orlo dei pantaloni"},
+                   {"11", "30", "Ferrari Lucia", "+39 333 5550202", "Stretta della giacca"},
+                   {"15", "00", "Colombo Mario", "+39 320 5550303", "Prova del completo su misura"}};
+        for (const auto &a : day) {
+            Record r(AppointmentRecord::layout());
+            using namespace AppointmentRecord;
+            r.setText(Data, tomorrow);
+            r.setText(OreApp, QString::fromLatin1(a.hour));
+            r.setText(MinutiApp, QString::fromLatin1(a.minute));
+            r.setText(Ora, QLatin1String(a.hour) + QLatin1Char(':') + QLatin1String(a.minute));
+            r.setText(Avviso, QStringLiteral("1"));
+            r.setText(Contatto, QString::fromUtf8(a.client));
+            r.setText(Cel, QString::fromUtf8(a.mobile));
+            r.setText(Causale, QString::fromUtf8(a.services));
+            r.setText(Importo, QStringLiteral("80,00"));
+            r.setText(Ottemperata, notDone);
+            file.append(r.bytes());
+        }
+        file.close();
+    }
+    // The first reminder already opened, as after a click on its button.
+    TfrmPromemoria::noteSent(TfrmWhatsApp_Message::reminderAddress(QStringLiteral("+39 347 5550101"), QStringLiteral("09:30"),
+                                                                   QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))));
+    shootCompanion(new TfrmPromemoria(agenda), dir, QStringLiteral("12b-promemoria-di-domani"));
     agenda->hide();
 
     Screen::showWorking(Screens::avvio());
