@@ -11,10 +11,7 @@
 namespace {
 bool inLatin1(QStringView line)
 {
-    for (QChar c : line)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
+    return QtPrivate::isLatin1(line);
 }
 
 qsizetype utf8Size(QStringView line)
@@ -51,10 +48,9 @@ void LinesModel::setLines(const QStringList &lines, std::vector<qint64> keys)
     for (const QString &line : lines) {
         quint64 mark = 0;
         if (inLatin1(line)) {
-            char *out = bytes.data() + at;
-            for (QChar c : line)
-                *out++ = char(c.unicode());
-            at += line.size();
+            const QByteArray latin1 = line.toLatin1();
+            std::memcpy(bytes.data() + at, latin1.constData(), size_t(latin1.size()));
+            at += latin1.size();
         } else {
             const QByteArray utf8 = line.toUtf8();
             if (at + utf8.size() > bytes.size())
