@@ -17,8 +17,8 @@
 #include "archive/ProgramFolder.h"
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
-#include "common/ClientLists.h"
-#include "common/Imminent.h"
+#include "clients/ClientLists.h"
+#include "appointments/Imminent.h"
 
 #include <QCoreApplication>
 #include <QDate>

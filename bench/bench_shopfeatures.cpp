@@ -15,8 +15,8 @@
 #include "archive/RecordStore.h"
 #include "clients/ClientDuplicates.h"
 #include "clients/TrovaClienti.h"
-#include "common/ClientLists.h"
-#include "platform/ProgramFolder.h"
+#include "clients/ClientLists.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/LinesList.h"
 #include "widgets/LiveSearch.h"
 

@@ -8,8 +8,9 @@
 #include "archive/ClientRecord.h"
 #include "archive/Record.h"
 #include "clients/ExpClienti.h"
+#include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 #include "widgets/ExportGridView.h"
 
 #include <QApplication>
@@ -166,10 +167,10 @@ void write(benchmark::State &state, ExportFormat format)
     long long peak = 0;
     for (auto _ : state) {
         const long long before = startPeak();
-        SpreadsheetExport::writeExportFile(SpreadsheetExport::clientArchive(), screen->grid()->shownRows(), format);
+        SpreadsheetExport::writeExportFile(ClientExport::description(), screen->grid()->shownRows(), format);
         peak = peakBytes.load() - before;
     }
-    const qint64 size = QFile(SpreadsheetExport::filePath(SpreadsheetExport::clientArchive(), format)).size();
+    const qint64 size = QFile(SpreadsheetExport::filePath(ClientExport::description(), format)).size();
     state.counters["rows"] = double(screen->grid()->shownRows().count());
     state.counters["file_MB"] = double(size) / 1e6;
     state.counters["peak_MB"] = double(peak) / 1e6;
@@ -211,7 +212,7 @@ int main(int argc, char **argv)
     const QString keep = qEnvironmentVariable("CUCIVO_BENCH_KEEP");
     if (!keep.isEmpty())
         for (ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
-            const QString name = SpreadsheetExport::fileName(SpreadsheetExport::clientArchive(), format);
+            const QString name = SpreadsheetExport::fileName(ClientExport::description(), format);
             QFile::remove(keep + u'/' + name);
             QFile::copy(dir.filePath(name), keep + u'/' + name);
         }

@@ -5,7 +5,7 @@
 #include "app/Wiring.h"
 #include "access/Password.h"
 #include "platform/ProcessSetup.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QApplication>
 #include <QEvent>

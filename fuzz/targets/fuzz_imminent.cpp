@@ -7,9 +7,9 @@
 
 #include "archive/AppointmentRecord.h"
 #include "archive/Trim.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/DateRules.h"
-#include "common/Imminent.h"
+#include "appointments/Imminent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include "archive/ClientRecord.h"
 #include "archive/Trim.h"
 #include "clients/ClientLists.h"
-#include "common/AppointmentRules.h"
+#include "appointments/AppointmentRules.h"
 #include "common/ListLines.h"
 
 namespace {

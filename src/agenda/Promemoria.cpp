@@ -1,17 +1,17 @@
 #include "agenda/Promemoria.h"
 
 #include "agenda/WhatsApp_Message.h"
-#include "archive/AppointmentRecord.h"
-#include "archive/ArchiveFile.h"
-#include "archive/RecordStore.h"
-#include "archive/TextField.h"
+#include "appointments/AppointmentArchive.h"
+#include "appointments/Imminent.h"
+#include "common/Clock.h"
 #include "common/DateRules.h"
-#include "common/Imminent.h"
 #include "common/Text.h"
-#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ItalianFormats.h"
+#include "widgets/OpenURL.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -33,19 +33,6 @@ QSet<QString> &sentReminders()
     return sent;
 }
 
-QString fieldOf(const char *record, Field field)
-{
-    const RecordLayout::Field &f = layout().field(field);
-    return TextField::load(record + f.offset, f.capacity);
-}
-
-QFont verdana(int points, bool bold)
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 void TfrmPromemoria::noteSent(const QUrl &reminder)
@@ -62,26 +49,25 @@ TfrmPromemoria::Day TfrmPromemoria::appointmentsOf(const QDate &day)
 {
     Day result;
     try {
-        auto store = openStore(fileName(), Size);
-        store->rewind();
-        const RecordLayout::Field &flag = AppointmentRecord::layout().field(Ottemperata);
-        while (const char *record = store->next()) {
-            if (TextField::load(record + flag.offset, flag.capacity) != notDone)
+        AppointmentArchive archive;
+        while (const char *bytes = archive.next()) {
+            const Record record(layout(), QByteArray::fromRawData(bytes, Size));
+            if (record.text(Ottemperata) != notDone)
                 continue;
-            if (Imminent::appointmentDay(fieldOf(record, Data)) != day)
+            if (Imminent::appointmentDay(record.text(Data)) != day)
                 continue;
             Appointment a;
-            a.position = store->walkPosition();
-            a.data = fieldOf(record, Data);
-            a.ora = fieldOf(record, Ora);
-            a.contatto = fieldOf(record, Contatto);
-            a.cel = fieldOf(record, Cel);
-            a.causale = fieldOf(record, Causale);
+            a.position = archive.walkPosition();
+            a.data = record.text(Data);
+            a.ora = record.text(Ora);
+            a.contatto = record.text(Contatto);
+            a.cel = record.text(Cel);
+            a.causale = record.text(Causale);
             if (!a.cel.isEmpty())
                 a.reminder = TfrmWhatsApp_Message::reminderAddress(a.cel, a.ora, a.data);
             result.appointments.append(a);
         }
-        store->close();
+        archive.close();
     } catch (const std::exception &) {
         result.failed = true;
     }
@@ -112,13 +98,13 @@ void TfrmPromemoria::buildLayout()
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setGeometry(12, 4, 818, 28);
     lblTitolo->setAlignment(Qt::AlignCenter);
-    lblTitolo->setFont(verdana(14, true));
+    lblTitolo->setFont(Screen::font(14, true));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { color: #4682B4; }"));
     auto *hint = new QLabel(QStringLiteral("Premere Invia: WhatsApp Web si apre con il promemoria pronto, da inviare al cliente."), band);
     hint->setObjectName(QStringLiteral("lblIstruzioni"));
     hint->setGeometry(12, 32, 818, 20);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(verdana(9, false));
+    hint->setFont(Screen::font(9, false));
     hint->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; }"));
 
     grdPromemoria = new QTableWidget(0, ColumnCount, this);
@@ -131,8 +117,8 @@ void TfrmPromemoria::buildLayout()
     grdPromemoria->setFocusPolicy(Qt::NoFocus);
     grdPromemoria->verticalHeader()->hide();
     grdPromemoria->verticalHeader()->setDefaultSectionSize(34);
-    grdPromemoria->setFont(verdana(10, false));
-    grdPromemoria->horizontalHeader()->setFont(verdana(9, true));
+    grdPromemoria->setFont(Screen::font(10, false));
+    grdPromemoria->horizontalHeader()->setFont(Screen::font(9, true));
     const int widths[ColumnCount] = {56, 200, 180, 170, 90, 120};
     for (int c = 0; c < ColumnCount; ++c)
         grdPromemoria->setColumnWidth(c, widths[c]);
@@ -142,14 +128,14 @@ void TfrmPromemoria::buildLayout()
     lblVuoto->setObjectName(QStringLiteral("lblVuoto"));
     lblVuoto->setGeometry(0, 120, 842, 30);
     lblVuoto->setAlignment(Qt::AlignCenter);
-    lblVuoto->setFont(verdana(11, true));
+    lblVuoto->setFont(Screen::font(11, true));
     lblVuoto->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background: transparent; }"));
     lblVuoto->hide();
 
     btnChiudi = Screen::makeButton(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(10, 516, 110, 32));
     lblConta = Screen::makeLabel(this, QString(), QRect(130, 516, 602, 32), Qt::AlignCenter);
     lblConta->setObjectName(QStringLiteral("lblConta"));
-    lblConta->setFont(verdana(10, true));
+    lblConta->setFont(Screen::font(10, true));
     lblConta->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -221,7 +207,8 @@ void TfrmPromemoria::btnInviaClick(int row)
     const Appointment &a = m_appointments.at(row);
     if (a.reminder.isEmpty())
         return;
-    if (Shell::open(a.reminder))
+    TMisc::Open(a.reminder);
+    if (Shell::openable(a.reminder))
         noteSent(a.reminder);
     showState(row);
 }

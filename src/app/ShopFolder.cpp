@@ -6,7 +6,8 @@
 #include "archive/ProgramFolder.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
-#include "widgets/ScreenConventions.h"
+#include "widgets/ScreenKit.h"
+#include "widgets/ScreenWindow.h"
 
 #include <QDialog>
 #include <QDir>

@@ -157,7 +157,7 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
     lblAnteprima->setGeometry(180, 516, 520, 32);
     lblAnteprima->setAlignment(Qt::AlignCenter);
     lblAnteprima->setStyleSheet(QStringLiteral("QLabel { color: #008B8B; }"));
-    lblAnteprima->setFont(verdana(10, true));
+    lblAnteprima->setFont(Screen::font(10, true));
     lblAnteprima->hide();
     m_live = new LiveSearch(this, [this]() -> LiveSearch::Walk {
         QList<AppointmentRules::Criterion> criteria;
@@ -167,8 +167,8 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
         if (!search.givenCount())
             return {};
         return [search](const std::atomic<bool> &cancelled) {
-            const FilledLines found = AppointmentRules::searchLines(search, &cancelled);
-            return LiveSearch::Result{found.lines, found.failed};
+            AppointmentRules::Lines found = AppointmentRules::searchLines(search, &cancelled);
+            return LiveSearch::Result{std::move(found.lines), found.failed, std::move(found.positions)};
         };
     });
     for (const auto &[field, edit] : m_criteria)
@@ -184,8 +184,8 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
     connect(lstAnteprima, &LinesList::lineActivated, this, [this](int row) {
         if (row < 0)
             return;
-        if (lblMemory->text() == CompanionMemory::appointmentCard)
-            loadLineIntoCard(card(), lstAnteprima->lines().at(row));
+        if (row < m_livePositions.size())
+            loadChosenAppointment(m_load, m_livePositions.at(row));
         accept();
     });
 
@@ -268,6 +268,7 @@ void TfrmTrovaScadenze::liveFound(const QStringList &lines, bool failed)
         liveCleared();
         return;
     }
+    m_livePositions = m_live->foundPositions();
     lstAnteprima->setLines(lines);
     lblAnteprima->setText(QStringLiteral("Il presente riepilogo contiene ") + QString::number(lines.size())
                           + QStringLiteral(" schede."));
@@ -277,6 +278,7 @@ void TfrmTrovaScadenze::liveFound(const QStringList &lines, bool failed)
 
 void TfrmTrovaScadenze::liveCleared()
 {
+    m_livePositions.clear();
     lstAnteprima->clearLines();
     lblAnteprima->clear();
     lstAnteprima->hide();

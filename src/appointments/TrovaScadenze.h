@@ -52,6 +52,7 @@ private slots:
 private:
     LoadAppointment m_load;
     QList<qint64> m_positions; // the record of each line
+    QList<qint64> m_livePositions; // the same for the list shown while typing
     QList<std::pair<AppointmentRecord::Field, QLineEdit *>> m_criteria;
     QLabel *lblCriteri; // the number of given criteria
     QPushButton *btnCerca;

@@ -113,5 +113,6 @@ void LiveSearch::deliver(quint64 request, const Result &result)
         m_slowShown = false;
         emit slowWalk(false);
     }
+    m_foundPositions = result.positions;
     emit found(result.lines, result.failed);
 }

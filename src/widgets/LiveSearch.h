@@ -22,6 +22,7 @@ public:
     struct Result {
         QStringList lines;
         bool failed = false;
+        QList<qint64> positions; // the record of each line, when the walk knows it
     };
     // The walk, run on the worker: it stops soon after `cancelled` turns true.
     using Walk = std::function<Result(const std::atomic<bool> &cancelled)>;
@@ -39,6 +40,9 @@ public:
     void restart();               // a keystroke: cancel the walk under way, wait for the pause
     void stop();                  // nothing more from any walk begun so far
     bool isWaiting() const;       // a pause or a walk under way
+    // The record of each line of the latest result found() gave (empty when the walk
+    // did not say), valid from that signal until the next one.
+    const QList<qint64> &foundPositions() const { return m_foundPositions; }
 
 signals:
     // The latest walk's result; its lines in walk order.
@@ -61,4 +65,5 @@ private:
     bool m_running = false; // the latest request's walk has not reported yet
     bool m_slowShown = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+    QList<qint64> m_foundPositions;
 };

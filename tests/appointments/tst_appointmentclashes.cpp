@@ -4,7 +4,7 @@
 
 #include "appointments/Archivio_Scadenze.h"
 #include "common/DateRules.h"
-#include "platform/Clock.h"
+#include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
 #include "platform/Shell.h"

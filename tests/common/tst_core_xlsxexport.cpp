@@ -1,5 +1,7 @@
 // The exports as .xlsx workbooks, read back from the zip's own XML: the sheet, the
 // column widths, the header row and every cell as a text cell holding the grid's text.
+#include "appointments/AppointmentExports.h"
+#include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
 
 #include "TestSupport.h"
@@ -91,7 +93,7 @@ void TestXlsxExport::fileNameChangesOnlyItsExtension()
     d.fileName = xls;
     QCOMPARE(SpreadsheetExport::fileName(d, ExportFormat::Xls), xls);
     QCOMPARE(SpreadsheetExport::fileName(d, ExportFormat::Xlsx), xlsx);
-    QCOMPARE(SpreadsheetExport::fileName(SpreadsheetExport::monthAppointments(), ExportFormat::Xlsx),
+    QCOMPARE(SpreadsheetExport::fileName(AppointmentExports::description(AppointmentExports::Export::Month), ExportFormat::Xlsx),
              QStringLiteral("Appuntamenti_Mensili.xlsx"));
 }
 
@@ -127,13 +129,13 @@ void TestXlsxExport::cellsAreTextAsTheGridShowsThem()
 void TestXlsxExport::sheetNameAndWidthsFollowTheDescription()
 {
     TempProgramFolder folder;
-    SpreadsheetExport::writeExportFile(SpreadsheetExport::clientArchive(), {}, ExportFormat::Xlsx);
+    SpreadsheetExport::writeExportFile(ClientExport::description(), {}, ExportFormat::Xlsx);
     const QString file = folder.filePath(QStringLiteral("Clienti.xlsx"));
     QVERIFY(part(file, QStringLiteral("xl/workbook.xml")).contains(QLatin1String("<sheet name=\"Archivio Clienti\"")));
 
     const QString sheet = part(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     static const QRegularExpression col(QStringLiteral("<col min=\"([0-9]+)\" max=\"([0-9]+)\" width=\"([0-9.]+)\""));
-    const QList<ExportColumn> &columns = SpreadsheetExport::clientArchive().columns;
+    const QList<ExportColumn> &columns = ClientExport::description().columns;
     QList<double> widths;
     for (const QRegularExpressionMatch &m : col.globalMatch(sheet))
         for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c)

@@ -2,7 +2,7 @@
 // The one appointment-record builder of the tests, and archives made of its records.
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
-#include "platform/ProgramFolder.h"
+#include "archive/ProgramFolder.h"
 
 #include <QDate>
 #include <QFile>

@@ -10,6 +10,8 @@
 #include "archive/AppointmentRecord.h"
 #include "archive/ClientRecord.h"
 #include "clients/ExpClienti.h"
+#include "appointments/AppointmentExports.h"
+#include "clients/ClientExport.h"
 #include "common/SpreadsheetExport.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -48,19 +50,19 @@ ExportScreen exportScreen(const QString &name)
 {
     if (name == u"TfrmExpClienti")
         return {[](QWidget *caller) -> QDialog * { return new TfrmExpClienti(caller); }, ClientRecord::fileName(),
-                QStringLiteral("Clienti.xls"), &SpreadsheetExport::clientArchive};
+                QStringLiteral("Clienti.xls"), &ClientExport::description};
     if (name == u"TfrmExpScadenzario")
         return {[](QWidget *caller) -> QDialog * { return new TfrmExpScadenzario(caller); },
                 AppointmentRecord::fileName(), QStringLiteral("Riepilogo_Appuntamenti.xls"),
-                &SpreadsheetExport::appointmentArchive};
+                []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Archive); }};
     if (name == u"TfrmExpImminenti")
         return {&agendaExport<TfrmExpImminenti>, AppointmentRecord::fileName(),
-                QStringLiteral("Appuntamenti_Imminenti.xls"), &SpreadsheetExport::imminentAppointments};
+                QStringLiteral("Appuntamenti_Imminenti.xls"), []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Imminent); }};
     if (name == u"TfrmExpGiornaliere")
         return {&agendaExport<TfrmExpGiornaliere>, AppointmentRecord::fileName(),
-                QStringLiteral("Appuntamenti_Giornalieri.xls"), &SpreadsheetExport::dayAppointments};
+                QStringLiteral("Appuntamenti_Giornalieri.xls"), []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Day); }};
     return {&agendaExport<TfrmExpMensili>, AppointmentRecord::fileName(), QStringLiteral("Appuntamenti_Mensili.xls"),
-            &SpreadsheetExport::monthAppointments};
+            []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Month); }};
 }
 
 const QString exportQuestion = QStringLiteral(
