@@ -51,7 +51,7 @@ TfrmPromemoria::Day TfrmPromemoria::appointmentsOf(const QDate &day)
     try {
         AppointmentArchive archive;
         while (const char *bytes = archive.next()) {
-            const Record record(layout(), QByteArray::fromRawData(bytes, Size));
+            const Record record(AppointmentRecord::layout(), QByteArray::fromRawData(bytes, Size));
             if (record.text(Ottemperata) != notDone)
                 continue;
             if (Imminent::appointmentDay(record.text(Data)) != day)

@@ -1,4 +1,4 @@
-#include "AppointmentFixture.h"
+#include "AppointmentBuilder.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 

@@ -82,7 +82,7 @@ private slots:
                     QThread::msleep(1);
                 if (cancelled.load())
                     ++held.sawCancel;
-                return LiveSearch::Result{{text}, false};
+                return LiveSearch::Result{{text}, false, {}};
             };
         });
         QSignalSpy found(&live, &LiveSearch::found);
@@ -108,7 +108,7 @@ private slots:
             const QString text = typed;
             return [&walks, text](const std::atomic<bool> &) {
                 ++walks;
-                return LiveSearch::Result{{text}, false};
+                return LiveSearch::Result{{text}, false, {}};
             };
         });
         QSignalSpy found(&live, &LiveSearch::found);
@@ -135,7 +135,7 @@ private slots:
         LiveSearch live(nullptr, [walkMs]() -> LiveSearch::Walk {
             return [walkMs](const std::atomic<bool> &) {
                 QThread::msleep(walkMs);
-                return LiveSearch::Result{{u"x"_qs}, false};
+                return LiveSearch::Result{{u"x"_qs}, false, {}};
             };
         });
         QSignalSpy slow(&live, &LiveSearch::slowWalk);
@@ -187,7 +187,7 @@ private slots:
         writeClients({"Rossi Mario", "Bianchi Luca", "Rossini Anna", "Rossetti Carla", "Verdi Rosa"});
         QList<QPair<QString, qint64>> chosen;
         QWidget caller;
-        auto *screen = new TfrmTrovaClienti(&caller, QStringLiteral("clienti"), [&](const Record &c, qint64 position) {
+        auto *screen = new TfrmTrovaClienti(&caller, Navigation::ClientSearchFor::ClientCard, [&](const Record &c, qint64 position) {
             chosen.append({c.text(ClientRecord::Nome), position});
         });
         screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -240,7 +240,7 @@ private slots:
     {
         writeClients({"Rossi Mario", "Bianchi Luca", "Rossini Anna"});
         QWidget caller;
-        TfrmTrovaClienti screen(&caller, QStringLiteral("clienti"), nullptr);
+        TfrmTrovaClienti screen(&caller, Navigation::ClientSearchFor::ClientCard, {});
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         auto *txtNome = screen.findChild<QLineEdit *>(QStringLiteral("txtNome"));

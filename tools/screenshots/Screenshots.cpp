@@ -253,7 +253,7 @@ int main(int argc, char **argv)
                            find->click();
                    }));
     // Search as you type: the clients found while the name is typed, before "Cerca".
-    shootCompanion(new TfrmTrovaClienti(card, QStringLiteral("clienti"), {}), dir, QStringLiteral("07b-trova-clienti-digitando"),
+    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir, QStringLiteral("07b-trova-clienti-digitando"),
                    std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
                        if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome"))) {
                            name->setFocus();
