@@ -12,7 +12,6 @@
 #include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"
-#include "archive/ProgramFolder.h"
 #include "platform/Sound.h"
 #include "widgets/Guida.h"
 #include "widgets/LinesList.h"
@@ -177,7 +176,7 @@ void TfrmAgenda::FormShow()
     lstRecords->setLines(std::move(walk.lines));
     showNotice(imminentExist);
     if (imminentExist)
-        Sound::play(ProgramFolder::programFilePath(soundFile));
+        Sound::playProgramFile(soundFile);
 }
 
 void TfrmAgenda::showNotice(bool imminentExist)

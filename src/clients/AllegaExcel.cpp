@@ -16,7 +16,6 @@
 #include "widgets/StoredTextInput.h"
 #include "common/Text.h"
 #include "platform/Messages.h"
-#include "archive/ProgramFolder.h"
 #include "widgets/LinesList.h"
 
 #include <QFocusEvent>
@@ -263,7 +262,7 @@ void TfrmAllegaExcel::FormShow()
         });
         return;
     }
-    lblFile->setText(ProgramFolder::filePath(ServiceArchive::fileName(m_client.position)));
+    lblFile->setText(ServiceArchive::filePath(m_client.position));
 
     ClientServices::ServicesList services = ClientServices::servicesList(m_client.position);
     lstRecords->setLines(std::move(services.lines));

@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/ProgramFolder.h"
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
 #include "common/ListLines.h"
@@ -22,6 +23,7 @@ public:
     ServiceArchive &operator=(const ServiceArchive &) = delete;
 
     static QString fileName(qint64 clientPosition) { return ServiceRecord::fileName(clientPosition); }
+    static QString filePath(qint64 clientPosition) { return ProgramFolder::filePath(fileName(clientPosition)); }
 
     qint64 count() { return m_store->count(); }
     Record read(qint64 position);

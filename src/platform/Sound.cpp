@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include "archive/ProgramFolder.h"
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -95,4 +97,9 @@ void setPlayerFactory(PlayerFactory made)
     factory = std::move(made);
     current.reset();
 }
+}
+
+void Sound::playProgramFile(const QString &name)
+{
+    play(ProgramFolder::programFilePath(name));
 }

@@ -11,6 +11,8 @@
 // that failed, is tried again at the next play. In test mode requests are only recorded.
 namespace Sound {
 void play(const QString &filePath);
+// The same for one of the program's own files (the notice sound beside the program).
+void playProgramFile(const QString &name);
 void stop();
 
 struct Request {

@@ -472,7 +472,7 @@ private slots:
         QTest::newRow("verify without a file") << QStringList{"--verify"} << 2 << "manca il valore";
         QTest::newRow("to without backup") << QStringList{"--to", "BACKUPS"} << 2 << "--to si usa solo con --backup";
         QTest::newRow("stray argument") << QStringList{"--backup", "adesso"} << 2 << "argomento non previsto: adesso";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: cucivo [--backup [--to CARTELLA]";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: cucivo [--shop-folder CARTELLA] [--backup [--to CARTELLA]";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Cucivo 1.0";
     }
     void commandLine()
