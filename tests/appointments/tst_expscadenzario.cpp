@@ -201,7 +201,7 @@ private slots:
         doubleClickLine(screen.grdRecords, 2, 6);
         auto *editor = screen.grdRecords->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
-        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         typeHere(editor, QStringLiteral("Ζήνων 李 Müller"));
         QCOMPARE(editor->text(), QStringLiteral("????? ? Müller"));
         QTest::keyClick(editor, Qt::Key_Return);

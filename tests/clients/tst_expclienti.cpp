@@ -273,7 +273,7 @@ private slots:
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
-        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         typeHere(editor, u"Ζήνων 李 Müller"_qs);
         QCOMPARE(editor->text(), u"????? ? Müller"_qs);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("message box with no window named") << "message-unnamed";
         QTest::newRow("file dialog") << "file";
         QTest::newRow("print dialog") << "print";
+        QTest::newRow("print preview") << "preview";
     }
     void managerDrawsNoButtonsOnModalWindows()
     {
@@ -87,6 +88,9 @@ private slots:
         } else if (kind == QLatin1String("print")) {
             const ReportTemplate report = ListReport::createTemplate();
             QVERIFY(!Printing::print(report, &screen));
+        } else if (kind == QLatin1String("preview")) {
+            const ReportTemplate report = ListReport::createTemplate();
+            Printing::preview(report, &screen);
         } else
             Messages::warning(QStringLiteral("Attenzione: appuntamento già presente."),
                               kind == QLatin1String("message") ? &screen : nullptr);
