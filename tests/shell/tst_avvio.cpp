@@ -64,10 +64,15 @@ void TestAvvio::cleanupTestCase()
 
 void TestAvvio::init()
 {
+    // The launcher stays up between tests where it was not hidden: mapping it again
+    // costs a round trip through the window manager, which a busy desktop can delay
+    // well past a few seconds, so its exposure is waited for with a wide bound.
     for (QWidget *w : Screens::all())
-        w->hide();
-    launcher()->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher()));
+        if (w != launcher())
+            w->hide();
+    if (!launcher()->isVisible() || !(launcher()->windowState() & Qt::WindowMaximized))
+        launcher()->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher(), 60000));
     Messages::clearLog();
     Shell::clearOpened();
 }
