@@ -36,14 +36,9 @@ source "$root/scripts/virtual-display.sh"
 start_virtual_display 1280x900x24 >"$work/name" || exit 1
 export DISPLAY="$(cat "$work/name")"
 
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# The manager is up once it has named itself on the root window.
-for _ in $(seq 1 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
-  sleep 0.1
-done
+# The manager is up once it has named itself on the root window (three tries on a
+# busy machine).
+start_window_manager || exit 1
 
 export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"

@@ -13,23 +13,31 @@
 #include "app/Wiring.h"
 #include "appointments/Archivio_Scadenze.h"
 #include "appointments/Calendario.h"
+#include "appointments/Confermati.h"
+#include "appointments/StampaScadenza.h"
+#include "appointments/Startup.h"
 #include "appointments/TrovaScadenze.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "archive/ProgramFolder.h"
 #include "archive/Record.h"
+#include "clients/AllegaCartella.h"
 #include "clients/Clienti.h"
 #include "clients/ExpClienti.h"
 #include "clients/TrovaClienti.h"
+#include "platform/FileDialog.h"
 #include "platform/Translations.h"
 #include "shell/Avvio.h"
 #include "validators/CodFisc.h"
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
+#include "widgets/ExportGridView.h"
 #include "widgets/ScreenWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
@@ -41,6 +49,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QScreen>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -204,6 +213,29 @@ void shootCompanion(Screen *companion, const QString &dir, const QString &name,
     companion->hide();
     delete companion;
 }
+
+// Key by key, each press carrying its character (letters of any script too).
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// A person's hand: a click in the middle of the widget, then the keys.
+void clickAndType(QWidget *widget, const QString &text)
+{
+    widget->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget->window(), 3000))
+        out << "the window did not become active in time\n";
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    typeKeys(widget, text);
+}
+
+void clickButton(QWidget *parent, const char *name)
+{
+    if (auto *button = parent->findChild<QWidget *>(QLatin1String(name)))
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -261,12 +293,72 @@ int main(int argc, char **argv)
                        }
                    }));
     shootCompanion(new TfrmExpClienti(card), dir, QStringLiteral("08-esporta-clienti"));
+    // A cell typed into as a person does: the editor shows what the file will get.
+    shootCompanion(new TfrmExpClienti(card), dir, QStringLiteral("08b-esporta-clienti-cella"),
+                   std::function<void(TfrmExpClienti *)>([](TfrmExpClienti *exporter) {
+                       ExportGridView *grid = exporter->grid();
+                       const QModelIndex cell = grid->model()->index(0, 25);
+                       grid->scrollTo(cell);
+                       const QPoint at = grid->visualRect(cell).center();
+                       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                       QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+                       for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+                           if (editor->isVisible()) {
+                               QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                               typeKeys(editor, QStringLiteral("Ζήνων 李 Müller"));
+                           }
+                   }));
+    {
+        // Two documents whose names the code page cannot hold, attached one after the
+        // other: the second gets a name of its own instead of replacing the first.
+        QTemporaryDir documents;
+        const QStringList names{QStringLiteral("Ζήνων 李 prova.txt"), QStringLiteral("Ωμέγα 王 prova.txt")};
+        for (const QString &name : names) {
+            QFile file(QDir(documents.path()).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(name.toUtf8()) < 0)
+                out << "cannot write " << file.fileName() << "\n";
+        }
+        FileDialog::setTestMode(true);
+        shootCompanion(new TfrmAllegaCartella(card, AttachmentValues{}, [](const AttachmentValues &) {}), dir,
+                       QStringLiteral("08c-allegati"),
+                       std::function<void(TfrmAllegaCartella *)>([&](TfrmAllegaCartella *attach) {
+                           FileDialog::setNextResult(QDir(documents.path()).filePath(names.at(0)));
+                           clickButton(attach, "btnSfoglia01");
+                           FileDialog::setNextResult(QDir(documents.path()).filePath(names.at(1)));
+                           clickButton(attach, "btnSfoglia02");
+                       }));
+        FileDialog::setTestMode(false);
+    }
     card->hide();
 
     TfrmArchivio_Scadenze *appointments = Screens::archivioScadenze();
     Screen::showWorking(appointments);
     QMetaObject::invokeMethod(appointments, "cmdUltimoClick");
     shoot(appointments, dir, QStringLiteral("09-scheda-appuntamento"));
+    {
+        // A long name and e-mail loaded by the program show their beginning; an amount
+        // reached with a click and typed is what was typed.
+        ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
+        Record r(AppointmentRecord::layout());
+        using namespace AppointmentRecord;
+        r.setText(Data, QDate::currentDate().addDays(3).toString(QStringLiteral("dd/MM/yyyy")));
+        r.setText(OreApp, QStringLiteral("10"));
+        r.setText(MinutiApp, QStringLiteral("30"));
+        r.setText(Ora, QStringLiteral("10:30"));
+        r.setText(Causale, QStringLiteral("Orlo dei pantaloni"));
+        r.setText(Contatto, QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz"));
+        r.setText(Email, QStringLiteral("cliente10018@posta.example.it"));
+        r.setText(Importo, QStringLiteral("0,00"));
+        r.setText(Ottemperata, notDone);
+        file.append(r.bytes());
+        file.close();
+    }
+    QMetaObject::invokeMethod(appointments, "cmdUltimoClick");
+    if (auto *amount = appointments->findChild<QLineEdit *>(QStringLiteral("txtImporto")))
+        clickAndType(amount, QStringLiteral("12,50"));
+    shoot(appointments, dir, QStringLiteral("09b-scheda-appuntamento-nome-lungo-importo"));
+    shootCompanion(new TfrmStampaScadenza(appointments), dir, QStringLiteral("09c-stampa-scheda"));
+    shootCompanion(new TfrmStartup(appointments), dir, QStringLiteral("09d-anteprima-di-stampa"));
     shootCompanion(new TfrmCalendario(appointments), dir, QStringLiteral("10-calendario"));
     shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11-trova-appuntamenti"));
     shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11b-trova-appuntamenti-digitando"),
@@ -275,11 +367,33 @@ int main(int argc, char **argv)
                        name->setFocus();
                        QTest::keyClicks(name, QStringLiteral("rossi mario 12"), Qt::NoModifier, 40);
                    }));
+    shootCompanion(new TfrmConfermati(appointments), dir, QStringLiteral("11c-impegni-da-assolvere"));
+    shootCompanion(new TfrmTrovaScadenze(appointments), dir, QStringLiteral("11d-trova-appuntamenti-risultati"),
+                   std::function<void(TfrmTrovaScadenze *)>([](TfrmTrovaScadenze *search) {
+                       clickAndType(search->criterion(AppointmentRecord::Contatto), QStringLiteral("rossi mario 12"));
+                       clickButton(search, "btnCerca");
+                   }));
     appointments->hide();
 
     TfrmAgenda *agenda = Screens::agenda();
     Screen::showWorking(agenda);
     shoot(agenda, dir, QStringLiteral("12-agenda"));
+    if (auto *calendar = agenda->findChild<QCalendarWidget *>(QStringLiteral("calAppuntamenti"))) {
+        // The 31st chosen, then two pages back with the arrow: the chosen day follows
+        // the page, kept within the shorter month.
+        const QDate today = QDate::currentDate();
+        QDate last(today.year(), today.month(), 1);
+        while (last.daysInMonth() != 31)
+            last = last.addMonths(1);
+        calendar->setSelectedDate(last.addDays(30));
+        auto *back = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"));
+        for (int k = 0; back && k < 2; ++k)
+            QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        shoot(agenda, dir, QStringLiteral("12c-agenda-calendario-sfogliato"));
+        out << "  the calendar shows " << calendar->monthShown() << "/" << calendar->yearShown() << ", chosen day "
+            << calendar->selectedDate().toString(QStringLiteral("dd/MM/yyyy")) << "\n";
+        calendar->setSelectedDate(today);
+    }
     {
         // A few of tomorrow's appointments, one without a mobile number.
         ArchiveFile file(AppointmentRecord::fileName(), AppointmentRecord::Size);
@@ -311,6 +425,12 @@ int main(int argc, char **argv)
     TfrmPromemoria::noteSent(TfrmWhatsApp_Message::reminderAddress(QStringLiteral("+39 347 5550101"), QStringLiteral("09:30"),
                                                                    QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))));
     shootCompanion(new TfrmPromemoria(agenda), dir, QStringLiteral("12b-promemoria-di-domani"));
+    {
+        auto *reminder = new TfrmWhatsApp_Message(agenda);
+        reminder->setAppointment(QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("10:30"),
+                                 QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz"), QStringLiteral("+39 333 5550404"));
+        shootCompanion(reminder, dir, QStringLiteral("12d-promemoria-whatsapp-nome-lungo"));
+    }
     agenda->hide();
 
     Screen::showWorking(Screens::avvio());
