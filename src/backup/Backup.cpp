@@ -6,6 +6,7 @@
 #include "archive/FileCalls.h"
 #include "archive/ProgramFolder.h"
 #include "archive/ServiceRecord.h"
+#include "archive/StoreSettings.h"
 #include "common/Clock.h"
 
 #include <QCryptographicHash>
@@ -151,6 +152,23 @@ bool lockShopFolder(Fd &lock)
         r = ::flock(lock.fd, LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     return r == 0 || errno != EWOULDBLOCK;
+}
+
+// Empty when the shop's archives are the files of its folder; else why a copy of the
+// folder would not hold them (they are on a database server).
+QString archivesElsewhere()
+{
+    try {
+        if (StoreSettings::read().engine == StoreSettings::Choice::Files)
+            return QString();
+        return QStringLiteral("gli archivi di questa bottega sono sul server PostgreSQL indicato in %1, e una copia "
+                              "della cartella non li conterrebbe; la copia del database si fa con gli strumenti di "
+                              "PostgreSQL (pg_dump)")
+            .arg(QLatin1String(StoreSettings::fileName));
+    } catch (const ArchiveError &) {
+        return QStringLiteral("il file %1 della cartella dei dati non si legge, quindi non si sa dove sono gli archivi")
+            .arg(QLatin1String(StoreSettings::fileName));
+    }
 }
 
 void checkCancel(const Options &o)
@@ -690,6 +708,8 @@ Result makeBackup(const Options &o)
     try {
         if (folder.isEmpty())
             fail(QStringLiteral("non è stata scelta una cartella per le copie"));
+        if (const QString why = archivesElsewhere(); !why.isEmpty())
+            fail(why);
         QFileInfo where(folder);
         if (!where.exists()) {
             if (!o.createFolder || !QDir().mkpath(folder))
@@ -971,6 +991,10 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
                              .arg(check.message);
         return result;
     }
+    if (const QString why = archivesElsewhere(); !why.isEmpty()) {
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.").arg(why);
+        return result;
+    }
     const QString root = ProgramFolder::path();
     const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
     if (QFileInfo(attachments).isSymLink()) {
@@ -1135,6 +1159,10 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
         dirs.insert(target.path());
         struct stat st;
         if (::lstat(native(step.target).constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                replaceFailure = QStringLiteral("al posto di %1 ora c'è una cartella").arg(relativeName(root, step.target));
+                break;
+            }
             step.aside = target.path() + QLatin1Char('/') + restoreTempPrefix + target.fileName()
                 + QStringLiteral(".prima") + tempSuffix;
             QFile::remove(step.aside);

@@ -465,6 +465,29 @@ private slots:
         QVERIFY(!QFileInfo::exists("/media/nobody/CHIAVETTA"));
     }
 
+    void aShopOnADatabaseServerIsNotCopiedAsFiles()
+    {
+        // Its archives are not in the folder: a copy of the folder would be reported
+        // good while holding none of them, and a restore would change nothing it uses.
+        TempProgramFolder shop;
+        fillShop(shop.path());
+        const Backup::Result earlier = backupTo(m_backups.path());
+        QVERIFY(earlier.ok);
+        writeFile(shop.filePath("Archivi.ini"), "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
+        const auto before = filesOf(shop.path());
+        Clock::setFixed(Clock::now().addSecs(60));
+
+        const Backup::Result made = backupTo(m_backups.path());
+        QVERIFY(!made.ok);
+        QVERIFY2(made.message.contains("sono sul server PostgreSQL indicato in Archivi.ini"), qPrintable(made.message));
+        const Backup::Result restored = Backup::restore(earlier.path, m_backups.path());
+        QVERIFY(!restored.ok);
+        QVERIFY2(restored.message.startsWith("Ripristino non eseguito: gli archivi di questa bottega sono sul server"),
+                 qPrintable(restored.message));
+        QCOMPARE(filesOf(shop.path()), before);
+        QCOMPARE(Backup::listCopies(m_backups.path()).size(), 1);
+    }
+
     void defaultFolderIsMadeOnFirstUse()
     {
         TempProgramFolder shop;
