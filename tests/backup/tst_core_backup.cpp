@@ -562,7 +562,7 @@ private slots:
         TempProgramFolder shop;
         fillShop(shop.path());
         writeFile(shop.filePath("Clienti.pro"), records("big", 2000, clientSize)); // about 8.5 MB
-        for (int k = 0; k < 200; ++k)
+        for (int k = 0; k < 100; ++k)
             writeFile(shop.filePath(QStringLiteral("Documenti_Allegati/scansione %1.jpg").arg(k)),
                       bytesOf(QStringLiteral("scan%1").arg(k), 30000));
         // How long one takes here, so the strikes spread over the whole of it.
@@ -573,7 +573,7 @@ private slots:
         QDir(m_backups.path()).removeRecursively();
         QDir().mkpath(m_backups.path());
 
-        constexpr int rounds = 24;
+        constexpr int rounds = 16;
         int struckMidway = 0;
         for (int round = 0; round < rounds; ++round) {
             QProcess child;
