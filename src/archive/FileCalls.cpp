@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileCalls {
@@ -95,6 +96,26 @@ int close(int fd)
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
     return fails(Call::Rename) ? -1 : ::renameat(fromFolder, from, toFolder, to);
+}
+
+int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    if (fails(Call::Rename))
+        return -1;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    // A file system without the flag (a FAT stick, some shares): the callers hold a
+    // lock of their own over the folder, so a check first is enough there.
+    struct stat st;
+    if (::fstatat(toFolder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
 }
 
 int ftruncate(int fd, off_t size)

@@ -18,6 +18,8 @@ int fdatasync(int fd);
 int fsync(int fd);
 int close(int fd);
 int renameat(int fromFolder, const char *from, int toFolder, const char *to);
+// Like renameat, but fails with EEXIST rather than replace a file of the new name.
+int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to);
 int ftruncate(int fd, off_t size);
 int unlinkat(int folder, const char *name);
 

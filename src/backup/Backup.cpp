@@ -3,8 +3,10 @@
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
+#include "archive/FileCalls.h"
 #include "archive/ProgramFolder.h"
 #include "archive/ServiceRecord.h"
+#include "archive/StoreSettings.h"
 #include "common/Clock.h"
 
 #include <QCryptographicHash>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,7 +78,7 @@ struct Fd {
     {
         const int f = fd;
         fd = -1;
-        return f < 0 || ::close(f) == 0 || errno == EINTR;
+        return f < 0 || FileCalls::close(f) == 0 || errno == EINTR;
     }
 };
 
@@ -103,26 +106,68 @@ bool lockWhole(int fd, bool exclusive, int waitMs)
     return ArchiveFile::lockDescriptor(fd, exclusive, waitMs) == 0;
 }
 
-void syncFolder(const QString &folder)
+// Empty when the folder is synced, else why not.
+QString folderSyncFailure(const QString &folder)
 {
     Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0)
-        fail(QStringLiteral("la cartella «%1» non si apre (%2)").arg(folder, errnoText(errno)));
+        return QStringLiteral("la cartella «%1» non si apre (%2)").arg(folder, errnoText(errno));
     // Some file systems (FAT sticks, some shares) cannot sync a folder; the file is synced.
-    if (::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS)
-        fail(QStringLiteral("la cartella «%1» non si salva sul disco (%2)").arg(folder, errnoText(errno)));
+    if (FileCalls::fsync(dir.fd) != 0 && errno != EINVAL && errno != EROFS)
+        return QStringLiteral("la cartella «%1» non si salva sul disco (%2)").arg(folder, errnoText(errno));
+    return QString();
+}
+
+void syncFolder(const QString &folder)
+{
+    const QString why = folderSyncFailure(folder);
+    if (!why.isEmpty())
+        fail(why);
 }
 
 void writeAll(int fd, const char *data, qint64 bytes, const QString &what)
 {
     qint64 done = 0;
     while (done < bytes) {
-        const ssize_t n = ::write(fd, data + done, size_t(bytes - done));
+        const ssize_t n = FileCalls::write(fd, data + done, size_t(bytes - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             fail(ioReason(what, n < 0 ? errno : ENOSPC));
         done += n;
+    }
+}
+
+// The shop folder's own lock, held by a restore while its temporaries stand beside the
+// shop's files. False only when another holds it; a file system without such locks
+// (some shares) takes it as free.
+bool lockShopFolder(Fd &lock)
+{
+    lock.reset();
+    lock.fd = ::open(native(ProgramFolder::path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock.fd < 0)
+        return true;
+    int r;
+    do {
+        r = ::flock(lock.fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 || errno != EWOULDBLOCK;
+}
+
+// Empty when the shop's archives are the files of its folder; else why a copy of the
+// folder would not hold them (they are on a database server).
+QString archivesElsewhere()
+{
+    try {
+        if (StoreSettings::read().engine == StoreSettings::Choice::Files)
+            return QString();
+        return QStringLiteral("gli archivi di questa bottega sono sul server PostgreSQL indicato in %1, e una copia "
+                              "della cartella non li conterrebbe; la copia del database si fa con gli strumenti di "
+                              "PostgreSQL (pg_dump)")
+            .arg(QLatin1String(StoreSettings::fileName));
+    } catch (const ArchiveError &) {
+        return QStringLiteral("il file %1 della cartella dei dati non si legge, quindi non si sa dove sono gli archivi")
+            .arg(QLatin1String(StoreSettings::fileName));
     }
 }
 
@@ -237,7 +282,7 @@ FileEntry snapshot(const Source &s, const QString &to, const Options &o)
         e.tornTail = size - e.records * s.recordSize;
         size = e.records * s.recordSize;
     }
-    Fd out(::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd out(FileCalls::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.fd < 0)
         fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
     QByteArray buffer(blockBytes, Qt::Uninitialized);
@@ -309,6 +354,105 @@ void writeEntryData(struct archive *a, const char *data, qint64 bytes, const QSt
             fail(archiveReason(a, what));
         done += n;
     }
+}
+
+// The seal: the zip's comment is "cucivo-sha256:" and the SHA-256 of every byte of the
+// file before it. The manifest's hashes cover the files' contents; the seal covers the
+// rest (names, times, attributes, the zip's own directories), so one changed byte
+// anywhere in a copy is found.
+constexpr char sealPrefix[] = "cucivo-sha256:";
+constexpr int sealBytes = 14 + 64;
+constexpr int endRecordBytes = 22; // the zip's end of central directory, without comment
+
+// The zip on its way to the disk: every write through FileCalls, and the hash of what
+// was written. The hash lags two bytes behind: the stream ends with the comment's
+// length, which the seal sets.
+struct ZipOut {
+    int fd = -1;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    QByteArray unhashed; // at most the last two bytes
+    QByteArray tail;     // the last bytes, up to an end record
+    qint64 written = 0;
+};
+
+la_ssize_t zipWrite(struct archive *a, void *client, const void *buffer, size_t length)
+{
+    auto *z = static_cast<ZipOut *>(client);
+    const char *data = static_cast<const char *>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = FileCalls::write(z->fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            archive_set_error(a, n < 0 ? errno : ENOSPC, "write");
+            return -1;
+        }
+        done += size_t(n);
+    }
+    z->unhashed.append(data, qsizetype(length));
+    if (z->unhashed.size() > 2) {
+        z->hash.addData(QByteArrayView(z->unhashed).first(z->unhashed.size() - 2));
+        z->unhashed = z->unhashed.right(2);
+    }
+    z->tail.append(data + (length > size_t(endRecordBytes) ? length - endRecordBytes : 0),
+                   qsizetype(qMin(length, size_t(endRecordBytes))));
+    z->tail = z->tail.right(endRecordBytes);
+    z->written += qint64(length);
+    return la_ssize_t(length);
+}
+
+void sealZip(ZipOut &z, const QString &what)
+{
+    if (z.tail.size() != endRecordBytes || !z.tail.startsWith("PK\x05\x06") || z.unhashed != QByteArray(2, '\0'))
+        fail(QStringLiteral("errore scrivendo %1 (lo zip non finisce come dovrebbe)").arg(what));
+    const char length[2] = {char(sealBytes & 0xFF), char(sealBytes >> 8)};
+    z.hash.addData(QByteArrayView(length, 2));
+    const QByteArray seal = QByteArray(sealPrefix) + z.hash.result().toHex();
+    for (;;) {
+        const ssize_t n = FileCalls::pwrite(z.fd, length, 2, off_t(z.written - 2));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != 2)
+            fail(ioReason(what, n < 0 ? errno : ENOSPC));
+        break;
+    }
+    writeAll(z.fd, seal.constData(), seal.size(), what);
+}
+
+// Empty when the file ends with a seal that matches its bytes, else why not.
+QString sealFailure(const QString &zipPath)
+{
+    const QString foreign = QStringLiteral("non è una copia di sicurezza di Cucivo, oppure è danneggiata o incompleta");
+    Fd in(::open(native(zipPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("«%1» non si legge").arg(zipPath);
+    const qint64 size = st.st_size;
+    if (size < endRecordBytes + sealBytes)
+        return foreign;
+    char end[endRecordBytes + sealBytes];
+    if (::pread(in.fd, end, sizeof end, off_t(size - qint64(sizeof end))) != ssize_t(sizeof end))
+        return foreign;
+    if (std::memcmp(end, "PK\x05\x06", 4) != 0 || uchar(end[20]) != (sealBytes & 0xFF) || uchar(end[21]) != (sealBytes >> 8)
+        || std::memcmp(end + endRecordBytes, sealPrefix, sizeof sealPrefix - 1) != 0)
+        return foreign;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(blockBytes, Qt::Uninitialized);
+    const qint64 sealed = size - sealBytes;
+    qint64 done = 0;
+    while (done < sealed) {
+        const ssize_t n = ::read(in.fd, buffer.data(), size_t(qMin<qint64>(buffer.size(), sealed - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QStringLiteral("«%1» non si legge").arg(zipPath);
+        hash.addData(QByteArrayView(buffer.constData(), n));
+        done += n;
+    }
+    if (QByteArrayView(end + endRecordBytes + sizeof sealPrefix - 1, 64) != hash.result().toHex())
+        return QStringLiteral("la copia è danneggiata: i suoi byte non sono più quelli scritti");
+    return QString();
 }
 
 QJsonObject manifestJson(const Manifest &m)
@@ -386,6 +530,8 @@ QString readCopy(const QString &zipPath, Manifest &manifest, const Sink &sink = 
         return QStringLiteral("il file «%1» non esiste").arg(zipPath);
     if (info.isSymLink() || !info.isFile())
         return QStringLiteral("«%1» non è un file ordinario").arg(zipPath);
+    if (const QString why = sealFailure(zipPath); !why.isEmpty())
+        return why;
     Reader a(archive_read_new());
     // Only the seekable reader: a zip cut before its central directory is refused.
     archive_read_support_format_zip_seekable(a.get());
@@ -471,21 +617,6 @@ QString nativeFolderName(const QString &folder)
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
-bool renameNoReplace(const QString &from, const QString &to)
-{
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(native(from).constData(), native(to).constData()) == 0;
-}
-
 } // namespace
 
 const FileEntry *Manifest::find(const QString &name) const
@@ -545,7 +676,11 @@ void cleanStrayTemporaries(const QString &folder)
         for (const QFileInfo &fi : entries)
             removeTree(fi.filePath());
     }
-    // A restore killed half-way leaves its temporaries beside the files it replaces.
+    // A restore killed half-way leaves its temporaries beside the files it replaces;
+    // those of a restore still running are its own.
+    Fd shopLock;
+    if (!lockShopFolder(shopLock))
+        return;
     const QString root = ProgramFolder::path();
     QStringList dirs{root};
     const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
@@ -569,9 +704,12 @@ Result makeBackup(const Options &o)
     const QString folder = QDir::cleanPath(o.folder);
     QString tempZip;
     QString snapDir;
+    QString placed;
     try {
         if (folder.isEmpty())
             fail(QStringLiteral("non è stata scelta una cartella per le copie"));
+        if (const QString why = archivesElsewhere(); !why.isEmpty())
+            fail(why);
         QFileInfo where(folder);
         if (!where.exists()) {
             if (!o.createFolder || !QDir().mkpath(folder))
@@ -629,18 +767,21 @@ Result makeBackup(const Options &o)
             manifest.files.append(e);
         }
 
-        Fd out(::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Fd out(FileCalls::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (out.fd < 0)
             fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
         const QString what = QStringLiteral("la copia nella cartella «%1»").arg(nativeFolderName(folder));
+        ZipOut zip;
+        zip.fd = out.fd;
         {
             Writer a(archive_write_new());
             archive_write_set_format_zip(a.get());
             archive_write_set_option(a.get(), "zip", "compression", "deflate");
             archive_write_set_option(a.get(), "zip", "compression-level", "6");
             archive_write_set_option(a.get(), "zip", "hdrcharset", "UTF-8");
+            archive_write_set_bytes_per_block(a.get(), 1 << 16);
             archive_write_set_bytes_in_last_block(a.get(), 1);
-            if (archive_write_open_fd(a.get(), out.fd) != ARCHIVE_OK)
+            if (archive_write_open2(a.get(), &zip, nullptr, zipWrite, nullptr, nullptr) != ARCHIVE_OK)
                 fail(archiveReason(a.get(), what));
             QByteArray buffer(blockBytes, Qt::Uninitialized);
             for (int i = 0; i < manifest.files.size(); ++i) {
@@ -676,7 +817,8 @@ Result makeBackup(const Options &o)
             if (archive_write_close(a.get()) != ARCHIVE_OK)
                 fail(archiveReason(a.get(), what));
         }
-        if (::fsync(out.fd) != 0)
+        sealZip(zip, what);
+        if (FileCalls::fdatasync(out.fd) != 0)
             fail(ioReason(what, errno));
         if (!out.closeChecked())
             fail(ioReason(what, errno));
@@ -694,10 +836,14 @@ Result makeBackup(const Options &o)
                 fail(QStringLiteral("la copia appena scritta non corrisponde ai dati letti"));
         }
         checkCancel(o);
-        if (!renameNoReplace(tempZip, finalPath))
+        if (FileCalls::renameNoReplace(AT_FDCWD, native(tempZip).constData(), AT_FDCWD, native(finalPath).constData()) != 0)
             fail(ioReason(what, errno));
         tempZip.clear();
+        // Until the folder is on the disk the new name may not survive a power cut:
+        // a copy not known to be kept is no copy made.
+        placed = finalPath;
         syncFolder(folder);
+        placed.clear();
         result.ok = true;
         result.path = finalPath;
         result.manifest = manifest;
@@ -709,6 +855,10 @@ Result makeBackup(const Options &o)
             QFile::remove(tempZip);
         if (!snapDir.isEmpty())
             removeTree(snapDir);
+        if (!placed.isEmpty()) {
+            QFile::remove(placed);
+            folderSyncFailure(folder);
+        }
         result.ok = false;
         result.message = QStringLiteral("La copia di sicurezza non è riuscita: %1. "
                                         "I dati di Cucivo non sono stati modificati.")
@@ -841,12 +991,23 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
                              .arg(check.message);
         return result;
     }
+    if (const QString why = archivesElsewhere(); !why.isEmpty()) {
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.").arg(why);
+        return result;
+    }
     const QString root = ProgramFolder::path();
     const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
     if (QFileInfo(attachments).isSymLink()) {
         result.message = QStringLiteral("Ripristino rifiutato: la cartella %1 è un collegamento ad un'altra cartella. "
                                         "Non è stato modificato nulla.")
                              .arg(QLatin1String(attachmentsFolder));
+        return result;
+    }
+    // One restore at a time in a shop, and no backup clears its temporaries meanwhile.
+    Fd shopLock;
+    if (!lockShopFolder(shopLock)) {
+        result.message = QStringLiteral("Ripristino non eseguito: un altro ripristino è in corso su un'altra postazione. "
+                                        "Non è stato modificato nulla.");
         return result;
     }
     Options pre;
@@ -862,8 +1023,9 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
     }
     result.preRestoreCopy = before.path;
 
-    // Each file of the copy goes first to a temporary beside its place.
+    // Each file of the copy goes first to a temporary beside its place, synced.
     QHash<QString, QString> temps; // name -> temporary path
+    QStringList madeDirs;          // attachment folders made for the copy's files
     std::unique_ptr<Fd> current;
     QString currentName;
     QString failure;
@@ -876,6 +1038,9 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
         current.reset();
         for (const QString &t : std::as_const(temps))
             QFile::remove(t);
+        temps.clear();
+        for (auto d = madeDirs.crbegin(); d != madeDirs.crend(); ++d)
+            QDir().rmdir(*d);
     };
     const QString why = readCopy(
         zipPath, written,
@@ -885,7 +1050,7 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
             try {
                 writeAll(current->fd, data, bytes, name);
                 if (last) {
-                    if (::fsync(current->fd) != 0 || !current->closeChecked())
+                    if (FileCalls::fdatasync(current->fd) != 0 || !current->closeChecked())
                         fail(ioReason(name, errno));
                     current.reset();
                 }
@@ -900,18 +1065,25 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
             const QString temp = tempOf(name);
             const QString dir = QFileInfo(temp).path();
             // Subfolders of the attachments, never through a link.
-            for (QString d = dir; d.startsWith(attachments) && d != root; d = QFileInfo(d).path())
+            QStringList missing;
+            for (QString d = dir; d.startsWith(attachments) && d != root; d = QFileInfo(d).path()) {
                 if (QFileInfo(d).isSymLink()) {
                     failure = QStringLiteral("%1 è un collegamento ad un'altra cartella").arg(relativeName(root, d));
                     return;
                 }
-            if (!QDir().mkpath(dir)) {
-                failure = ioReason(name, EACCES);
-                return;
+                if (!QFileInfo::exists(d))
+                    missing.prepend(d);
+            }
+            for (const QString &d : std::as_const(missing)) {
+                if (::mkdir(native(d).constData(), 0777) != 0) {
+                    failure = ioReason(name, errno);
+                    return;
+                }
+                madeDirs << d;
             }
             QFile::remove(temp);
             current = std::make_unique<Fd>(
-                ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                FileCalls::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             if (current->fd < 0) {
                 failure = ioReason(name, errno);
                 current.reset();
@@ -946,9 +1118,11 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
             toLock << e;
     for (const QString &name : std::as_const(toLock)) {
         auto fd = std::make_unique<Fd>(
-            ::open(native(root + QLatin1Char('/') + name).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+            ::open(native(root + QLatin1Char('/') + name).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
         if (fd->fd < 0)
             continue; // not there now: nothing to wait for
+        // A save of another workstation ends within moments; a card left open does not
+        // hold the lock. Whoever keeps it longer is told of.
         if (!lockWhole(fd->fd, true, ArchiveFile::lockTimeoutMs())) {
             locks.clear();
             cleanup();
@@ -960,36 +1134,81 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
         }
         locks.push_back(std::move(fd));
     }
+
+    // Each file of the shop that the copy replaces or does not hold goes aside first, so
+    // a failure half-way puts every one back: the shop is as it was or as in the copy.
+    struct Step {
+        QString target;
+        QString temp;  // empty: not in the copy, only put aside
+        QString aside; // empty: nothing was there
+        bool asideDone = false;
+        bool placed = false;
+    };
+    QList<Step> steps;
     QSet<QString> dirs{root};
-    QString renameFailure;
-    for (auto it = temps.cbegin(); it != temps.cend() && renameFailure.isEmpty(); ++it) {
-        const QString target = root + QLatin1Char('/') + it.key();
-        if (::rename(native(it.value()).constData(), native(target).constData()) != 0)
-            renameFailure = ioReason(it.key(), errno);
-        dirs.insert(QFileInfo(target).path());
-    }
-    if (renameFailure.isEmpty()) {
-        for (const QString &e : std::as_const(extras)) {
-            const QString target = root + QLatin1Char('/') + e;
-            if (::unlink(native(target).constData()) != 0 && errno != ENOENT)
-                renameFailure = ioReason(e, errno);
-            dirs.insert(QFileInfo(target).path());
+    for (auto it = temps.cbegin(); it != temps.cend(); ++it)
+        steps.append({root + QLatin1Char('/') + it.key(), it.value(), {}, false, false});
+    for (const QString &e : std::as_const(extras))
+        steps.append({root + QLatin1Char('/') + e, {}, {}, false, false});
+    auto renamed = [](const QString &from, const QString &to) {
+        return FileCalls::renameat(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData()) == 0;
+    };
+    QString replaceFailure;
+    for (Step &step : steps) {
+        const QFileInfo target(step.target);
+        dirs.insert(target.path());
+        struct stat st;
+        if (::lstat(native(step.target).constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                replaceFailure = QStringLiteral("al posto di %1 ora c'è una cartella").arg(relativeName(root, step.target));
+                break;
+            }
+            step.aside = target.path() + QLatin1Char('/') + restoreTempPrefix + target.fileName()
+                + QStringLiteral(".prima") + tempSuffix;
+            QFile::remove(step.aside);
+            if (!renamed(step.target, step.aside)) {
+                replaceFailure = ioReason(relativeName(root, step.target), errno);
+                break;
+            }
+            step.asideDone = true;
+        }
+        if (!step.temp.isEmpty()) {
+            if (!renamed(step.temp, step.target)) {
+                replaceFailure = ioReason(relativeName(root, step.target), errno);
+                break;
+            }
+            step.placed = true;
         }
     }
-    try {
+    if (replaceFailure.isEmpty())
         for (const QString &d : std::as_const(dirs))
-            syncFolder(d);
-    } catch (const Failure &f) {
-        if (renameFailure.isEmpty())
-            renameFailure = f.reason;
-    }
-    locks.clear();
-    cleanup();
-    if (!renameFailure.isEmpty()) {
-        result.message = QStringLiteral("Il ripristino si è interrotto: %1. Lo stato di prima è nella copia %2.")
-                             .arg(renameFailure, QDir::toNativeSeparators(before.path));
+            if (const QString w = folderSyncFailure(d); !w.isEmpty()) {
+                replaceFailure = w;
+                break;
+            }
+    if (!replaceFailure.isEmpty()) {
+        for (auto s = steps.crbegin(); s != steps.crend(); ++s) {
+            if (s->placed && !s->asideDone)
+                ::unlink(native(s->target).constData());
+            if (s->asideDone)
+                ::rename(native(s->aside).constData(), native(s->target).constData());
+        }
+        for (const QString &d : std::as_const(dirs))
+            folderSyncFailure(d);
+        locks.clear();
+        cleanup();
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla; lo stato di prima "
+                                        "è anche nella copia %2.")
+                             .arg(replaceFailure, QDir::toNativeSeparators(before.path));
         return result;
     }
+    locks.clear();
+    for (const Step &step : std::as_const(steps))
+        if (step.asideDone)
+            QFile::remove(step.aside); // a leftover goes at the next backup
+    temps.clear();
+    madeDirs.clear();
+    cleanup();
     result.ok = true;
     result.manifest = written;
     result.message = QStringLiteral("Ripristino eseguito dalla copia del %1. Lo stato di prima è nella copia %2.")

@@ -103,6 +103,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *parent)
     connect(btnRipristina, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     connect(lstCopie, &QTreeWidget::itemSelectionChanged, this, &TfrmCopieSicurezza::lstCopieSelectionChange);
+    connect(lstCopie, &QTreeWidget::itemDoubleClicked, this, &TfrmCopieSicurezza::lstCopieDblClick);
     connect(&BackgroundBackup::instance(), &BackgroundBackup::finished, this, &TfrmCopieSicurezza::backupFinished);
 
     const QDateTime last = BackupSettings::lastGoodBackup();
@@ -148,6 +149,15 @@ void TfrmCopieSicurezza::showRunning(bool running)
 void TfrmCopieSicurezza::lstCopieSelectionChange()
 {
     btnRipristina->setEnabled(!lstCopie->selectedItems().isEmpty() && !BackgroundBackup::instance().isRunning());
+}
+
+// A copy double-clicked is a copy chosen for the restore, asked for as with the button.
+void TfrmCopieSicurezza::lstCopieDblClick(QTreeWidgetItem *item)
+{
+    if (!item || !btnRipristina->isEnabled())
+        return;
+    lstCopie->setCurrentItem(item);
+    btnRipristinaClick();
 }
 
 void TfrmCopieSicurezza::btnScegliClick()

@@ -5,6 +5,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The copies of the shop's data: where they go, a copy now, the list of the copies
 // with their record counts, and the restore of one of them.
@@ -21,6 +22,7 @@ private slots:
     void btnCopiaOraClick();
     void btnRipristinaClick();
     void lstCopieSelectionChange();
+    void lstCopieDblClick(QTreeWidgetItem *item);
     void backupFinished(bool ok, const QString &message);
 
 private:

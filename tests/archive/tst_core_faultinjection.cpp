@@ -1,9 +1,10 @@
 // Every call through which a save changes a file, made to fail in turn: each write,
-// sync, close, rename and open of an append, a save over a record, an export and a
-// password change, with EIO, with ENOSPC, and (for writes) with a short write on a
-// disk that then is full. Whatever fails, what is reported is true: a failure leaves
-// the old state, a success the new one, never a mix; the archive's count stays right
-// and the next append lands on a record boundary; no temporary file remains.
+// sync, close, rename and open of an append, a save over a record, an export, a
+// password change, a backup and a restore, with EIO, with ENOSPC, and (for writes) with
+// a short write on a disk that then is full. Whatever fails, what is reported is true:
+// a failure leaves the old state, a success the new one, never a mix; the archive's
+// count stays right and the next append lands on a record boundary; no temporary file
+// remains; the copies made before stay good.
 #include "TestSupport.h"
 
 #include "access/Crypt.h"
@@ -11,15 +12,21 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "archive/FileCalls.h"
+#include "backup/Backup.h"
+#include "common/Clock.h"
 #include "common/SpreadsheetExport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sodium.h>
 
+#include <memory>
+
 namespace {
-enum class Operation { Append, SaveOver, Export, PasswordChange };
+enum class Operation { Append, SaveOver, Export, PasswordChange, Backup, Restore };
 
 const QString archive = QStringLiteral("Clienti.pro");
 const QString exportName = QStringLiteral("Prova.xls");
@@ -62,9 +69,60 @@ QString newHash()
     return hash;
 }
 
+// Every file under a folder by relative name, hidden ones too.
+QMap<QString, QByteArray> filesUnder(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(QDir(root).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+// The backup and restore rows: a copies folder with one good copy made the day before,
+// and the shop as it was then and as it is now.
+std::unique_ptr<QTemporaryDir> copies;
+QString earlierCopy;
+QMap<QString, QByteArray> shopThen;
+QMap<QString, QByteArray> shopNow;
+const QDateTime dayBefore(QDate(2026, 3, 2), QTime(9, 0, 0));
+const QDateTime today(QDate(2026, 3, 3), QTime(9, 0, 0));
+
+void prepareCopies(Operation op, const TempProgramFolder &folder)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("Documenti_Allegati")));
+    folder.writeFile(archive, client(1) + client(2) + client(3));
+    folder.writeFile(store, oldStore);
+    folder.writeFile(QStringLiteral("Documenti_Allegati/misure.pdf"), QByteArray(3000, 'm'));
+    copies = std::make_unique<QTemporaryDir>();
+    Clock::setFixed(dayBefore);
+    Backup::Options o;
+    o.folder = copies->path();
+    const Backup::Result made = Backup::makeBackup(o);
+    earlierCopy = made.path;
+    QVERIFY2(made.ok, qPrintable(made.message));
+    shopThen = filesUnder(folder.path());
+    if (op == Operation::Restore) {
+        folder.writeFile(archive, client(1) + client(20) + client(3) + client(4));
+        folder.writeFile(store, oldStore + "[Nuova]\r\n");
+        folder.writeFile(QStringLiteral("Documenti_Allegati/misure.pdf"), "nuove misure");
+        folder.writeFile(QStringLiteral("Documenti_Allegati/ricevuta.pdf"), "ricevuta");
+    }
+    shopNow = filesUnder(folder.path());
+    Clock::setFixed(today);
+}
+
 void prepare(Operation op, const TempProgramFolder &folder)
 {
     switch (op) {
+    case Operation::Backup:
+    case Operation::Restore:
+        prepareCopies(op, folder);
+        break;
     case Operation::Append:
     case Operation::SaveOver:
         folder.writeFile(archive, client(1) + client(2) + client(3));
@@ -101,6 +159,13 @@ bool run(Operation op)
         case Operation::PasswordChange:
             PasswordStore::writeValue(newHash());
             break;
+        case Operation::Backup: {
+            Backup::Options o;
+            o.folder = copies->path();
+            return Backup::makeBackup(o).ok;
+        }
+        case Operation::Restore:
+            return Backup::restore(earlierCopy, copies->path()).ok;
         }
     } catch (const ArchiveError &) {
         return false;
@@ -130,6 +195,8 @@ const char *opName(Operation op)
     case Operation::SaveOver: return "save over";
     case Operation::Export: return "export";
     case Operation::PasswordChange: return "password change";
+    case Operation::Backup: return "backup";
+    case Operation::Restore: return "restore";
     }
     return "";
 }
@@ -147,6 +214,8 @@ private slots:
     void everyCallFails_data();
     void everyCallFails();
     void changedPasswordOpensAfterTheFaults();
+    void backupAndRestoreWithoutFaults();
+    void cleanupTestCase() { Clock::reset(); }
 };
 
 void FaultInjectionTest::everyCallFails_data()
@@ -156,7 +225,8 @@ void FaultInjectionTest::everyCallFails_data()
     QTest::addColumn<FileCalls::Call>("call");
     QTest::addColumn<FileCalls::Fault>("fault");
     QTest::addColumn<bool>("afterRename"); // the new file is already in place
-    for (Operation op : {Operation::Append, Operation::SaveOver, Operation::Export, Operation::PasswordChange}) {
+    for (Operation op : {Operation::Append, Operation::SaveOver, Operation::Export, Operation::PasswordChange,
+                         Operation::Backup, Operation::Restore}) {
         const QList<FileCalls::Call> calls = callsOf(op);
         QVERIFY2(calls.size() >= 3, opName(op));
         bool renamed = false;
@@ -232,7 +302,38 @@ void FaultInjectionTest::everyCallFails()
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{store});
         break;
     }
+    case Operation::Backup:
+    case Operation::Restore: {
+        QVERIFY(reported);
+        // The shop as it was, to the byte, and no temporary of the restore beside it.
+        QCOMPARE(filesUnder(folder.path()), shopNow);
+        // The copies: the one of the day before, good, and only copies that pass their check.
+        const QStringList names = QDir(copies->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(names.contains(QFileInfo(earlierCopy).fileName()), qPrintable(names.join(' ')));
+        for (const QString &name : names) {
+            if (name == QLatin1String(".cucivo-copie.lock"))
+                continue;
+            QVERIFY2(Backup::isCopyFileName(name), qPrintable(name));
+            QVERIFY2(Backup::verify(copies->filePath(name)).ok, qPrintable(name));
+            // A failed backup leaves no copy of its own; a failed restore may keep the copy it made first.
+            QVERIFY2(op == Operation::Restore || name == QFileInfo(earlierCopy).fileName(), qPrintable(name));
+        }
+        break;
     }
+    }
+}
+
+void FaultInjectionTest::backupAndRestoreWithoutFaults()
+{
+    // The rows above only hold if the unfaulted runs do what they must.
+    for (Operation op : {Operation::Backup, Operation::Restore}) {
+        TempProgramFolder folder;
+        prepare(op, folder);
+        QVERIFY(run(op));
+        QCOMPARE(filesUnder(folder.path()), shopThen);
+        QCOMPARE(Backup::listCopies(copies->path()).size(), 2);
+    }
+    Clock::reset();
 }
 
 void FaultInjectionTest::changedPasswordOpensAfterTheFaults()

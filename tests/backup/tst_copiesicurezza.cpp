@@ -195,6 +195,68 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("prima di un ripristino"));
     }
 
+    void aCopyDoubleClickedIsRestoredAfterTheQuestion()
+    {
+        TfrmCopieSicurezza screen;
+        screen.show();
+        auto *list = child<QTreeWidget>(&screen, "lstCopie");
+        QSignalSpy finished(&BackgroundBackup::instance(), &BackgroundBackup::finished);
+        click(child<QPushButton>(&screen, "btnCopiaOra"));
+        QVERIFY(waitForBackup(finished));
+        QCOMPARE(list->topLevelItemCount(), 1);
+        const auto copied = filesOf(m_shop->path());
+        writeFile(m_shop->filePath("Archivio_Appuntamenti.pro"), block('b', 7 * 1265));
+        const auto changed = filesOf(m_shop->path());
+
+        // Below the lines nothing is chosen and nothing asked.
+        doubleClickEmptyArea(list);
+        QCOMPARE(Messages::log().size(), 0);
+
+        Messages::queueAnswer(Messages::Answer::No);
+        doubleClickLine(list, 0);
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().kind, Messages::Kind::Confirmation);
+        QVERIFY(Messages::log().first().text.contains("Appuntamenti: ora 7, nella copia 5\n"));
+        QCOMPARE(filesOf(m_shop->path()), changed);
+
+        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0, 0)));
+        Messages::clearLog();
+        Messages::queueAnswer(Messages::Answer::Yes);
+        doubleClickLine(list, 0);
+        QCOMPARE(Messages::log().size(), 2);
+        QCOMPARE(Messages::log()[1].kind, Messages::Kind::Information);
+        QCOMPARE(filesOf(m_shop->path()), copied);
+        QCOMPARE(list->topLevelItemCount(), 2);
+    }
+
+    void aCopyThatFailsIsSaidOnTheScreen()
+    {
+        TfrmCopieSicurezza screen;
+        screen.show();
+        const QString stick = m_dir.filePath("chiavetta");
+        QDir().mkpath(stick);
+        FileDialog::setNextResult(stick);
+        click(child<QPushButton>(&screen, "btnScegli"));
+        QVERIFY(QDir(stick).removeRecursively()); // the stick pulled out
+        const auto before = filesOf(m_shop->path());
+
+        QSignalSpy finished(&BackgroundBackup::instance(), &BackgroundBackup::finished);
+        click(child<QPushButton>(&screen, "btnCopiaOra"));
+        QVERIFY(waitForBackup(finished));
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(child<QLabel>(&screen, "lblStato")->text(), QStringLiteral("L'ultima copia non è riuscita."));
+        QVERIFY(child<QPushButton>(&screen, "btnCopiaOra")->isEnabled());
+        QCOMPARE(Messages::log().size(), 1);
+        QCOMPARE(Messages::log().first().kind, Messages::Kind::Error);
+        QVERIFY2(Messages::log().first().text.startsWith("La copia di sicurezza non è riuscita: la cartella «"),
+                 qPrintable(Messages::log().first().text));
+        QVERIFY(Messages::log().first().text.contains("non è raggiungibile"));
+        QVERIFY(Messages::log().first().text.endsWith("I dati di Cucivo non sono stati modificati."));
+        QCOMPARE(filesOf(m_shop->path()), before);
+        QVERIFY(!QFileInfo::exists(stick));
+        QVERIFY(!BackupSettings::lastGoodBackup().isValid());
+    }
+
     void aFolderThatCannotBeWrittenIsNotTaken()
     {
         TfrmCopieSicurezza screen;

@@ -11,13 +11,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTextStream>
 
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <sys/resource.h>
 
@@ -196,6 +200,9 @@ private slots:
         QTest::newRow("a byte flipped in the first quarter") << "flip-quarter";
         QTest::newRow("cut in half") << "cut-half";
         QTest::newRow("its last byte missing") << "cut-one";
+        QTest::newRow("a time in a file's own header") << "flip-local-time";
+        QTest::newRow("a time in the zip's directory") << "flip-directory-time";
+        QTest::newRow("the last byte of the seal") << "flip-last";
         QTest::newRow("another program's zip") << "foreign";
         QTest::newRow("not a zip at all") << "text";
     }
@@ -210,7 +217,13 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray bytes = f.readAll();
         if (damage.startsWith("flip")) {
-            const qsizetype at = damage == "flip-middle" ? bytes.size() / 2 : bytes.size() / 4;
+            // Header times are checked by no zip reader: only the seal sees them.
+            const qsizetype at = damage == "flip-middle"           ? bytes.size() / 2
+                : damage == "flip-quarter"                         ? bytes.size() / 4
+                : damage == "flip-local-time"                      ? bytes.indexOf("PK\x03\x04") + 10
+                : damage == "flip-directory-time"                  ? bytes.indexOf("PK\x01\x02") + 12
+                                                                   : bytes.size() - 1;
+            QVERIFY(at >= 10);
             bytes[at] = char(bytes[at] ^ 0x01);
         } else if (damage == "cut-half") {
             bytes.truncate(bytes.size() / 2);
@@ -237,6 +250,12 @@ private slots:
         const Backup::Result checked = Backup::verify(made.path);
         QVERIFY(!checked.ok);
         QVERIFY2(checked.message.contains("non supera il controllo"), qPrintable(checked.message));
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(CommandLine::run({"cucivo", "--verify", made.path}, outStream, errStream), 1);
+        QVERIFY2(err.startsWith("La copia ") && err.contains("non supera il controllo"), qPrintable(err));
+        QCOMPARE(out, QString());
+        QCOMPARE(filesOf(m_backups.path()).value(QFileInfo(made.path).fileName()), bytes);
 
         // Restore refuses it too, before anything: no copy of the present state either.
         writeFile(shop.filePath("Clienti.pro"), records("changed", 4, clientSize));
@@ -249,6 +268,81 @@ private slots:
         QVERIFY(restored.message.endsWith("Non è stato modificato nulla."));
         QCOMPARE(filesOf(shop.path()), shopBefore);
         QCOMPARE(namesIn(m_backups.path()), backupsBefore);
+    }
+
+    void everyByteOfACopyIsChecked()
+    {
+        TempProgramFolder shop;
+        writeFile(shop.filePath("Clienti.pro"), QByteArray(clientSize, 'c'));
+        writeFile(shop.filePath("Documenti_Allegati/a.txt"), "allegato");
+        const Backup::Result made = backupTo(m_backups.path());
+        QVERIFY(made.ok);
+        QFile f(made.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray good = f.readAll();
+        f.close();
+        QVERIFY(good.size() > 500);
+        QStringList passed;
+        for (qsizetype at = 0; at < good.size(); ++at) {
+            QByteArray bytes = good;
+            bytes[at] = char(bytes[at] ^ 0x20);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            if (Backup::verify(made.path).ok)
+                passed << QString::number(at);
+        }
+        QVERIFY2(passed.isEmpty(), qPrintable("changed bytes not found at " + passed.join(' ')));
+    }
+
+    void restoreWaitsForAnotherWorkstationOrSaysWhy_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("a walk that ends in time") << 300 << true;
+        QTest::newRow("an archive held on") << -1 << false;
+    }
+    void restoreWaitsForAnotherWorkstationOrSaysWhy()
+    {
+        QFETCH(int, heldMs);
+        QFETCH(bool, restored);
+        TempProgramFolder shop;
+        fillShop(shop.path());
+        const auto original = filesOf(shop.path());
+        const Backup::Result made = backupTo(m_backups.path());
+        QVERIFY(made.ok);
+        writeFile(shop.filePath("Archivio_Appuntamenti.pro"), records("a", 7, appointmentSize));
+        const auto changed = filesOf(shop.path());
+
+        // Another workstation reads the appointments: its lock on the file.
+        const int fd = ::open(QFile::encodeName(shop.filePath("Archivio_Appuntamenti.pro")).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(ArchiveFile::lockDescriptor(fd, false, 0), 0);
+        const int savedTimeout = ArchiveFile::lockTimeoutMs();
+        ArchiveFile::setLockTimeoutMs(1500);
+        std::thread other([fd, heldMs] {
+            if (heldMs >= 0) {
+                QThread::msleep(heldMs);
+                ::close(fd);
+            }
+        });
+        Clock::setFixed(Clock::now().addSecs(60));
+        const Backup::Result r = Backup::restore(made.path, m_backups.path());
+        other.join();
+        if (heldMs < 0)
+            ::close(fd);
+        ArchiveFile::setLockTimeoutMs(savedTimeout);
+        QCOMPARE(r.ok, restored);
+        if (restored) {
+            QCOMPARE(filesOf(shop.path()), original);
+        } else {
+            QCOMPARE(r.message, QStringLiteral("Ripristino non eseguito: l'archivio Archivio_Appuntamenti.pro è in uso su "
+                                               "un'altra postazione. Chiudere Cucivo sulle altre postazioni e riprovare. "
+                                               "Non è stato modificato nulla."));
+            QCOMPARE(filesOf(shop.path()), changed);
+            for (const QString &name : namesIn(shop.path()))
+                QVERIFY2(!name.startsWith(".cucivo-ripristino-"), qPrintable(name));
+        }
     }
 
     void restorePutsEveryFileBackByteForByte()
@@ -328,6 +422,7 @@ private slots:
         QTest::newRow("unplugged stick") << "/media/nobody/CHIAVETTA/copie" << false << "non è raggiungibile";
         QTest::newRow("a file, not a folder") << "FILE" << false << "non è una cartella";
         QTest::newRow("read-only folder") << "READONLY" << false << "non è permesso scrivere";
+        QTest::newRow("full disk") << "FULL" << false << "spazio esaurito";
     }
     void unreachableOrReadOnlyFolderIsSaidAndTheShopUntouched()
     {
@@ -346,16 +441,51 @@ private slots:
             if (geteuid() == 0)
                 folder = "/sys";
         }
+        const bool full = folder == "FULL";
+        if (full)
+            folder = m_backups.path();
         const auto before = filesOf(shop.path());
         Backup::Options o;
         o.folder = folder;
         o.createFolder = create;
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit tight = saved;
+        tight.rlim_cur = 5000; // the first archive does not fit any more
+        if (full)
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
         const Backup::Result r = Backup::makeBackup(o);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        if (full)
+            QCOMPARE(namesIn(folder), QStringList{".cucivo-copie.lock"});
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith("La copia di sicurezza non è riuscita: "), qPrintable(r.message));
         QVERIFY2(r.message.contains(said), qPrintable(r.message));
         QCOMPARE(filesOf(shop.path()), before);
         QVERIFY(!QFileInfo::exists("/media/nobody/CHIAVETTA"));
+    }
+
+    void aShopOnADatabaseServerIsNotCopiedAsFiles()
+    {
+        // Its archives are not in the folder: a copy of the folder would be reported
+        // good while holding none of them, and a restore would change nothing it uses.
+        TempProgramFolder shop;
+        fillShop(shop.path());
+        const Backup::Result earlier = backupTo(m_backups.path());
+        QVERIFY(earlier.ok);
+        writeFile(shop.filePath("Archivi.ini"), "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
+        const auto before = filesOf(shop.path());
+        Clock::setFixed(Clock::now().addSecs(60));
+
+        const Backup::Result made = backupTo(m_backups.path());
+        QVERIFY(!made.ok);
+        QVERIFY2(made.message.contains("sono sul server PostgreSQL indicato in Archivi.ini"), qPrintable(made.message));
+        const Backup::Result restored = Backup::restore(earlier.path, m_backups.path());
+        QVERIFY(!restored.ok);
+        QVERIFY2(restored.message.startsWith("Ripristino non eseguito: gli archivi di questa bottega sono sul server"),
+                 qPrintable(restored.message));
+        QCOMPARE(filesOf(shop.path()), before);
+        QCOMPARE(Backup::listCopies(m_backups.path()).size(), 1);
     }
 
     void defaultFolderIsMadeOnFirstUse()
@@ -432,27 +562,46 @@ private slots:
         TempProgramFolder shop;
         fillShop(shop.path());
         writeFile(shop.filePath("Clienti.pro"), records("big", 2000, clientSize)); // about 8.5 MB
-        for (int round = 0; round < 6; ++round) {
+        for (int k = 0; k < 100; ++k)
+            writeFile(shop.filePath(QStringLiteral("Documenti_Allegati/scansione %1.jpg").arg(k)),
+                      bytesOf(QStringLiteral("scan%1").arg(k), 30000));
+        // How long one takes here, so the strikes spread over the whole of it.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(backupTo(m_backups.path()).ok);
+        const qint64 oneMs = timer.elapsed();
+        QDir(m_backups.path()).removeRecursively();
+        QDir().mkpath(m_backups.path());
+
+        constexpr int rounds = 16;
+        int struckMidway = 0;
+        for (int round = 0; round < rounds; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {"--backup-child", shop.path(), m_backups.path()});
             QVERIFY(child.waitForStarted(-1));
-            // Strike once the backup has begun writing, a random moment later.
+            // Strike once the backup has begun writing, at a moment further on each round.
             while (child.state() == QProcess::Running
                    && !namesIn(m_backups.path()).join(' ').contains(".Cucivo-copia-"))
                 QThread::usleep(200);
-            QThread::usleep(QRandomGenerator::global()->bounded(300000));
+            const qint64 delayUs = oneMs * 1000 * round / rounds + QRandomGenerator::global()->bounded(20000);
+            QThread::usleep(static_cast<unsigned long>(delayUs));
             ::kill(pid_t(child.processId()), SIGKILL);
             child.waitForFinished(-1);
+            if (namesIn(m_backups.path()).join(' ').contains(".Cucivo-copia-"))
+                ++struckMidway;
+            // Never a copy under its final name that fails its check.
             for (const Backup::CopyInfo &c : Backup::listCopies(m_backups.path()))
                 QVERIFY2(Backup::verify(c.path).ok, qPrintable(c.path));
             Clock::setFixed(Clock::now().addSecs(1));
         }
-        // A killed run mid-way leaves its temporaries; the next run clears them.
-        writeFile(m_backups.filePath(".Cucivo-copia-2026-03-14-000000.zip.tmp"), "left over");
+        QVERIFY2(struckMidway > 0, "no round struck during a backup");
+        // The next run clears what the killed ones left.
         const Backup::Result made = backupTo(m_backups.path());
         QVERIFY2(made.ok, qPrintable(made.message));
         for (const QString &name : namesIn(m_backups.path()))
             QVERIFY2(name == ".cucivo-copie.lock" || Backup::isCopyFileName(name), qPrintable(name));
+        for (const Backup::CopyInfo &c : Backup::listCopies(m_backups.path()))
+            QVERIFY2(Backup::verify(c.path).ok, qPrintable(c.path));
     }
 
     void commandLine_data()
