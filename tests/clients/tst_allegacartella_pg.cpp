@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "PgTestSupport.h"
 
+#include "archive/DocumentStore.h"
 #include "clients/AllegaCartella.h"
 #include "platform/FileDialog.h"
 #include "platform/Messages.h"
@@ -80,6 +81,7 @@ class TestAllegaCartellaPg : public QObject
     {
         card.reset();
         screen = nullptr;
+        folder.reset(); // it gives the program folder back as it goes
         folder = std::make_unique<TempProgramFolder>();
         folder->writeFile(QStringLiteral("Archivi.ini"), db->settings());
     }
@@ -150,7 +152,9 @@ private slots:
         QVERIFY(Shell::opened().first().startsWith(QLatin1Char('"')));
         QVERIFY(!opened.startsWith(folder->path()) && !opened.startsWith(firstShop));
         // This user's alone, and not taken for the attached document itself.
-        QCOMPARE(QFileInfo(opened).permissions() & ~(QFile::ReadUser | QFile::ReadOwner), QFile::Permissions());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(opened).permissions() & (others | QFile::WriteOwner | QFile::ReadOwner), QFile::ReadOwner);
         QCOMPARE(QFileInfo(QFileInfo(opened).path()).permissions()
                      & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
                  QFile::Permissions());
