@@ -37,6 +37,13 @@ const QString TfrmAllegaCartella::unusableNameMessage =
 const QString TfrmAllegaCartella::invalidStoredNameMessage =
     QStringLiteral("Attenzione: il file allegato non può essere aperto perché il suo nome non indica un file della cartella dei documenti allegati.")
     + Text::paragraphBreak.toString() + QStringLiteral("Premere Sfoglia... per allegare di nuovo il file.");
+const QString TfrmAllegaCartella::missingDocumentMessage =
+    QStringLiteral("Attenzione: il file allegato non è presente tra i documenti allegati dell'archivio.")
+    + Text::paragraphBreak.toString() + QStringLiteral("Premere Sfoglia... per allegare di nuovo il file.");
+const QString TfrmAllegaCartella::noCopyMessage =
+    QStringLiteral("Attenzione: il sistema non permette di salvare la copia temporanea del file allegato da aprire.")
+    + Text::paragraphBreak.toString()
+    + QStringLiteral("Accertarsi che la cartella dei file temporanei abbia spazio libero e privilegi di scrittura.");
 
 namespace {
 QString numbered(const char *prefix, int index)
@@ -175,31 +182,38 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot)
         return;
     }
 
-    // Until the file is really in the folder the slot keeps its old name, so the card
-    // never names an attachment that was not made.
-    if (!ClientAttachments::makeFolder()) {
-        Messages::warning(folderFailureMessage, this);
-        return;
-    }
-    if (name != QFileInfo(chosen).fileName()) {
-        const std::optional<QString> copied = ClientAttachments::copyUnderFreeName(chosen, name);
-        if (!copied) {
+    // Until the file is really kept the slot keeps its old name, so the card never
+    // names an attachment that was not made.
+    try {
+        ClientAttachments::Documents documents;
+        if (!documents.makeFolder()) {
+            Messages::warning(folderFailureMessage, this);
+            return;
+        }
+        if (name != QFileInfo(chosen).fileName()) {
+            const std::optional<QString> copied = documents.copyUnderFreeName(chosen, name);
+            if (!copied) {
+                Messages::warning(copyFailureMessage, this);
+                return;
+            }
+            m_slots[slot].txtFile->setText(*copied);
+            return;
+        }
+        if (documents.exists(name) && !Messages::confirm(overwriteQuestion, this)) {
+            // The name now stands for the document already kept.
+            m_slots[slot].txtFile->setText(name);
+            return;
+        }
+        if (!documents.copyInto(chosen, name)) {
             Messages::warning(copyFailureMessage, this);
             return;
         }
-        m_slots[slot].txtFile->setText(*copied);
-        return;
-    }
-    if (ClientAttachments::exists(name) && !Messages::confirm(overwriteQuestion, this)) {
-        // The name now stands for the file already in the folder.
         m_slots[slot].txtFile->setText(name);
-        return;
+    } catch (const ArchiveError &e) {
+        // The server is the documents' archive: out of reach, it is the access message.
+        const bool unreachable = e.kind() == ArchiveError::Open || e.kind() == ArchiveError::Lock;
+        Messages::warning(unreachable ? accessErrorMessage() : copyFailureMessage, this);
     }
-    if (!ClientAttachments::copyInto(chosen, name)) {
-        Messages::warning(copyFailureMessage, this);
-        return;
-    }
-    m_slots[slot].txtFile->setText(name);
 }
 
 void TfrmAllegaCartella::btnApriClick(int slot)
@@ -211,7 +225,25 @@ void TfrmAllegaCartella::btnApriClick(int slot)
         Messages::warning(invalidStoredNameMessage, this);
         return;
     }
-    TMisc::Open(QLatin1Char('"') + ClientAttachments::nativePath(name) + QLatin1Char('"'));
+    ClientAttachments::Openable document;
+    try {
+        ClientAttachments::Documents documents;
+        document = documents.toOpen(name);
+    } catch (const ArchiveError &) {
+        Messages::warning(accessErrorMessage(), this);
+        return;
+    }
+    switch (document.outcome) {
+    case ClientAttachments::Openable::Ready:
+        TMisc::Open(QLatin1Char('"') + document.path + QLatin1Char('"'));
+        break;
+    case ClientAttachments::Openable::Missing:
+        Messages::warning(missingDocumentMessage, this);
+        break;
+    case ClientAttachments::Openable::NoCopy:
+        Messages::warning(noCopyMessage, this);
+        break;
+    }
 }
 
 void TfrmAllegaCartella::btnApplicaClick()

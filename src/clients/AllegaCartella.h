@@ -18,8 +18,10 @@ struct AttachmentValues {
 };
 using AttachmentsApplied = std::function<void(const AttachmentValues &)>;
 
-// The three attachments of the card on the client card: each slot names a file of
-// the shared folder Documenti_Allegati and carries a description. Created by the card
+// The three attachments of the card on the client card: each slot names a document
+// of the shop (a file of the shared folder Documenti_Allegati, or with the PostgreSQL
+// engine a document on the server, which "Apri" opens from a private temporary copy)
+// and carries a description. Created by the card
 // with itself as owner and given the six values; "Applica e chiudi" hands them, trimmed,
 // to `apply`, which writes them into the card. Without `apply` it does nothing.
 // A file is copied under the name the card stores; when that is not the file's own
@@ -45,6 +47,10 @@ public:
     static const QString copyFailureMessage;
     static const QString unusableNameMessage;
     static const QString invalidStoredNameMessage;
+    // The server engine: the document is not on the server, or its copy for the
+    // desktop cannot be written.
+    static const QString missingDocumentMessage;
+    static const QString noCopyMessage;
 
 private slots:
     void btnSfogliaClick(int slot);

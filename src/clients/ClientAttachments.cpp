@@ -3,11 +3,18 @@
 #include "archive/ClientRecord.h"
 #include "archive/DurableFile.h"
 #include "archive/ProgramFolder.h"
+#include "archive/StoreSettings.h"
 #include "clients/AttachmentName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 int storedNameLength()
@@ -38,6 +45,74 @@ bool holdsTheSameBytes(const QFileInfo &there, const QString &chosen)
             return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
     }
 }
+
+// The chosen file's bytes. It may be reached through a link, but only a regular file
+// is read: a FIFO or a device would hang the read or never end it.
+std::optional<QByteArray> readChosen(const QString &source)
+{
+    const QByteArray path = QFile::encodeName(source);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    QByteArray content;
+    if (ok)
+        content.reserve(qsizetype(st.st_size));
+    while (ok) {
+        char buffer[1 << 16];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return content;
+}
+
+// The private folder of this run where server documents are written for the desktop
+// to open: made by mkdtemp (this user only), removed when the program ends.
+QTemporaryDir *openedDocumentsFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid())
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/cucivo-allegati-XXXXXX"));
+    return folder->isValid() ? folder.get() : nullptr;
+}
+
+// Writes one copy under its own name, in a subfolder of its own, so a document opened
+// twice never overwrites a copy a viewer still holds.
+std::optional<QString> writePrivateCopy(const QString &name, const QByteArray &content)
+{
+    static int copies = 0;
+    QTemporaryDir *base = openedDocumentsFolder();
+    if (!base)
+        return std::nullopt;
+    const QString sub = base->filePath(QString::number(++copies));
+    if (::mkdir(QFile::encodeName(sub).constData(), 0700) != 0)
+        return std::nullopt;
+    const QString path = sub + QLatin1Char('/') + name;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    const bool written = out.write(content) == content.size() && out.flush();
+    out.close();
+    // Read-only: a change saved in the viewer would not reach the attached document.
+    if (!written || out.error() != QFileDevice::NoError || !out.setPermissions(QFileDevice::ReadOwner)) {
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(path);
+}
 } // namespace
 
 QString ClientAttachments::folder()
@@ -57,24 +132,61 @@ bool ClientAttachments::isBareName(QStringView name)
     return AttachmentName::isBare(name);
 }
 
-bool ClientAttachments::makeFolder()
+QString ClientAttachments::nativePath(const QString &name)
 {
-    return QDir().mkpath(folder());
+    return ProgramFolder::nativeFilePath(folderName.toString() + QLatin1Char('/') + name);
 }
 
-bool ClientAttachments::exists(const QString &name)
+namespace ClientAttachments {
+
+Documents::Documents()
 {
+    if (StoreSettings::read().engine == StoreSettings::Choice::PostgreSql)
+        m_server = openDocuments();
+}
+
+Documents::~Documents() = default;
+
+bool Documents::makeFolder()
+{
+    return m_server || QDir().mkpath(folder());
+}
+
+bool Documents::exists(const QString &name)
+{
+    if (m_server)
+        return m_server->contains(name);
     return QFileInfo::exists(inFolder(name));
 }
 
-bool ClientAttachments::copyInto(const QString &source, const QString &name)
+bool Documents::copyInto(const QString &source, const QString &name)
 {
-    return DurableFiles::copyInto(source, folder(), name);
+    if (!m_server)
+        return DurableFiles::copyInto(source, folder(), name);
+    const std::optional<QByteArray> content = readChosen(source);
+    if (!content)
+        return false;
+    m_server->write(name, *content);
+    return true;
 }
 
-std::optional<QString> ClientAttachments::copyUnderFreeName(const QString &source, const QString &storedName)
+std::optional<QString> Documents::copyUnderFreeName(const QString &source, const QString &storedName)
 {
     QString name = storedName;
+    if (m_server) {
+        const std::optional<QByteArray> content = readChosen(source);
+        if (!content)
+            return std::nullopt;
+        for (int number = 2;; ++number) {
+            if (!m_server->contains(name)) {
+                m_server->write(name, *content);
+                return name;
+            }
+            if (m_server->read(name) == *content)
+                return name;
+            name = AttachmentName::numbered(storedName, number, storedNameLength());
+        }
+    }
     for (int number = 2;; ++number) {
         const QFileInfo there(inFolder(name));
         if (!there.exists() && !there.isSymLink()) {
@@ -88,7 +200,16 @@ std::optional<QString> ClientAttachments::copyUnderFreeName(const QString &sourc
     }
 }
 
-QString ClientAttachments::nativePath(const QString &name)
+Openable Documents::toOpen(const QString &name)
 {
-    return ProgramFolder::nativeFilePath(folderName.toString() + QLatin1Char('/') + name);
+    if (!m_server)
+        return {Openable::Ready, nativePath(name)};
+    if (!m_server->contains(name))
+        return {Openable::Missing, QString()};
+    const std::optional<QString> copy = writePrivateCopy(name, m_server->read(name));
+    if (!copy)
+        return {Openable::NoCopy, QString()};
+    return {Openable::Ready, *copy};
 }
+
+} // namespace ClientAttachments

@@ -1,6 +1,6 @@
 #include "common/ListLines.h"
 
-#include "archive/ArchiveFile.h"
+#include "archive/RecordStore.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -176,19 +176,31 @@ void sortLines(QStringList &lines)
     lines = std::move(sorted);
 }
 
+namespace {
+// Walks the named archive of the shop, whichever engine keeps it, and calls
+// f(record, position) for each record; the store is closed on every path.
+template<typename F>
+void walkRecords(const QString &fileName, const RecordLayout &layout, F &&f)
+{
+    const std::unique_ptr<RecordStore> store = openStore(fileName, layout.size());
+    forEachRecord(*store, [&](const char *bytes, qint64 position) {
+        f(Record(layout, QByteArray(bytes, layout.size())), position);
+    });
+    store->close();
+}
+} // namespace
+
 FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
                       const RecordFilter &filter, const LineRecipe &recipe)
 {
     FilledLines result;
     try {
-        ArchiveFile file(fileName, layout.size());
-        walkArchive(file, layout, [&](const Record &record, qint64) {
+        walkRecords(fileName, layout, [&](const Record &record, qint64) {
             if (!filter || filter(record))
                 result.lines.append(recipe(record));
         });
-        file.close();
     } catch (const std::exception &) {
-        // The file is already released by ArchiveFile's destructor.
+        // The store is already released by its destructor.
         result.failed = true;
     }
     return result;
@@ -199,11 +211,9 @@ std::optional<MatchedRecord> findRecordOfLine(const QString &fileName, const Rec
 {
     const QString wanted = Text::trimmed(selectedLine);
     std::optional<MatchedRecord> match;
-    ArchiveFile file(fileName, layout.size());
-    walkArchive(file, layout, [&](const Record &record, qint64 position) {
+    walkRecords(fileName, layout, [&](const Record &record, qint64 position) {
         if (Text::trimmed(recipe(record)) == wanted)
             match.emplace(MatchedRecord{record, position});
     });
-    file.close();
     return match;
 }

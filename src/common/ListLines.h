@@ -47,9 +47,10 @@ void sortLines(QStringList &lines); // stable: equal lines keep their file order
 // The same order as indexes: the line at place i of the sorted lines is lines[order[i]].
 std::vector<qsizetype> sortOrder(const QStringList &lines);
 
-// Filling a list: walks the archive (a missing file is created empty) and returns
-// the lines of the records the filter accepts (every record when the filter is
-// empty), in file order; a sorted list sorts them with sortLines.
+// Filling a list: walks the archive through RecordStore, whichever engine keeps it
+// (a missing archive is created empty), and returns the lines of the records the
+// filter accepts (every record when the filter is empty), in archive order; a sorted
+// list sorts them with sortLines.
 // A failure never throws: the walk stops there, `failed` is set and the lines built
 // before it are kept, since list screens stop silently and show what they had. A
 // filter or recipe that cannot judge a record (say, a date that does not parse)
@@ -61,11 +62,11 @@ struct FilledLines {
 FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
                       const RecordFilter &filter, const LineRecipe &recipe);
 
-// Line matching: walks the whole archive (a missing file is created empty),
-// rebuilds every record's line with the recipe that filled the list, with no filter,
-// and compares it trimmed, exactly, with the trimmed selected line. The last equal
+// Line matching: walks the whole archive through RecordStore (a missing archive is
+// created empty), rebuilds every record's line with the recipe that filled the list,
+// with no filter, and compares it trimmed, exactly, with the trimmed selected line. The last equal
 // record wins. Nothing when no record matches. Throws ArchiveError on a failure
-// (and lets a recipe's own exception through); the file is closed in every case.
+// (and lets a recipe's own exception through); the archive is closed in every case.
 struct MatchedRecord {
     Record record;
     qint64 position; // 1-based

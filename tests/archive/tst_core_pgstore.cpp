@@ -7,6 +7,8 @@
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
 #include "archive/StoreSettings.h"
+#include "common/CardRules.h"
+#include "common/ListLines.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -233,6 +235,50 @@ private slots:
         QFETCH(QString, name);
         PgTestDatabase db;
         QVERIFY(throwsKind([&] { PgStore::open(db.connection(), name, 8); }, ArchiveError::Open));
+    }
+
+    // The rules that take an archive by its name (the cards' browse and save, the list
+    // fill and the line matching) reach the server's table, and no file is made.
+    void namedArchiveRulesOnTheServer()
+    {
+        TempProgramFolder folder;
+        PgTestDatabase db;
+        folder.writeFile(QStringLiteral("Archivi.ini"), db.settings());
+        const RecordLayout &layout = ServiceRecord::layout();
+        const QString name = ServiceRecord::fileName(3);
+        auto service = [&](const QString &text) {
+            Record r(layout);
+            r.setText(0, text);
+            return r;
+        };
+        QCOMPARE(saveCardRecord(name, service(QStringLiteral("Orlo")), 0), 1);
+        QCOMPARE(saveCardRecord(name, service(QStringLiteral("Asola")), 0), 2);
+        QCOMPARE(saveCardRecord(name, service(QStringLiteral("Zip")), 0), 3);
+        QCOMPARE(saveCardRecord(name, service(QStringLiteral("Orlo")), 2), 2);
+        QVERIFY(throwsKind([&] { saveCardRecord(name, service(QStringLiteral("X")), 9); }, ArchiveError::Write));
+
+        const BrowseResult last = browseArchive(name, layout, BrowseMove::Last, 0);
+        QCOMPARE(last.decision.target, 3);
+        QCOMPARE(last.record->text(0), QStringLiteral("Zip"));
+
+        const LineRecipe recipe = [](const Record &r) { return r.text(0); };
+        const FilledLines filled = fillLines(name, layout, [](const Record &r) { return r.text(0) != u"Zip"; }, recipe);
+        QVERIFY(!filled.failed);
+        QCOMPARE(filled.lines, (QStringList{QStringLiteral("Orlo"), QStringLiteral("Orlo")}));
+        const std::optional<MatchedRecord> match = findRecordOfLine(name, layout, u" Orlo ", recipe);
+        QVERIFY(match);
+        QCOMPARE(match->position, 2); // the last equal line wins
+        QVERIFY(!findRecordOfLine(name, layout, u"Asola", recipe));
+
+        QCOMPARE(PgAdmin(db.connection()).run("SELECT count(*) FROM servizi_cliente WHERE client = 3"), QByteArray("3"));
+        QVERIFY(!QFileInfo::exists(folder.filePath(name)));
+
+        // A server gone is a failed fill (the list stops silently) and an access failure
+        // for the line matching.
+        folder.writeFile(QStringLiteral("Archivi.ini"),
+                         "motore = postgresql\nconnessione = host=/nonexistent/cucivo dbname=x\n");
+        QVERIFY(fillLines(name, layout, {}, recipe).failed);
+        QVERIFY(throwsKind([&] { findRecordOfLine(name, layout, u"Orlo", recipe); }, ArchiveError::Open));
     }
 
     // The documents table: any bytes under a bare name, replaced whole.
