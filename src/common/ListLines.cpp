@@ -82,20 +82,15 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
 }
 
 namespace {
-// The sort key of a piece of a line, `index` keeping equal lines in their file order.
-// Two forms. Lines that hold only Latin-1 (the shops' own) take sixteen folded units a
-// key, a byte each, and `tail` the units left from the piece on (17: more than the
-// piece holds), which puts a line that ends before another that goes on with the same
-// units. Any other list takes seven folded units, 17 bits each (the unit plus one, so
-// that 0 says the line has ended), and no tail.
+// The sort key of a piece of a line: up to seven folded code units, 17 bits each
+// (the unit plus one, so that 0 says the line has ended), the first the highest;
+// `index` keeps equal lines in their file order.
 struct PieceKey {
     quint64 high;
     quint64 low;
     quint32 index;
-    quint32 tail;
 };
 constexpr qsizetype unitsPerKey = 7;
-constexpr qsizetype latin1UnitsPerKey = 16;
 
 PieceKey pieceKey(QStringView line, qsizetype from, quint32 index)
 {
@@ -107,17 +102,7 @@ PieceKey pieceKey(QStringView line, qsizetype from, quint32 index)
     // fourth unit's top bit goes with the high word).
     const quint64 high = (unit[0] << 47) | (unit[1] << 30) | (unit[2] << 13) | (unit[3] >> 4);
     const quint64 low = ((unit[3] & 0xF) << 60) | (unit[4] << 43) | (unit[5] << 26) | (unit[6] << 9);
-    return {high, low, index, 0};
-}
-
-PieceKey latin1PieceKey(QStringView line, qsizetype from, quint32 index)
-{
-    const qsizetype left = std::max<qsizetype>(0, line.size() - from);
-    const qsizetype n = std::min(latin1UnitsPerKey, left);
-    quint64 word[2] = {};
-    for (qsizetype i = 0; i < n; ++i)
-        word[i / 8] |= quint64(folded(line[from + i])) << (56 - 8 * (i % 8));
-    return {word[0], word[1], index, quint32(std::min(left, latin1UnitsPerKey + 1))};
+    return {high, low, index};
 }
 
 bool keyLess(const PieceKey &a, const PieceKey &b)
@@ -126,20 +111,18 @@ bool keyLess(const PieceKey &a, const PieceKey &b)
         return a.high < b.high;
     if (a.low != b.low)
         return a.low < b.low;
-    if (a.tail != b.tail)
-        return a.tail < b.tail;
     return a.index < b.index;
 }
 
 bool samePiece(const PieceKey &a, const PieceKey &b)
 {
-    return a.high == b.high && a.low == b.low && a.tail == b.tail;
+    return a.high == b.high && a.low == b.low;
 }
 
-// The lines go on after the piece.
-bool pieceFull(const PieceKey &k, bool latin1)
+// The last unit of a piece was there: the lines go on after it.
+bool pieceFull(const PieceKey &k)
 {
-    return latin1 ? k.tail > quint32(latin1UnitsPerKey) : (k.low >> 9 & 0x1FFFF) != 0;
+    return (k.low >> 9 & 0x1FFFF) != 0;
 }
 } // namespace
 
@@ -148,21 +131,11 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
     // Every line gets a key of its first units, made once; only lines whose keys tie
     // are looked at again, for their next units. Ordering by (units, file position)
     // gives exactly lineCompare's order, equal lines in file order, without ever
-    // comparing two whole lines or copying one. Lines that share long beginnings (a
-    // surname and a first name) are looked at again for each piece, so the wider
-    // Latin-1 key takes fewer rounds over them.
-    bool latin1 = true;
-    for (const QString &line : lines)
-        if (!QtPrivate::isLatin1(line)) {
-            latin1 = false;
-            break;
-        }
-    const auto keyOf = latin1 ? latin1PieceKey : pieceKey;
-    const qsizetype step = latin1 ? latin1UnitsPerKey : unitsPerKey;
+    // comparing two whole lines or copying one.
     std::vector<PieceKey> keys;
     keys.reserve(size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i)
-        keys.push_back(keyOf(lines.at(i), 0, quint32(i)));
+        keys.push_back(pieceKey(lines.at(i), 0, quint32(i)));
 
     struct Run {
         size_t begin, end;
@@ -174,14 +147,14 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
         runs.pop_back();
         if (run.from > 0)
             for (size_t i = run.begin; i < run.end; ++i)
-                keys[i] = keyOf(lines.at(keys[i].index), run.from, keys[i].index);
+                keys[i] = pieceKey(lines.at(keys[i].index), run.from, keys[i].index);
         std::sort(keys.begin() + run.begin, keys.begin() + run.end, keyLess);
         for (size_t i = run.begin; i < run.end;) {
             size_t j = i + 1;
             while (j < run.end && samePiece(keys[i], keys[j]))
                 ++j;
-            if (j - i > 1 && pieceFull(keys[i], latin1))
-                runs.push_back({i, j, run.from + step});
+            if (j - i > 1 && pieceFull(keys[i]))
+                runs.push_back({i, j, run.from + unitsPerKey});
             i = j;
         }
     }
