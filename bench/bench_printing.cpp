@@ -7,6 +7,7 @@
 // build/bench/bench_printing [--records=N] (lines; 100,000 by default).
 #include "BenchArchive.h"
 #include "BenchClients.h"
+#include "clients/ClientLists.h"
 #include "common/ListLines.h"
 #include "widgets/ListReport.h"
 #include "widgets/Report.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     folder = &dir;
     lines.reserve(records);
     for (long long i = 0; i < records; ++i)
-        lines.append(clientSearchLine(BenchClients::realisticClient(i)));
+        lines.append(ClientLists::searchLine(BenchClients::realisticClient(i)));
     sortLines(lines);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

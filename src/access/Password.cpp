@@ -105,9 +105,9 @@ void TfrmPassword::txtPasswordChange()
     cmdOK->setEnabled(!Text::isBlank(txtPassword->text()));
 }
 
-void TfrmPassword::setChangePasswordScreen(TfrmCambiaPassword *screen)
+void TfrmPassword::setChangePasswordScreen(std::function<TfrmCambiaPassword *()> screen)
 {
-    m_changePassword = screen;
+    m_changePassword = std::move(screen);
 }
 
 void TfrmPassword::resetField()
@@ -147,8 +147,9 @@ void TfrmPassword::cmdEsciClick()
 
 void TfrmPassword::btnCambiaPasswordClick()
 {
-    if (!m_changePassword)
+    TfrmCambiaPassword *change = m_changePassword ? m_changePassword() : nullptr;
+    if (!change)
         return;
-    m_changePassword->show();
+    change->show();
     hide();
 }

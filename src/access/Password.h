@@ -1,6 +1,7 @@
 #pragma once
-#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class TfrmCambiaPassword;
@@ -21,8 +22,9 @@ public:
 
     explicit TfrmPassword(QWidget *parent = nullptr);
 
-    // The change-password screen that "Cambia password" shows in place of this one.
-    void setChangePasswordScreen(TfrmCambiaPassword *screen);
+    // The change-password screen that "Cambia password" shows in place of this one,
+    // asked for at the click (it is made on first use).
+    void setChangePasswordScreen(std::function<TfrmCambiaPassword *()> screen);
 
     // Back to the start: empty field with the focus (after the change-password screen).
     void resetField();
@@ -44,5 +46,5 @@ private:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
-    QPointer<TfrmCambiaPassword> m_changePassword;
+    std::function<TfrmCambiaPassword *()> m_changePassword;
 };

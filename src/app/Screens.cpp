@@ -34,95 +34,115 @@
 
 #include <QPointer>
 
-namespace {
-QList<QPointer<QWidget>> created;
-TfrmPassword *loginScreen = nullptr;
-TfrmAvvio *launcher = nullptr;
-TfrmCambiaPassword *changePassword = nullptr;
-TfrmClienti *clientCard = nullptr;
-TfrmAgenda *agendaScreen = nullptr;
-TfrmArchivio_Scadenze *appointmentCard = nullptr;
+#include <array>
 
+namespace {
 template<typename T>
-T *create()
+QWidget *make()
 {
-    T *screen = new T(nullptr);
-    created.append(screen);
-    return screen;
+    return new T(nullptr);
+}
+
+struct Entry {
+    QWidget *(*make)();
+};
+
+// The fixed order; the indexes below name the long-lived screens.
+const std::array<Entry, 30> list = {{
+    {make<TfrmPassword>},
+    {make<TfrmAvvio>},
+    {make<TfrmCambiaPassword>},
+    {make<TfrmGuida>},
+    {make<TfrmInfo>},
+    {make<TfrmSplash>},
+    {make<TfrmClienti>},
+    {make<TfrmCodFisc>},
+    {make<TfrmPartitaIva>},
+    {make<TfrmIban>},
+    {make<TfrmAllegaCartella>},
+    {make<TfrmAllegaExcel>},
+    {make<TfrmQuestioni>},
+    {make<TfrmTrovaClienti>},
+    {make<TfrmExpClienti>},
+    {make<TfrmStampaCliente>},
+    {make<TfrmAgenda>},
+    {make<TfrmExpImminenti>},
+    {make<TfrmExpGiornaliere>},
+    {make<TfrmExpMensili>},
+    {make<TfrmArchivio_Scadenze>},
+    {make<TfrmWhatsApp_Message>},
+    {make<TfrmCalendario>},
+    {make<TfrmExpScadenzario>},
+    {make<TfrmConfermati>},
+    {make<TfrmScaduti>},
+    {make<TfrmAssolti>},
+    {make<TfrmTrovaScadenze>},
+    {make<TfrmStampaScadenza>},
+    {make<TfrmStartup>},
+}};
+enum Index { Login = 0, Launcher = 1, ChangePassword = 2, ClientCard = 6, Agenda = 16, AppointmentCard = 20 };
+
+bool started = false;
+std::array<QPointer<QWidget>, list.size()> made;
+QList<size_t> madeOrder; // indexes into the list, in the order the screens were made
+
+QWidget *screen(size_t index)
+{
+    if (!made[index] && started) {
+        madeOrder.removeAll(index); // one closed by someone else is made again
+        made[index] = list[index].make();
+        madeOrder.append(index);
+    }
+    return made[index].data();
 }
 }
 
 namespace Screens {
+void start()
+{
+    started = true;
+    screen(Login);
+}
+
 void createAll()
 {
-    if (!created.isEmpty())
-        return;
-    loginScreen = create<TfrmPassword>();
-    launcher = create<TfrmAvvio>();
-    changePassword = create<TfrmCambiaPassword>();
-    create<TfrmGuida>();
-    create<TfrmInfo>();
-    create<TfrmSplash>();
-    clientCard = create<TfrmClienti>();
-    create<TfrmCodFisc>();
-    create<TfrmPartitaIva>();
-    create<TfrmIban>();
-    create<TfrmAllegaCartella>();
-    create<TfrmAllegaExcel>();
-    create<TfrmQuestioni>();
-    create<TfrmTrovaClienti>();
-    create<TfrmExpClienti>();
-    create<TfrmStampaCliente>();
-    agendaScreen = create<TfrmAgenda>();
-    create<TfrmExpImminenti>();
-    create<TfrmExpGiornaliere>();
-    create<TfrmExpMensili>();
-    appointmentCard = create<TfrmArchivio_Scadenze>();
-    create<TfrmWhatsApp_Message>();
-    create<TfrmCalendario>();
-    create<TfrmExpScadenzario>();
-    create<TfrmConfermati>();
-    create<TfrmScaduti>();
-    create<TfrmAssolti>();
-    create<TfrmTrovaScadenze>();
-    create<TfrmStampaScadenza>();
-    create<TfrmStartup>();
-
+    start();
+    for (size_t i = 0; i < list.size(); ++i)
+        screen(i);
 }
 
 void destroyAll()
 {
-    // Latest first, so no screen outlives one created before it.
-    while (!created.isEmpty())
-        delete created.takeLast().data();
-    loginScreen = nullptr;
-    launcher = nullptr;
-    changePassword = nullptr;
-    clientCard = nullptr;
-    agendaScreen = nullptr;
-    appointmentCard = nullptr;
+    started = false;
+    // Latest first, so no screen outlives one made before it.
+    while (!madeOrder.isEmpty())
+        delete made[madeOrder.takeLast()].data();
+    made.fill(nullptr);
 }
 
-TfrmPassword *password() { return loginScreen; }
-TfrmAvvio *avvio() { return launcher; }
-TfrmCambiaPassword *cambiaPassword() { return changePassword; }
-TfrmClienti *clienti() { return clientCard; }
-TfrmAgenda *agenda() { return agendaScreen; }
-TfrmArchivio_Scadenze *archivioScadenze() { return appointmentCard; }
+TfrmPassword *password() { return static_cast<TfrmPassword *>(screen(Login)); }
+TfrmAvvio *avvio() { return static_cast<TfrmAvvio *>(screen(Launcher)); }
+TfrmCambiaPassword *cambiaPassword() { return static_cast<TfrmCambiaPassword *>(screen(ChangePassword)); }
+TfrmClienti *clienti() { return static_cast<TfrmClienti *>(screen(ClientCard)); }
+TfrmAgenda *agenda() { return static_cast<TfrmAgenda *>(screen(Agenda)); }
+TfrmArchivio_Scadenze *archivioScadenze() { return static_cast<TfrmArchivio_Scadenze *>(screen(AppointmentCard)); }
 
 QList<QWidget *> all()
 {
     QList<QWidget *> screens;
-    for (const QPointer<QWidget> &screen : std::as_const(created))
-        screens.append(screen.data());
+    if (!started)
+        return screens;
+    createAll();
+    for (size_t i = 0; i < list.size(); ++i)
+        screens.append(made[i].data());
     return screens;
 }
 
 QStringList creationOrder()
 {
     QStringList names;
-    for (const QPointer<QWidget> &screen : std::as_const(created))
-        names.append(screen ? QString::fromLatin1(screen->metaObject()->className()) : QString());
+    for (const size_t i : std::as_const(madeOrder))
+        names.append(made[i] ? QString::fromLatin1(made[i]->metaObject()->className()) : QString());
     return names;
 }
 }

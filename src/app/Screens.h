@@ -10,11 +10,14 @@ class TfrmAgenda;
 class TfrmArchivio_Scadenze;
 class QWidget;
 
-// The screens created once at start-up. The six long-lived ones are shown and hidden
-// through these; every other start-up instance only keeps the creation order.
+// The thirty screens of the program, in their fixed order. Only the login screen is
+// made at start-up; every other screen is made the first time it is asked for and then
+// kept until the end, so the login window is painted without waiting for screens the
+// user may never open. The six long-lived ones are shown and hidden through these.
 namespace Screens {
-void createAll();   // the thirty screens, in the fixed order; the login screen is the main window
-void destroyAll();
+void start();       // the list in use: the login screen is made now, the main window
+void createAll();   // every screen not made yet, in the fixed order
+void destroyAll();  // latest made first; the accessors then give null until start()
 TfrmPassword *password();
 TfrmAvvio *avvio();
 TfrmCambiaPassword *cambiaPassword();
@@ -22,7 +25,8 @@ TfrmClienti *clienti();
 TfrmAgenda *agenda();
 TfrmArchivio_Scadenze *archivioScadenze();
 
-// Every start-up screen, in creation order, and their class names in that order.
+// Every screen in the fixed order, made now where not made yet.
 QList<QWidget *> all();
+// The class names of the screens made so far, in the order they were made.
 QStringList creationOrder();
 }

@@ -88,12 +88,14 @@ void installScreens()
         if (QWidget *window = longLived(screen))
             Screen::showWorking(window);
     });
-    TfrmPassword *login = Screens::password();
-    TfrmCambiaPassword *change = Screens::cambiaPassword();
-    if (login && change) {
-        login->setChangePasswordScreen(change);
-        change->setLoginScreen(login);
-    }
+    // The change-password screen is made at the first "Cambia password".
+    if (TfrmPassword *login = Screens::password())
+        login->setChangePasswordScreen([] {
+            TfrmCambiaPassword *change = Screens::cambiaPassword();
+            if (change)
+                change->setLoginScreen(Screens::password());
+            return change;
+        });
 }
 
 void prepareApplication(QApplication &app)
@@ -108,7 +110,7 @@ void prepareApplication(QApplication &app)
 
 void start()
 {
-    Screens::createAll();
+    Screens::start();
     installOpeners();
     installScreens();
 }

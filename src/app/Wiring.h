@@ -19,7 +19,8 @@ void installScreens();
 // first login of a day starts the day's copy of the data in the background.
 void installDailyBackup();
 
-// The whole start-up: the thirty screens in their order, then both of the above.
+// The whole start-up: the login screen (every other screen is made on first use), then
+// both of the above.
 void start();
 // Handlers removed, screens destroyed (latest first).
 void stop();

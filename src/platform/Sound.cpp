@@ -2,11 +2,10 @@
 
 #include "archive/ProgramFolder.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QLibrary>
 
 namespace {
 bool testMode = false;
@@ -14,37 +13,30 @@ QList<Sound::Request> requests;
 Sound::PlayerFactory factory;
 std::unique_ptr<Sound::Player> current;
 
-class MediaPlayer : public Sound::Player
+// The media player lives in a module loaded at the first play (platform/player): the
+// media back end and its libraries cost the start of the program nothing. Beside the
+// program in the build, under the library folder once installed; never unloaded, since
+// the player it made may still be playing. Null when it cannot be loaded: no sound.
+Sound::Player *makeMediaPlayer()
 {
-public:
-    MediaPlayer()
-    {
-        // A fresh output takes the audio device there is now: the default one, or the
-        // system's automatic choice where the device list is still empty.
-        m_player.setAudioOutput(&m_output);
-        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
-                         [this](QMediaPlayer::Error error) { m_failed = m_failed || error != QMediaPlayer::NoError; });
-    }
-    void play(const QString &filePath) override
-    {
-        m_player.stop();
-        m_player.setSource(QUrl::fromLocalFile(filePath));
-        m_player.play();
-    }
-    void stop() override { m_player.stop(); }
-    bool failed() const override { return m_failed; }
-
-private:
-    QMediaPlayer m_player;
-    QAudioOutput m_output;
-    bool m_failed = false;
-};
+    using Make = Sound::Player *(*)();
+    static const Make make = []() -> Make {
+        const QDir program(QCoreApplication::applicationDirPath());
+        for (const QString &folder : {program.path(), program.filePath(QStringLiteral(CUCIVO_PLAYER_FOLDER))}) {
+            QLibrary module(QDir(folder).filePath(QStringLiteral("cucivo_sound")));
+            if (auto found = reinterpret_cast<Make>(module.resolve("cucivoMakeMediaPlayer")))
+                return found;
+        }
+        return nullptr;
+    }();
+    return make ? make() : nullptr;
+}
 
 std::unique_ptr<Sound::Player> makePlayer()
 {
     if (factory)
         return factory();
-    return std::make_unique<MediaPlayer>();
+    return std::unique_ptr<Sound::Player>(makeMediaPlayer());
 }
 }
 

@@ -39,18 +39,25 @@ void LinesModel::setLines(const QStringList &lines, std::vector<qint64> keys)
     // The exact size first: a buffer that grows line by line past its reserve would be
     // copied again at every line.
     qsizetype total = 0;
-    for (const QString &line : lines)
-        total += inLatin1(line) ? line.size() : utf8Size(line);
+    std::vector<bool> latin1;
+    latin1.reserve(size_t(lines.size()));
+    for (const QString &line : lines) {
+        latin1.push_back(inLatin1(line));
+        total += latin1.back() ? line.size() : utf8Size(line);
+    }
     QByteArray bytes(total, Qt::Uninitialized);
     std::vector<quint64> ends;
     ends.reserve(size_t(lines.size()));
     qsizetype at = 0;
-    for (const QString &line : lines) {
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const QString &line = lines.at(row);
         quint64 mark = 0;
-        if (inLatin1(line)) {
-            const QByteArray latin1 = line.toLatin1();
-            std::memcpy(bytes.data() + at, latin1.constData(), size_t(latin1.size()));
-            at += latin1.size();
+        if (latin1[size_t(row)]) {
+            // Narrowed in place: no string of its own for each of 100,000 lines.
+            char *out = bytes.data() + at;
+            for (const QChar c : line)
+                *out++ = char(c.unicode());
+            at += line.size();
         } else {
             const QByteArray utf8 = line.toUtf8();
             if (at + utf8.size() > bytes.size())

@@ -2,6 +2,7 @@
 
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -32,7 +33,7 @@ double fontLineSpacingMm(const QFont &font)
 
 // A left-aligned line, cut at `width`: the characters that start inside the width are
 // drawn and what the edge cuts off does not go on paper at all. The line is shaped once
-// and drawn from that shaping; only a line that needs cutting is shaped again.
+// and drawn from that shaping, a cut line too.
 void drawLeftLine(QPainter &painter, const QRectF &lineBox, const QString &line, double width)
 {
     const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
@@ -82,7 +83,11 @@ void drawLeftLine(QPainter &painter, const QRectF &lineBox, const QString &line,
     int keep = lo + 1; // and the character the edge cuts through
     if (keep < size && line.at(keep - 1).isHighSurrogate())
         ++keep;
-    painter.drawText(lineBox, flags, line.left(std::min(keep, size)));
+    // The glyphs of those characters, from the one shaping: what lies past them is
+    // never drawn, so it is not on the page either.
+    const QPointF origin = lineBox.topLeft();
+    for (const QGlyphRun &run : text.glyphRuns(0, std::min(keep, size)))
+        painter.drawGlyphRun(origin, run);
 }
 } // namespace
 

@@ -28,6 +28,7 @@ private slots:
     void fixedSizes();
     void workingAreasReturnToTheLauncher_data();
     void workingAreasReturnToTheLauncher();
+    void madeOnFirstUse();
 
 private:
     TempProgramFolder m_folder;
@@ -87,9 +88,11 @@ void TestScreens::thirtyScreensInStartUpOrder()
     QStringList expectedOrder;
     for (const auto &screen : described)
         expectedOrder << QString::fromLatin1(screen.className);
+    // Only the login screen is made at start-up; asked for all, the others are made in the order.
+    QCOMPARE(Screens::creationOrder(), QStringList{QStringLiteral("TfrmPassword")});
+    const QList<QWidget *> screens = Screens::all();
     QCOMPARE(Screens::creationOrder(), expectedOrder);
 
-    const QList<QWidget *> screens = Screens::all();
     QCOMPARE(screens.size(), 30);
     for (int i = 0; i < screens.size(); ++i) {
         const QString caption = screens[i]->windowTitle();
@@ -168,6 +171,42 @@ void TestScreens::workingAreasReturnToTheLauncher()
     QVERIFY(area->close());
     QVERIFY(!area->isVisible());
     QVERIFY(launcher->isVisible());
+    launcher->hide();
+}
+
+namespace {
+bool libraryLoaded(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+}
+
+void TestScreens::madeOnFirstUse()
+{
+    Wiring::stop();
+    Wiring::start();
+    // Before the login window is painted: the login screen alone, and no media back end.
+    QCOMPARE(Screens::creationOrder(), QStringList{QStringLiteral("TfrmPassword")});
+    QVERIFY(!libraryLoaded("libQt6Multimedia"));
+
+    TfrmAvvio *launcher = Screens::avvio();
+    QVERIFY(launcher);
+    Screen::showWorking(launcher);
+    QVERIFY(QTest::qWaitForWindowExposed(launcher));
+    const QStringList withCard{QStringLiteral("TfrmPassword"), QStringLiteral("TfrmAvvio"),
+                               QStringLiteral("TfrmClienti")};
+    for (int opening = 0; opening < 2; ++opening) {
+        // The launcher's client picture makes the card the first time and shows the same one after.
+        QWidget *picture = launcher->findChild<QWidget *>(QStringLiteral("imgApp01"));
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        QCOMPARE(Screens::creationOrder(), withCard);
+        QWidget *card = Screens::clienti();
+        QVERIFY(card->isVisible());
+        QVERIFY(!launcher->isVisible());
+        QVERIFY(card->close());
+        QVERIFY(launcher->isVisible());
+    }
     launcher->hide();
 }
 

@@ -156,6 +156,26 @@ private slots:
         QVERIFY(std::abs(footer.centreX() - (margin + 3 + 272 / 2.0)) < 1);
     }
 
+    void lineWiderThanTheTextIsCutAtTheEdge()
+    {
+        // The characters that start inside the text's box go on paper, the one the edge
+        // cuts through too, and nothing after it.
+        TempProgramFolder folder;
+        QString wide;
+        for (int group = 0; group < 20; ++group)
+            wide += QStringLiteral("abcdefghi ");
+        const QList<ReportPdf::Page> pages = printList(folder, QStringLiteral("Riepilogo"), {wide, QStringLiteral("corta")});
+        QCOMPARE(pages.size(), 1);
+        const QList<ReportPdf::Line> printed = ReportPdf::lines(pages[0]);
+        const ReportPdf::Line *line = ReportPdf::find(printed, QStringLiteral("abcdefghi"));
+        QVERIFY(line);
+        const double boxRight = margin + 3 + 273;
+        const int whole = int(std::floor((boxRight - textLeft) / monoCharMm));
+        QCOMPARE(whole, 160);
+        QCOMPARE(ReportPdf::monospaced(*line, textLeft, monoCharMm), rightTrimmed(wide.left(whole + 1)));
+        QVERIFY(ReportPdf::find(printed, QStringLiteral("corta")));
+    }
+
     void emptyListPrintsTitleAndFooter()
     {
         TempProgramFolder folder;
