@@ -1,10 +1,17 @@
 #pragma once
-// What every benchmark does alike: writing its archive and the reference walk.
+// What every benchmark does alike: writing its archive and the reference walk; and
+// what the programs that show screens set up alike.
+#include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
+#include "archive/ProgramFolder.h"
+#include "archive/Record.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,4 +57,80 @@ inline void plainWalk(benchmark::State &state, const QString &fileName, int reco
         benchmark::DoNotOptimize(n);
     }
 }
+
+// The agenda's mix at scale: one appointment in twenty is imminent (not done, on or
+// before `today`, no notice); the others are half past appointments already done and
+// half future ones with a short notice. Every field is filled; a benchmark sets its own
+// texts over these where its figures need them.
+inline Record imminentMix(long long i, const QDate &today)
+{
+    using namespace AppointmentRecord;
+    Record r(layout());
+    QDate day;
+    QString flag = notDone;
+    QString notice = QStringLiteral("3");
+    if (i % 20 == 0) {
+        day = today.addDays(-(i % 300));
+        notice = QStringLiteral("0");
+    } else if (i % 2 == 0) {
+        day = today.addDays(-1 - (i % 1000));
+        flag = done;
+    } else {
+        day = today.addDays(30 + (i % 700));
+    }
+    const auto two = [](long long v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    const QString hour = two(8 + i % 10), minute = two(i % 4 * 15);
+    r.setText(Data, day.toString(QStringLiteral("dd/MM/yyyy")));
+    r.setText(OreApp, hour);
+    r.setText(MinutiApp, minute);
+    r.setText(Ora, hour + QStringLiteral(":") + minute);
+    r.setText(Avviso, notice);
+    r.setText(Tipologia, QStringLiteral("Sarto %1").arg(i % 7));
+    r.setText(Causale, QStringLiteral("Orlo e stretta giacca"));
+    r.setText(Dettagli, QStringLiteral("Tessuto blu, consegna entro la settimana"));
+    r.setText(Contatto, QStringLiteral("Cliente numero %1").arg(i + 1));
+    r.setText(Tel, QStringLiteral("06123456"));
+    r.setText(Cel, QStringLiteral("3331234567"));
+    r.setText(Email, QStringLiteral("cliente%1@example.it").arg(i + 1));
+    r.setText(Luogo, QStringLiteral("Contanti"));
+    r.setText(Importo, QStringLiteral("45,00"));
+    r.setText(Note, QString());
+    r.setText(Ottemperata, flag);
+    return r;
+}
+
+// The start of a program that shows screens: the offscreen platform, the application,
+// the archive's size (--records=N, else `fallbackRecords`) and the shop folder in a
+// temporary folder; run() runs the benchmarks.
+class ScreenProgram
+{
+public:
+    ScreenProgram(int argc, char **argv, long long fallbackRecords)
+        : m_app(offscreen(m_qtArgc), argv)
+        , records(BenchArchive::records(argc, argv, fallbackRecords))
+    {
+        ProgramFolder::setOverride(folder.path());
+    }
+
+    int run(int argc, char **argv)
+    {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+
+private:
+    static int &offscreen(int &argc)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+    int m_qtArgc = 1;
+    QApplication m_app;
+
+public:
+    const long long records;
+    QTemporaryDir folder;
+};
 }

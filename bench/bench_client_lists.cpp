@@ -199,13 +199,9 @@ BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    records = BenchArchive::records(argc, argv, records);
-    QTemporaryDir dir;
-    folder = &dir;
-    ProgramFolder::setOverride(dir.path());
+    BenchArchive::ScreenProgram program(argc, argv, records);
+    records = program.records;
+    folder = &program.folder;
     buildArchive();
     buildDatabase();
     TfrmExpClienti exportScreen;
@@ -214,9 +210,7 @@ int main(int argc, char **argv)
     screen->show(); // fills the grid
     QApplication::processEvents();
     gridHeld = liveBytes.load() - before;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = program.run(argc, argv);
     sqlite3_close(database);
-    return 0;
+    return result;
 }

@@ -14,6 +14,7 @@
 #include "archive/ClientRecord.h"
 #include "appointments/ExpScadenzario.h"
 #include "appointments/AppointmentRules.h"
+#include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/DateRules.h"
 #include "appointments/Imminent.h"
@@ -39,8 +40,6 @@ const QDate today(2024, 3, 7);
 bool clientsBuilt = false;
 bool appointmentsBuilt = false;
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-
 void needClients()
 {
     if (clientsBuilt)
@@ -64,36 +63,12 @@ void needAppointments()
     appointmentsBuilt = true;
     BenchArchive::write(folder->filePath(AppointmentRecord::fileName()), records, [](long long i) {
         using namespace AppointmentRecord;
-        Record r(layout());
-        QDate day;
-        QString flag = notDone;
-        QString notice = QStringLiteral("3");
-        if (i % 20 == 0) {
-            day = today.addDays(-(i % 300));
-            notice = QStringLiteral("0");
-        } else if (i % 2 == 0) {
-            day = today.addDays(-1 - (i % 1000));
-            flag = done;
-        } else {
-            day = today.addDays(30 + (i % 700));
-        }
-        const QString hour = two(8 + int(i % 10)), minute = two(int(i % 4) * 15);
-        r.setText(Data, DateRules::dateText(day));
-        r.setText(OreApp, hour);
-        r.setText(MinutiApp, minute);
-        r.setText(Ora, hour + QStringLiteral(":") + minute);
-        r.setText(Avviso, notice);
-        r.setText(Tipologia, QStringLiteral("Sarto %1").arg(i % 7));
+        // Services and clients recur across the archive, as in a shop.
+        Record r = BenchArchive::imminentMix(i, today);
         r.setText(Causale, QStringLiteral("Orlo e stretta giacca numero %1").arg(i % 977));
-        r.setText(Dettagli, QStringLiteral("Tessuto blu, consegna entro la settimana"));
         r.setText(Contatto, QStringLiteral("Cliente numero %1").arg(i % 50000));
-        r.setText(Tel, QStringLiteral("06123456"));
         r.setText(Cel, QStringLiteral("333%1").arg(1000000 + i % 50000));
-        r.setText(Email, QStringLiteral("cliente%1@example.it").arg(i + 1));
-        r.setText(Luogo, QStringLiteral("Contanti"));
-        r.setText(Importo, QStringLiteral("45,00"));
         r.setText(Note, QStringLiteral("Nessuna nota"));
-        r.setText(Ottemperata, flag);
         return r.bytes();
     });
 }
@@ -153,7 +128,7 @@ void ClientPlainWalk(benchmark::State &state)
 void ClientSearchListFill(benchmark::State &state)
 {
     needClients();
-    listFill(state, true, [] { return ClientLists::searchLines(ClientLists::SearchFilter()); });
+    listFill(state, true, [] { return ClientLists::searchLines(ClientLists::SearchFilter()).lines; });
 }
 
 void ClientPendingIssuesListFill(benchmark::State &state)
@@ -166,7 +141,7 @@ void ClientPendingIssuesListFill(benchmark::State &state)
 void ClientSearchLinesSort(benchmark::State &state)
 {
     needClients();
-    const QStringList lines = ClientLists::searchLines(ClientLists::SearchFilter());
+    const QStringList lines = ClientLists::searchLines(ClientLists::SearchFilter()).lines;
     long long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -193,7 +168,7 @@ void ClientExportGridFill(benchmark::State &state)
     grid.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        ClientLists::FilledGrid filled = ClientLists::exportGrid();
+        ClientExport::FilledGrid filled = ClientExport::fill();
         grid.setRows(std::move(filled.rows));
         QApplication::processEvents();
     }
@@ -262,18 +237,11 @@ BENCHMARK(AppointmentExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    records = BenchArchive::records(argc, argv, records);
+    BenchArchive::ScreenProgram program(argc, argv, records);
+    records = program.records;
+    folder = &program.folder;
     DateRules::setRegionalOverride(QStringLiteral("/"), QStringLiteral("hh:mm:ss"));
-    QTemporaryDir dir;
-    folder = &dir;
-    ProgramFolder::setOverride(dir.path());
     Clock::setFixed(QDateTime(today, QTime(9, 0)));
     Sound::setTestMode(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return program.run(argc, argv);
 }

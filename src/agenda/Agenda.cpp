@@ -6,6 +6,7 @@
 #include "agenda/Promemoria.h"
 #include "agenda/WhatsApp_Message.h"
 #include "appointments/AppointmentArchive.h"
+#include "appointments/AppointmentRules.h"
 #include "appointments/Imminent.h"
 #include "widgets/ListReport.h"
 #include "common/Text.h"
@@ -202,7 +203,11 @@ void TfrmAgenda::lstRecordsClick()
     if (row < 0 || row >= m_positions.size())
         return;
     try {
-        const Record appointment = AppointmentArchive::recordAt(m_positions.at(row));
+        const auto match = AppointmentRules::recordOfLine(lstRecords->line(row), m_positions.at(row),
+                                                          AppointmentRules::LineKind::Agenda);
+        if (!match)
+            return;
+        const Record &appointment = match->record;
         m_selected = SelectedAppointment{appointment.text(Data), appointment.text(Ora), appointment.text(Contatto),
                                          appointment.text(Cel)};
     } catch (const std::exception &) {

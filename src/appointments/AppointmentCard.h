@@ -23,6 +23,8 @@ struct ShownAppointment {
     std::function<bool()> doneTicked;
 };
 
-// Loads the record at `position` into the card through `load`; nothing when there is
-// no card, no position, or the record cannot be read (the card keeps what it showed).
-void loadChosenAppointment(const LoadAppointment &load, qint64 position);
+// Loads the record behind a chosen summary or search line, which the list placed at
+// `position` (AppointmentRules::recordOfLine), into the card through `load`; nothing
+// when there is no card, no line, no record with that line, or the archive cannot be
+// read (the card keeps what it showed).
+void loadChosenAppointment(const LoadAppointment &load, const QString &line, qint64 position);

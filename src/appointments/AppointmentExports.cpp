@@ -18,69 +18,56 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// The tables. The agenda's three exports show the same fields with their sort key;
-// the done flag comes before the notes in all four.
-const QList<Column> &archiveColumns()
+// The tables: the thirteen fields in the same order, with the same headers and file
+// widths (the done flag before the notes); the exports differ in the date's width on
+// screen, in which of the telephone and the mobile may be edited, and in the agenda's
+// sort key at the end.
+struct Differences {
+    int dateScreenWidth;
+    bool telephoneEditable;
+    bool mobileEditable;
+    bool withSortKey;
+};
+
+QList<Column> table(const Differences &d)
 {
-    static const QList<Column> table{
-        {Data, utf8("Data appuntamento"), 180, 130, false},
+    QList<Column> columns{
+        {Data, utf8("Data appuntamento"), 180, d.dateScreenWidth, false},
         {Ora, utf8("Ora"), 150, 100, false},
         {Tipologia, utf8("Sarto"), 280, 200, false},
         {Causale, utf8("Servizi richiesti"), 400, 300, false},
         {Dettagli, utf8("Dettagli"), 400, 300, true},
         {Contatto, utf8("Cliente"), 300, 250, true},
-        {Tel, utf8("Telefono"), 200, 150, true},
-        {Cel, utf8("Cellulare"), 200, 150, false},
+        {Tel, utf8("Telefono"), 200, 150, d.telephoneEditable},
+        {Cel, utf8("Cellulare"), 200, 150, d.mobileEditable},
         {Email, utf8("E-mail"), 250, 200, false},
         {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
         {Importo, utf8("Importo"), 200, 180, false},
         {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
         {Note, utf8("Note"), 400, 300, false},
     };
-    return table;
+    if (d.withSortKey)
+        columns.append({sortKey, utf8("Codice univoco"), 150, 150, true});
+    return columns;
+}
+
+const QList<Column> &archiveColumns()
+{
+    static const QList<Column> columns = table({130, true, false, false});
+    return columns;
 }
 
 const QList<Column> &imminentColumns()
 {
-    static const QList<Column> table{
-        {Data, utf8("Data appuntamento"), 180, 140, false},
-        {Ora, utf8("Ora"), 150, 100, false},
-        {Tipologia, utf8("Sarto"), 280, 200, false},
-        {Causale, utf8("Servizi richiesti"), 400, 300, false},
-        {Dettagli, utf8("Dettagli"), 400, 300, true},
-        {Contatto, utf8("Cliente"), 300, 250, true},
-        {Tel, utf8("Telefono"), 200, 150, false},
-        {Cel, utf8("Cellulare"), 200, 150, true},
-        {Email, utf8("E-mail"), 250, 200, false},
-        {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
-        {Importo, utf8("Importo"), 200, 180, false},
-        {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
-        {Note, utf8("Note"), 400, 300, false},
-        {sortKey, utf8("Codice univoco"), 150, 150, true},
-    };
-    return table;
+    static const QList<Column> columns = table({140, false, true, true});
+    return columns;
 }
 
 // The day and month exports: the telephone editable instead of the mobile.
 const QList<Column> &dayAndMonthColumns()
 {
-    static const QList<Column> table{
-        {Data, utf8("Data appuntamento"), 180, 140, false},
-        {Ora, utf8("Ora"), 150, 100, false},
-        {Tipologia, utf8("Sarto"), 280, 200, false},
-        {Causale, utf8("Servizi richiesti"), 400, 300, false},
-        {Dettagli, utf8("Dettagli"), 400, 300, true},
-        {Contatto, utf8("Cliente"), 300, 250, true},
-        {Tel, utf8("Telefono"), 200, 150, true},
-        {Cel, utf8("Cellulare"), 200, 150, false},
-        {Email, utf8("E-mail"), 250, 200, false},
-        {Luogo, utf8("Modalità di pagamento"), 300, 250, false},
-        {Importo, utf8("Importo"), 200, 180, false},
-        {Ottemperata, utf8("Impegno assolto"), 200, 150, false},
-        {Note, utf8("Note"), 400, 300, false},
-        {sortKey, utf8("Codice univoco"), 150, 150, true},
-    };
-    return table;
+    static const QList<Column> columns = table({140, true, false, true});
+    return columns;
 }
 
 ExportDescription describe(const char *fileName, const char *worksheet, const QList<Column> &columns)

@@ -1,6 +1,7 @@
 #include "appointments/AppointmentRules.h"
 
 #include "appointments/AppointmentArchive.h"
+#include "appointments/Imminent.h"
 #include "appointments/LineOwners.h"
 #include "appointments/StoredFields.h"
 #include "archive/ClientRecord.h"
@@ -85,76 +86,45 @@ bool selectsBytes(AppointmentRules::Status status, const char *record, ExpiredDa
     return false;
 }
 
-void appendLabel(char16_t *&out, QStringView label)
-{
-    std::copy(label.utf16(), label.utf16() + label.size(), out);
-    out += label.size();
-}
+using StoredFields::Label;
+constexpr Label dateLabel{u"Data: ", "Data: "};
+constexpr Label timeLabel{u"  Ora: ", "  Ora: "};
+constexpr Label servicesLabel{u"  ", "  "};
+constexpr Label clientLabel{u"  Cliente: ", "  Cliente: "};
+constexpr Label mobileLabel{u"  Cel. ", "  Cel. "};
+constexpr Label amountLabel{u"  Importo: \u20AC ", "  Importo: \x80 "};
 
-void appendColumn(char16_t *&out, Span s, int width)
+// The summaries' and the search's line, into either output (StoredFields.h).
+template<typename Out>
+void writeLine(const char *record, Out &out)
 {
-    const char16_t *chars = codePageChars();
-    const int n = std::min(s.size, width);
-    for (int k = 0; k < n; ++k)
-        out[k] = chars[s.begin[k]];
-    out += n;
-    for (int k = n; k < width; ++k)
-        *out++ = u' ';
+    out.label(dateLabel);
+    out.column(trimmedField(record, Data), 10);
+    out.label(timeLabel);
+    out.column(trimmedField(record, Ora), 5);
+    out.label(servicesLabel);
+    out.column(trimmedField(record, Causale), 42);
+    out.label(clientLabel);
+    out.column(trimmedField(record, Contatto), 30);
+    out.label(mobileLabel);
+    out.column(trimmedField(record, Cel), 14);
+    out.label(amountLabel);
+    out.free(trimmedField(record, Importo));
 }
-
-void appendFree(char16_t *&out, Span s)
-{
-    const char16_t *chars = codePageChars();
-    for (int k = 0; k < s.size; ++k)
-        *out++ = chars[s.begin[k]];
-}
-
-constexpr QStringView dateLabel = u"Data: ";
-constexpr QStringView timeLabel = u"  Ora: ";
-constexpr QStringView servicesLabel = u"  ";
-constexpr QStringView clientLabel = u"  Cliente: ";
-constexpr QStringView mobileLabel = u"  Cel. ";
-constexpr QStringView amountLabel = u"  Importo: \u20AC ";
-constexpr int fixedLength = int(dateLabel.size() + timeLabel.size() + servicesLabel.size() + clientLabel.size()
-                                + mobileLabel.size() + amountLabel.size())
-    + 10 + 5 + 42 + 30 + 14;
 
 QString lineOf(const char *record)
 {
-    const Span amount = trimmedField(record, Importo);
-    QString line(fixedLength + amount.size, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(line.data());
-    appendLabel(out, dateLabel);
-    appendColumn(out, trimmedField(record, Data), 10);
-    appendLabel(out, timeLabel);
-    appendColumn(out, trimmedField(record, Ora), 5);
-    appendLabel(out, servicesLabel);
-    appendColumn(out, trimmedField(record, Causale), 42);
-    appendLabel(out, clientLabel);
-    appendColumn(out, trimmedField(record, Contatto), 30);
-    appendLabel(out, mobileLabel);
-    appendColumn(out, trimmedField(record, Cel), 14);
-    appendLabel(out, amountLabel);
-    appendFree(out, amount);
-    return line;
+    StoredFields::LineText text;
+    writeLine(record, text);
+    return text.text();
 }
 
-// The signature (LineOwners) of lineOf(record), from the same trimmed fields.
-quint64 columnSignature(Span s, int width)
+// The line's labels and padded columns stand at fixed places, its one free column last.
+quint64 lineKey(const char *record)
 {
-    const quint64 *of = StoredFields::signatures();
-    const int n = width < 0 ? s.size : std::min(s.size, width);
-    quint64 sum = 0;
-    for (int k = 0; k < n; ++k)
-        sum += of[s.begin[k]];
-    return sum;
-}
-
-quint64 lineSignature(const char *record)
-{
-    return columnSignature(trimmedField(record, Data), 10) + columnSignature(trimmedField(record, Ora), 5)
-        + columnSignature(trimmedField(record, Causale), 42) + columnSignature(trimmedField(record, Contatto), 30)
-        + columnSignature(trimmedField(record, Cel), 14) + columnSignature(trimmedField(record, Importo), -1);
+    StoredFields::ColumnsKey key;
+    writeLine(record, key);
+    return key.hash();
 }
 
 // Walks the archive and keeps the lines of the records `take` accepts, each with the
@@ -170,11 +140,11 @@ AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelle
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
             if (take(record)) {
-                owners.listed(lineOf(record), lineSignature(record), archive.walkPosition());
+                owners.listed(lineOf(record), lineKey(record), archive.walkPosition());
             } else if (!owners.isEmpty()) {
-                const quint64 signature = lineSignature(record);
-                if (owners.mayEqual(signature))
-                    owners.leftOut(lineOf(record), signature, archive.walkPosition());
+                const quint64 key = lineKey(record);
+                if (owners.mayEqual(key))
+                    owners.leftOut(lineOf(record), key, archive.walkPosition());
             }
         }
         archive.close();
@@ -265,5 +235,30 @@ bool Search::matches(const char *recordBytes) const
 Lines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 {
     return walkLines([&](const char *record) { return search.matches(record); }, cancelled);
+}
+
+std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind)
+{
+    const auto lineOfRecord = [kind](const Record &appointment) {
+        return kind == LineKind::Agenda ? Imminent::agendaLine(appointment) : line(appointment);
+    };
+    const QString wanted = Text::trimmed(chosenLine);
+    AppointmentArchive archive;
+    if (position >= 1 && position <= archive.count()) {
+        Record appointment = archive.read(position);
+        if (Text::trimmed(lineOfRecord(appointment)) == wanted) {
+            archive.close();
+            return MatchedRecord{std::move(appointment), position};
+        }
+    }
+    std::optional<MatchedRecord> match;
+    archive.rewind();
+    while (const char *stored = archive.next()) {
+        const Record appointment(layout(), QByteArray::fromRawData(stored, Size));
+        if (Text::trimmed(lineOfRecord(appointment)) == wanted)
+            match.emplace(MatchedRecord{Record(layout(), QByteArray(stored, Size)), archive.walkPosition()});
+    }
+    archive.close();
+    return match;
 }
 }

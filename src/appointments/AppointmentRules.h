@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 // Which appointments the status summaries list, the line they and the search show,
 // and how the search matches its criteria.
@@ -44,6 +45,17 @@ Lines fillSummary(Status status, const QDate &today);
 // "Data: " date(10) "  Ora: " time(5) "  " services(42) "  Cliente: " client(30)
 // "  Cel. " mobile(14) "  Importo: € " amount.
 QString line(const Record &appointment);
+
+// The record behind a chosen line of a list of `kind`, where the list says it is at
+// `position`: read there, without a walk, while that record's line is still the
+// chosen one; else (the archive changed since the list was filled) the last record
+// whose line equals the chosen one (both trimmed), over the whole archive. Nothing
+// when no record has that line. Throws ArchiveError.
+enum class LineKind {
+    Summary, // the summaries and the search (line above)
+    Agenda,  // Imminent::agendaLine
+};
+std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind);
 
 // The WhatsApp confirmation sent from the card: its text and the send page it goes to
 // with the keys "phone" and "text".

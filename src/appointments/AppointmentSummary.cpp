@@ -17,12 +17,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-void loadChosenAppointment(const LoadAppointment &load, qint64 position)
+void loadChosenAppointment(const LoadAppointment &load, const QString &line, qint64 position)
 {
-    if (!load || position <= 0)
+    if (!load || line.isEmpty())
         return;
     try {
-        load(AppointmentArchive::recordAt(position), position);
+        if (auto match = AppointmentRules::recordOfLine(line, position, AppointmentRules::LineKind::Summary))
+            load(match->record, match->position);
     } catch (const std::exception &) {
         // The card keeps what it showed; the list closes all the same.
     }
@@ -132,6 +133,6 @@ void AppointmentSummary::lstRecordsDblClick()
     // The list is in archive order: a line's row is its place among the positions.
     const int row = lstRecords->currentRow();
     if (row >= 0 && row < m_positions.size())
-        loadChosenAppointment(m_load, m_positions.at(row));
+        loadChosenAppointment(m_load, lstRecords->line(row), m_positions.at(row));
     accept();
 }

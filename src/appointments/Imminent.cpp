@@ -156,53 +156,61 @@ QString Imminent::sortKey(const Record &appointment)
 }
 
 namespace {
-// A padded column of a loaded (so already trimmed) value.
-void appendPadded(QString &line, const QString &value, int width)
+using StoredFields::Label;
+constexpr Label keyLabel{u"ID: ", "ID: "};
+constexpr Label dateLabel{u"  Data: ", "  Data: "};
+constexpr Label timeLabel{u"  Ora: ", "  Ora: "};
+constexpr Label gapLabel{u"  ", "  "};
+constexpr Label mobileLabel{u"  Cel. ", "  Cel. "};
+constexpr Label amountLabel{u"  \u20AC ", "  \x80 "};
+
+// The agenda's line, into either output (StoredFields.h).
+template<typename Out>
+void writeAgendaLine(const char *record, Out &out)
 {
-    const qsizetype kept = qMin<qsizetype>(value.size(), width);
-    line.append(QStringView(value).first(kept));
-    line.append(QString(width - kept, u' '));
+    const StoredFields::Span date = StoredFields::trimmed(record, Data);
+    out.label(keyLabel);
+    // The key is trimmed whole: on a damaged record a part may end in a control
+    // character that only the whole key's trimming removes.
+    out.beginPart();
+    out.free(date.mid(6, 4));
+    out.free(date.mid(3, 2));
+    out.free(date.mid(0, 2));
+    out.free(StoredFields::trimmed(record, OreApp));
+    out.free(StoredFields::trimmed(record, MinutiApp));
+    out.endPart();
+    out.label(dateLabel);
+    out.column(date, 10);
+    out.label(timeLabel);
+    out.column(StoredFields::trimmed(record, Ora), 5);
+    out.label(gapLabel);
+    out.column(StoredFields::trimmed(record, Contatto), 30);
+    out.label(mobileLabel);
+    out.column(StoredFields::trimmed(record, Cel), 14);
+    out.label(gapLabel);
+    out.column(StoredFields::trimmed(record, Causale), 42);
+    out.label(amountLabel);
+    out.free(StoredFields::trimmed(record, Importo));
+}
+
+QString agendaLineOf(const char *record)
+{
+    StoredFields::LineText text;
+    writeAgendaLine(record, text);
+    return text.text();
+}
+
+quint64 agendaKey(const char *record)
+{
+    StoredFields::LineImage image;
+    writeAgendaLine(record, image);
+    return image.hash();
 }
 } // namespace
 
 QString Imminent::agendaLine(const Record &appointment)
 {
-    // Built in one buffer: the agenda builds a line for every imminent appointment each
-    // time it is shown, and again for every record when a line is chosen.
-    const QString data = appointment.text(Data);
-    QString line;
-    line.reserve(4 + 12 + 8 + 10 + 7 + 5 + 2 + 30 + 7 + 14 + 2 + 42 + 4 + 15);
-    line.append(u"ID: ");
-    // The key is trimmed whole: on a damaged record a part may end in a control
-    // character that only the whole key's trimming removes.
-    const QString hour = appointment.text(OreApp), minute = appointment.text(MinutiApp);
-    const qsizetype keyStart = line.size();
-    line.append(QStringView(data).mid(6, 4));
-    line.append(QStringView(data).mid(3, 2));
-    line.append(QStringView(data).mid(0, 2));
-    line.append(hour);
-    line.append(minute);
-    qsizetype keyEnd = line.size();
-    while (keyEnd > keyStart && line.at(keyEnd - 1).unicode() <= 32)
-        --keyEnd;
-    qsizetype keyFirst = keyStart;
-    while (keyFirst < keyEnd && line.at(keyFirst).unicode() <= 32)
-        ++keyFirst;
-    line.remove(keyEnd, line.size() - keyEnd);
-    line.remove(keyStart, keyFirst - keyStart);
-    line.append(u"  Data: ");
-    appendPadded(line, data, 10);
-    line.append(u"  Ora: ");
-    appendPadded(line, appointment.text(Ora), 5);
-    line.append(u"  ");
-    appendPadded(line, appointment.text(Contatto), 30);
-    line.append(u"  Cel. ");
-    appendPadded(line, appointment.text(Cel), 14);
-    line.append(u"  ");
-    appendPadded(line, appointment.text(Causale), 42);
-    line.append(u"  \u20AC ");
-    line.append(appointment.text(Importo));
-    return line;
+    return agendaLineOf(appointment.bytes().constData());
 }
 
 bool Imminent::isOfDay(const Record &appointment, const QDate &chosen)
@@ -249,35 +257,6 @@ bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
     return isOfMonth(appointment.bytes().constData(), chosenDayText);
 }
 
-namespace {
-quint64 columnSignature(StoredFields::Span s, int width)
-{
-    const quint64 *of = StoredFields::signatures();
-    const int n = width < 0 ? s.size : std::min(s.size, width);
-    quint64 sum = 0;
-    for (int k = 0; k < n; ++k)
-        sum += of[s.begin[k]];
-    return sum;
-}
-
-// The signature (LineOwners) of agendaLine(record), from the same trimmed fields: the
-// key's characters (the date's but its separators, the hour, the minute), then the columns.
-quint64 agendaSignature(const char *record)
-{
-    const StoredFields::Span date = StoredFields::trimmed(record, Data);
-    const quint64 *of = StoredFields::signatures();
-    quint64 sum = 0;
-    for (int k : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (k < date.size)
-            sum += of[date.begin[k]];
-    return sum + columnSignature(StoredFields::trimmed(record, OreApp), -1)
-        + columnSignature(StoredFields::trimmed(record, MinutiApp), -1) + columnSignature(date, 10)
-        + columnSignature(StoredFields::trimmed(record, Ora), 5) + columnSignature(StoredFields::trimmed(record, Contatto), 30)
-        + columnSignature(StoredFields::trimmed(record, Cel), 14) + columnSignature(StoredFields::trimmed(record, Causale), 42)
-        + columnSignature(StoredFields::trimmed(record, Importo), -1);
-}
-} // namespace
-
 Imminent::Walk Imminent::imminentLines(const QDate &today)
 {
     Walk walk;
@@ -290,8 +269,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
-                owners.listed(agendaLine(Record(AppointmentRecord::layout(), bytes)), agendaSignature(stored),
-                              archive.walkPosition());
+                owners.listed(agendaLineOf(stored), agendaKey(stored), archive.walkPosition());
                 continue;
             }
             if (verdict == Verdict::Unreadable)
@@ -299,9 +277,9 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             if (owners.isEmpty())
                 continue;
             // A later record left out whose line equals a listed one is the record that line chooses.
-            const quint64 signature = agendaSignature(stored);
-            if (owners.mayEqual(signature))
-                owners.leftOut(agendaLine(Record(AppointmentRecord::layout(), bytes)), signature, archive.walkPosition());
+            const quint64 key = agendaKey(stored);
+            if (owners.mayEqual(key))
+                owners.leftOut(agendaLineOf(stored), key, archive.walkPosition());
         }
         archive.close();
     } catch (const ArchiveError &) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-qsizetype LineOwners::headOf(const QString &line, quint64 signature) const
+qsizetype LineOwners::headOf(const QString &line, quint64 key) const
 {
-    const auto it = m_firstHead.constFind(signature);
+    const auto it = m_firstHead.constFind(key);
     if (it == m_firstHead.cend())
         return -1;
     for (qsizetype head = it.value(); head >= 0; head = m_nextHead[size_t(head)])
@@ -13,20 +13,20 @@ qsizetype LineOwners::headOf(const QString &line, quint64 signature) const
     return -1;
 }
 
-void LineOwners::listed(const QString &line, quint64 signature, qint64 position)
+void LineOwners::listed(const QString &line, quint64 key, qint64 position)
 {
     const qsizetype index = m_lines.size();
     m_lines.append(line);
-    qsizetype head = headOf(line, signature);
+    qsizetype head = headOf(line, key);
     m_nextHead.push_back(-1);
     if (head < 0) {
         head = index;
-        const auto it = m_firstHead.find(signature);
+        const auto it = m_firstHead.find(key);
         if (it != m_firstHead.end()) {
             m_nextHead[size_t(index)] = it.value();
             it.value() = index;
         } else {
-            m_firstHead.insert(signature, index);
+            m_firstHead.insert(key, index);
         }
     }
     m_group.push_back(head);
@@ -34,9 +34,9 @@ void LineOwners::listed(const QString &line, quint64 signature, qint64 position)
     m_last[size_t(head)] = position;
 }
 
-void LineOwners::leftOut(const QString &line, quint64 signature, qint64 position)
+void LineOwners::leftOut(const QString &line, quint64 key, qint64 position)
 {
-    const qsizetype head = headOf(line, signature);
+    const qsizetype head = headOf(line, key);
     if (head >= 0)
         m_last[size_t(head)] = position;
 }

@@ -1,7 +1,12 @@
 #pragma once
 #include "archive/AppointmentRecord.h"
 
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
+
+#include <algorithm>
+#include <cstring>
 
 // The appointment fields as stored, for the rules that read whole archives: the
 // summaries, the search, the agenda and its exports walk every record each time they
@@ -11,12 +16,17 @@
 namespace StoredFields {
 // The character a stored byte decodes to.
 const char16_t *codePage();
-// signatureOf (LineOwners.h) of the character each stored byte decodes to.
-const quint64 *signatures();
 
 struct Span {
     const uchar *begin = nullptr;
     int size = 0;
+    // As QStringView::mid: the part from `from`, at most `count` long, empty past the end.
+    Span mid(int from, int count) const
+    {
+        if (from >= size)
+            return {begin + size, 0};
+        return {begin + from, std::min(count, size - from)};
+    }
 };
 
 // A field's text as loading gives it, as its stored bytes.
@@ -38,4 +48,106 @@ Chars<capacity> decoded(Span s)
         c.chars[k] = codePage()[s.begin[k]];
     return c;
 }
+
+// A list line's literal text, with its code page bytes.
+struct Label {
+    QStringView text;
+    QByteArrayView bytes;
+};
+
+// A list line is written by one recipe (a function of the stored record) into either
+// output: LineText makes the line shown; LineImage makes its code page bytes. The code
+// page gives every byte a character of its own, so two lines are equal exactly when
+// their images are: a walk compares images' hashes, and makes the text of a record it
+// does not list only when the hash equals a listed line's.
+// Both hold a line of up to `room` characters: the lines' labels and widths, and the
+// capacities of their free fields, stay well below it.
+inline constexpr int room = 256;
+
+template<typename Unit, typename Derived>
+class LineOutput
+{
+public:
+    void column(Span s, int width) // cut to `width` or padded with spaces
+    {
+        const int n = std::min({s.size, width, room - m_size});
+        static_cast<Derived *>(this)->put(s.begin, n);
+        const int pad = std::min(width - n, room - m_size);
+        std::fill(m_units + m_size, m_units + m_size + pad, Unit(' '));
+        m_size += pad;
+    }
+    void free(Span s) { static_cast<Derived *>(this)->put(s.begin, std::min(s.size, room - m_size)); }
+    // A part made of pieces and trimmed as a whole (blanks, code 32 or below, at both ends).
+    void beginPart() { m_partStart = m_size; }
+    void endPart()
+    {
+        int b = m_partStart, e = m_size;
+        while (b < e && unsigned(m_units[b]) <= 32)
+            ++b;
+        while (e > b && unsigned(m_units[e - 1]) <= 32)
+            --e;
+        std::memmove(m_units + m_partStart, m_units + b, size_t(e - b) * sizeof(Unit));
+        m_size = m_partStart + (e - b);
+    }
+
+protected:
+    void append(const Unit *units, int n)
+    {
+        n = std::min(n, room - m_size);
+        std::memcpy(m_units + m_size, units, size_t(n) * sizeof(Unit));
+        m_size += n;
+    }
+
+    alignas(16) Unit m_units[room + 16];
+    int m_size = 0;
+    int m_partStart = 0;
+};
+
+class LineText : public LineOutput<char16_t, LineText>
+{
+public:
+    void label(const Label &l) { append(l.text.utf16(), int(l.text.size())); }
+    void put(const uchar *bytes, int n)
+    {
+        const char16_t *chars = codePage();
+        for (int k = 0; k < n; ++k)
+            m_units[m_size + k] = chars[bytes[k]];
+        m_size += n;
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar *>(m_units), m_size); }
+};
+
+class LineImage : public LineOutput<uchar, LineImage>
+{
+public:
+    void label(const Label &l) { append(reinterpret_cast<const uchar *>(l.bytes.data()), int(l.bytes.size())); }
+    void put(const uchar *bytes, int n) { append(bytes, n); }
+    quint64 hash();
+};
+
+// The same key, cheaper, for a line whose labels and padded columns all stand at fixed
+// places and whose only free column is the last: such a line is equal to another
+// exactly when each column's stored bytes are, taken without the spaces a cut leaves
+// at its end (the padding adds them back). Each column's bytes are hashed where they
+// are stored; no image is made.
+class ColumnsKey
+{
+public:
+    void label(const Label &) {}
+    void column(Span s, int width)
+    {
+        int n = std::min(s.size, width);
+        if (s.size > width)
+            while (n > 0 && s.begin[n - 1] == ' ')
+                --n;
+        add(s.begin, n);
+    }
+    void free(Span s) { add(s.begin, s.size); }
+    quint64 hash() const;
+
+private:
+    void add(const uchar *bytes, int n);
+    quint64 m_sum = 0;
+    int m_word = 0;
+};
 }

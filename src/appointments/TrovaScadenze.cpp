@@ -185,7 +185,7 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
         if (row < 0)
             return;
         if (row < m_livePositions.size())
-            loadChosenAppointment(m_load, m_livePositions.at(row));
+            loadChosenAppointment(m_load, lstAnteprima->line(row), m_livePositions.at(row));
         accept();
     });
 
@@ -306,6 +306,6 @@ void TfrmTrovaScadenze::lstRecordsDblClick()
     // Only a search the card opened delivers into the card; the list is in archive order.
     const int row = lstRecords->currentRow();
     if (row >= 0 && row < m_positions.size())
-        loadChosenAppointment(m_load, m_positions.at(row));
+        loadChosenAppointment(m_load, lstRecords->line(row), m_positions.at(row));
     accept();
 }

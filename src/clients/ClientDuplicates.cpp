@@ -1,39 +1,12 @@
 #include "clients/ClientDuplicates.h"
 
 #include "archive/ClientRecord.h"
-#include "archive/RecordStore.h"
+#include "common/OtherRecords.h"
 
 #include <string_view>
 
 namespace {
 using namespace ClientRecord;
-
-struct Place {
-    int offset;
-    int capacity;
-};
-
-Place placeOf(Field field)
-{
-    const RecordLayout::Field &f = layout().field(field);
-    return {f.offset, f.capacity};
-}
-
-// The stored text of a field, blanks (code 32 or below) removed at both ends.
-std::string_view storedText(const char *record, Place place)
-{
-    const char *field = record + place.offset;
-    int length = static_cast<unsigned char>(field[0]);
-    if (length > place.capacity)
-        length = place.capacity;
-    const char *begin = field + 1;
-    const char *end = begin + length;
-    while (begin < end && static_cast<unsigned char>(*begin) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
-        --end;
-    return {begin, size_t(end - begin)};
-}
 
 inline unsigned char folded(char c)
 {
@@ -54,8 +27,9 @@ bool equalFolded(std::string_view a, std::string_view b)
 
 std::optional<ClientDuplicates::Duplicate> ClientDuplicates::find(const Record &card, qint64 ownPosition)
 {
-    const Place cfPlace = placeOf(CodFisc);
-    const Place celPlace = placeOf(Cel);
+    const auto &cfPlace = layout().field(CodFisc);
+    const auto &celPlace = layout().field(Cel);
+    const auto storedText = OtherRecords::text;
     const char *own = card.bytes().constData();
     const std::string_view cf = storedText(own, cfPlace);
     const std::string_view cel = storedText(own, celPlace);
@@ -68,23 +42,18 @@ std::optional<ClientDuplicates::Duplicate> ClientDuplicates::find(const Record &
     QByteArray celRecord;
     qint64 cfAt = 0;
     QByteArray cfRecord;
-    auto store = openStore(fileName(), Size);
-    store->rewind();
-    while (const char *record = store->next()) {
-        const qint64 position = store->walkPosition();
-        if (position == ownPosition)
-            continue;
+    OtherRecords::walk(fileName(), Size, ownPosition, [&](const char *record, qint64 position) {
         if (!cf.empty() && equalFolded(storedText(record, cfPlace), cf)) {
             cfAt = position;
             cfRecord = QByteArray(record, Size);
-            break;
+            return true;
         }
         if (!celAt && !cel.empty() && storedText(record, celPlace) == cel) {
             celAt = position;
             celRecord = QByteArray(record, Size);
         }
-    }
-    store->close();
+        return false;
+    });
 
     if (cfAt) {
         const Record other(layout(), cfRecord);

@@ -1,4 +1,5 @@
 #include "AppointmentTestSupport.h"
+#include "SaveQuestionSupport.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
@@ -27,14 +28,7 @@ namespace {
 const QString clashWithRossi = QStringLiteral(
     "Attenzione: il 15/03/2024 alle 10:30 è già fissato un appuntamento con Rossi Mario (Orlo pantaloni). Salvare comunque?");
 
-QStringList texts(Kind kind)
-{
-    QStringList found;
-    for (const auto &e : Messages::log())
-        if (e.kind == kind)
-            found << e.text;
-    return found;
-}
+using SaveQuestion::shown;
 } // namespace
 
 // An appointment saved into a slot another appointment not done already holds asks first.
@@ -49,6 +43,7 @@ class TestAppointmentClashes : public QObject
     QLineEdit *txt(const char *name) const { return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name)); }
     QString position() const { return card->findChild<QLabel *>(QStringLiteral("lblPosizione"))->text(); }
     QByteArray archive() const { return folder->readFile(fileName()); }
+    QWidget *saveButton() const { return card->findChild<PictureButton *>(QStringLiteral("cmdSalva")); }
     void click(const char *name)
     {
         auto *button = card->findChild<PictureButton *>(QLatin1String(name));
@@ -118,21 +113,17 @@ private slots:
         QCOMPARE(position(), QStringLiteral("2"));
         moveToRossisSlot();
 
-        Messages::clearLog();
-        Messages::queueAnswer(Answer::No);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{clashWithRossi});
-        QCOMPARE(texts(Kind::Information), QStringList());
-        QCOMPARE(archive(), stored);
+        SaveQuestion::answerNo(saveButton(), clashWithRossi, *folder, fileName(), stored);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(position(), QStringLiteral("2"));
 
-        Messages::clearLog();
-        Messages::queueAnswer(Answer::Yes);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{clashWithRossi});
-        QCOMPARE(texts(Kind::Information),
-                 QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
-        const QByteArray disk = archive();
+        QByteArray disk;
+        SaveQuestion::answer(Answer::Yes, saveButton(), clashWithRossi,
+                             {QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")},
+                             *folder, fileName(), disk);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(disk.size(), stored.size());
         QCOMPARE(disk.left(Size), stored.left(Size));
         const Record moved = AppointmentTest::recordAt(disk, 2);
@@ -145,7 +136,7 @@ private slots:
         Messages::clearLog();
         Messages::queueAnswer(Answer::No);
         click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{clashWithRossi});
+        QCOMPARE(shown(Kind::Confirmation), QStringList{clashWithRossi});
     }
 
     void aNewAppointmentInATakenSlotAsks()
@@ -157,18 +148,17 @@ private slots:
         txt("Contatto")->selectAll();
         typeHere(txt("Contatto"), QStringLiteral("Bianchi Anna"));
 
-        Messages::clearLog();
-        Messages::queueAnswer(Answer::No);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{clashWithRossi});
-        QCOMPARE(archive(), stored);
+        SaveQuestion::answerNo(saveButton(), clashWithRossi, *folder, fileName(), stored);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(position(), QString());
 
-        Messages::clearLog();
-        Messages::queueAnswer(Answer::Yes);
-        click("cmdSalva");
+        QByteArray disk;
+        SaveQuestion::answer(Answer::Yes, saveButton(), clashWithRossi,
+                             {QStringLiteral("La scheda corrente è stata inserita in archivio.")}, *folder, fileName(), disk);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(position(), QStringLiteral("3"));
-        const QByteArray disk = archive();
         QCOMPARE(disk.size(), 3 * Size);
         QCOMPARE(disk.left(stored.size()), stored);
         QCOMPARE(AppointmentTest::recordAt(disk, 3).text(Contatto), QStringLiteral("Bianchi Anna"));
@@ -199,8 +189,8 @@ private slots:
         }
         Messages::clearLog();
         click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList());
-        QCOMPARE(texts(Kind::Information),
+        QCOMPARE(shown(Kind::Confirmation), QStringList());
+        QCOMPARE(shown(Kind::Information),
                  QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
         QVERIFY(archive() != stored);
         QCOMPARE(archive().size(), stored.size());

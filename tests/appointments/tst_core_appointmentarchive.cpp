@@ -157,6 +157,70 @@ private slots:
         QTest::newRow("same characters, another line")
             << QList<Fields>{{{Contatto, "Rossi Anna"}}, {{Contatto, "Anna Rossi"}, {Ottemperata, "S\u00EC"}}}
             << QList<qint64>{1};
+        // Cut at 42, the first services end in a space the padding of the shorter ones
+        // gives too: the lines are equal.
+        QTest::newRow("a cut ending in a space, a shorter value padded")
+            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}}, {{Causale, QString(41, u's')}, {Ottemperata, "S\u00EC"}}}
+            << QList<qint64>{2};
+        QTest::newRow("a cut ending in a space, another character")
+            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}}, {{Causale, QString(41, u's') + "t"}, {Ottemperata, "S\u00EC"}}}
+            << QList<qint64>{1};
+        QTest::newRow("the last column free: a longer amount is another line")
+            << QList<Fields>{{{Importo, "25,00"}}, {{Importo, "25,000"}, {Ottemperata, "S\u00EC"}}} << QList<qint64>{1};
+    }
+
+    // A chosen line loads the record the list placed it at while that record still has
+    // the line; when the archive changed since the list was filled, the last record with
+    // the line over the whole archive, or nothing.
+    void chosenLineFindsItsRecord_data()
+    {
+        QTest::addColumn<bool>("agenda");
+        QTest::addColumn<QList<Fields>>("now"); // the archive when the line is chosen
+        QTest::addColumn<qint64>("loaded");     // 0: nothing
+        // The list was filled from 1: Rossi Mario, 2: Verdi Luca; Rossi's line is chosen.
+        const Fields rossi{{Data, "07/03/2024"}, {Avviso, "0"}};
+        const Fields verdi{{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Verdi Luca"}};
+        const Fields bianchi{{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Bianchi Anna"}};
+        for (const bool agenda : {false, true}) {
+            const char *list = agenda ? "agenda: " : "summary: ";
+            QTest::addRow("%sunchanged", list) << agenda << QList<Fields>{rossi, verdi} << qint64(1);
+            QTest::addRow("%sa twin appended since", list) << agenda << QList<Fields>{rossi, verdi, rossi} << qint64(1);
+            QTest::addRow("%schanged since, the line now further on", list)
+                << agenda << QList<Fields>{bianchi, verdi, rossi} << qint64(3);
+            QTest::addRow("%schanged since, the line nowhere", list) << agenda << QList<Fields>{bianchi, verdi} << qint64(0);
+            QTest::addRow("%sthe archive shorter now", list) << agenda << QList<Fields>{} << qint64(0);
+        }
+    }
+    void chosenLineFindsItsRecord()
+    {
+        QFETCH(bool, agenda);
+        QFETCH(QList<Fields>, now);
+        QFETCH(qint64, loaded);
+        folder->writeFile(fileName(), AppointmentTest::archive({{{Data, "07/03/2024"}, {Avviso, "0"}},
+                                                                {{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Verdi Luca"}}}));
+        const QDate today(2024, 3, 7);
+        QString line;
+        qint64 position = 0;
+        if (agenda) {
+            const Imminent::Walk walk = Imminent::imminentLines(today);
+            QCOMPARE(walk.lines.size(), 2);
+            const qsizetype row = walk.lines.at(0).contains(QStringLiteral("Rossi")) ? 0 : 1;
+            line = walk.lines.at(row);
+            position = walk.positions.at(row);
+        } else {
+            const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today);
+            line = toDo.lines.at(0);
+            position = toDo.positions.at(0);
+        }
+        QCOMPARE(position, 1);
+        folder->writeFile(fileName(), AppointmentTest::archive(now));
+        const auto kind = agenda ? AppointmentRules::LineKind::Agenda : AppointmentRules::LineKind::Summary;
+        const std::optional<MatchedRecord> match = AppointmentRules::recordOfLine(line, position, kind);
+        QCOMPARE(match.has_value(), loaded != 0);
+        if (match) {
+            QCOMPARE(match->position, loaded);
+            QCOMPARE(match->record.bytes(), AppointmentTest::recordAt(AppointmentTest::archive(now), int(loaded)).bytes());
+        }
     }
     void summaryLinesCarryTheirRecord()
     {

@@ -1,3 +1,4 @@
+#include "SaveQuestionSupport.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
@@ -28,14 +29,7 @@ QByteArray clientBytes(const QString &nome, const QString &codFisc, const QStrin
     return r.bytes();
 }
 
-QStringList texts(Kind kind)
-{
-    QStringList found;
-    for (const auto &e : Messages::log())
-        if (e.kind == kind)
-            found << e.text;
-    return found;
-}
+using SaveQuestion::shown;
 } // namespace
 
 // A new card with another card's codice fiscale or mobile asks before it is appended.
@@ -49,6 +43,7 @@ class TestClientDuplicates : public QObject
 
     QLineEdit *txt(const char *name) const { return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name)); }
     QString position() const { return card->findChild<QLabel *>(QStringLiteral("lblPosizione"))->text(); }
+    QWidget *saveButton() const { return card->findChild<PictureButton *>(QStringLiteral("cmdSalva")); }
     void click(const char *name)
     {
         auto *button = card->findChild<PictureButton *>(QLatin1String(name));
@@ -111,21 +106,19 @@ private slots:
         fillNewCard(codFisc, cel);
 
         // No: back to the card, nothing written.
-        Messages::queueAnswer(Answer::No);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{question});
-        QCOMPARE(texts(Kind::Information), QStringList());
-        QCOMPARE(folder->readFile(ClientRecord::fileName()), archive);
+        SaveQuestion::answerNo(saveButton(), question, *folder, ClientRecord::fileName(), archive);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(position(), QString());
         QCOMPARE(txt("Nome")->text(), QStringLiteral("Bianchi Anna"));
 
         // Sì: appended as any new card.
-        Messages::clearLog();
-        Messages::queueAnswer(Answer::Yes);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList{question});
-        QCOMPARE(texts(Kind::Information), QStringList{QStringLiteral("La scheda corrente è stata inserita in archivio.")});
-        const QByteArray disk = folder->readFile(ClientRecord::fileName());
+        QByteArray disk;
+        SaveQuestion::answer(Answer::Yes, saveButton(), question,
+                             {QStringLiteral("La scheda corrente è stata inserita in archivio.")}, *folder,
+                             ClientRecord::fileName(), disk);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(disk.size(), 3 * ClientRecord::Size);
         QCOMPARE(disk.left(archive.size()), archive);
         const Record added(ClientRecord::layout(), disk.mid(2 * ClientRecord::Size));
@@ -137,7 +130,7 @@ private slots:
         Messages::clearLog();
         clickAndType(txt("Note"), QStringLiteral("Seconda visita"));
         click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList());
+        QCOMPARE(shown(Kind::Confirmation), QStringList());
         QCOMPARE(folder->readFile(ClientRecord::fileName()).size(), 3 * ClientRecord::Size);
     }
 
@@ -145,7 +138,7 @@ private slots:
     {
         fillNewCard(QStringLiteral("BNCNNA85B41F205X"), QStringLiteral("3339999999"));
         click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList());
+        QCOMPARE(shown(Kind::Confirmation), QStringList());
         QCOMPARE(folder->readFile(ClientRecord::fileName()).size(), 3 * ClientRecord::Size);
     }
 
@@ -157,12 +150,12 @@ private slots:
         txt("Nome")->selectAll();
         typeHere(txt("Nome"), QStringLiteral("Rossi Luca"));
 
-        Messages::queueAnswer(Answer::No);
-        click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation),
-                 QStringList{QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di "
-                                            "Rossi Mario (scheda n. 1). Salvare comunque?")});
-        QCOMPARE(folder->readFile(ClientRecord::fileName()), archive);
+        SaveQuestion::answerNo(saveButton(),
+                               QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di "
+                                              "Rossi Mario (scheda n. 1). Salvare comunque?"),
+                               *folder, ClientRecord::fileName(), archive);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(position(), QString());
     }
 
@@ -172,7 +165,7 @@ private slots:
         Messages::clearLog();
         clickAndType(txt("Note"), QStringLiteral("Cliente storico"));
         click("cmdSalva");
-        QCOMPARE(texts(Kind::Confirmation), QStringList());
+        QCOMPARE(shown(Kind::Confirmation), QStringList());
         const QByteArray disk = folder->readFile(ClientRecord::fileName());
         QCOMPARE(disk.size(), archive.size());
         QCOMPARE(Record(ClientRecord::layout(), disk.left(ClientRecord::Size)).text(ClientRecord::Note),
