@@ -178,10 +178,7 @@ private slots:
             click(services, "impOra");
             type(services, "txtServizi", QStringLiteral("Orlo pantaloni"));
             type(services, "txtSarto", QStringLiteral("Giuseppe"));
-            auto *amount = services->findChild<QLineEdit *>(QStringLiteral("txtImporto"));
-            clickInto(amount);
-            amount->selectAll();
-            typeHere(amount, QStringLiteral("25"));
+            type(services, "txtImporto", QStringLiteral("25")); // entering the field empties its "0,00"
             click(services, "btnSalva");
             QCOMPARE(text(services, "lblPosizione"), QStringLiteral("1"));
         });
