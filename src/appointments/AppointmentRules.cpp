@@ -119,11 +119,16 @@ QString lineOf(const char *record)
     return text.text();
 }
 
-// The line's labels and padded columns stand at fixed places, its one free column last.
+// The line's labels and padded columns stand at fixed places, its one free column
+// last: equal lines have equal columns. The date, the time and the client tell nearly
+// every line from the others and are a third of the line's bytes; lines equal in them
+// are told apart by their text.
 quint64 lineKey(const char *record)
 {
     StoredFields::ColumnsKey key;
-    writeLine(record, key);
+    key.column(trimmedField(record, Data), 10);
+    key.column(trimmedField(record, Ora), 5);
+    key.column(trimmedField(record, Contatto), 30);
     return key.hash();
 }
 
