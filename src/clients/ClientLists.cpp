@@ -248,7 +248,11 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
     }
     QMultiHash<size_t, qsizetype> listedByName; // hash of the name column -> line
     forEachClient([&](const char *record, qint64 position) {
-        const std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
+        std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
+        // The line pads the cut name with spaces, so a space the cut leaves at its end
+        // must not tell two equal lines apart.
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
         const size_t nameKey = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
         const bool listed = accept(record);
         const auto sameName = listedByName.equal_range(nameKey);

@@ -315,6 +315,12 @@ void TestClientLists::linesCarryThePositionChoosingLoads_data()
         << false << QList<Record>{a, c, b} << u"ebrando"_qs << std::vector<qint64>{3};
     QTest::newRow("search: twins both listed")
         << false << QList<Record>{a, b, c} << u"abbond"_qs << std::vector<qint64>{2, 2};
+    // The cut leaves a space at the end of the longer name: both lines read the same.
+    const QString shortName = QStringLiteral("Abbondanzieri Bartolomeo Il"); // 27 characters
+    const Record shortOne = client({{Nome, shortName}, {Questioni, u"orlo"_qs}});
+    const Record cutAtASpace = client({{Nome, shortName + u" Lungo"_qs}, {Questioni, u"orlo"_qs}});
+    QTest::newRow("search: twins whose cut ends in a space")
+        << false << QList<Record>{shortOne, cutAtASpace} << u"abbond"_qs << std::vector<qint64>{2, 2};
     QTest::newRow("search: an earlier twin stays with its own")
         << false << QList<Record>{b, a} << u"ebrando"_qs << std::vector<qint64>{2};
     // Every twin is listed here: each line keeps its own client, the list picks the last.
