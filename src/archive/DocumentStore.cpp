@@ -62,24 +62,11 @@ public:
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             throw ArchiveError(ArchiveError::Read, path(name) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
-        QByteArray content;
-        struct stat st;
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        while (ok) {
-            char buffer[1 << 16];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            content.append(buffer, n);
-        }
+        std::optional<QByteArray> content = DurableFiles::readRegular(fd);
         ::close(fd);
-        if (!ok)
+        if (!content)
             throw ArchiveError(ArchiveError::Read, path(name) + QStringLiteral(": cannot be read"));
-        return content;
+        return *content;
     }
 
     void write(const QString &name, const QByteArray &content) override

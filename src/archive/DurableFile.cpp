@@ -296,3 +296,23 @@ bool DurableFiles::copyInto(const QString &source, const QString &folder, const 
     }
     return out.commit();
 }
+
+std::optional<QByteArray> DurableFiles::readRegular(int fd, qint64 limit)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= limit)
+        return std::nullopt;
+    QByteArray content;
+    content.reserve(qsizetype(st.st_size));
+    for (;;) {
+        char buffer[1 << 16];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || content.size() + n >= limit)
+            return std::nullopt;
+        if (n == 0)
+            return content;
+        content.append(buffer, n);
+    }
+}

@@ -1,6 +1,10 @@
 #pragma once
 #include <QIODevice>
+#include <QByteArray>
 #include <QString>
+
+#include <limits>
+#include <optional>
 
 // Files of the shop's folder written whole: the new content goes into a temporary
 // file beside the old one ("<name>.XXXXXX"), is synced, and is renamed over the old
@@ -64,4 +68,9 @@ bool remove(const QString &path);
 // replacing a file of that name whole. The source may be anywhere but must be a
 // regular file. Returns false on any failure, leaving the folder as it was.
 bool copyInto(const QString &source, const QString &folder, const QString &name);
+
+// The whole content of an open descriptor, which must be a regular file of less than
+// `limit` bytes (a FIFO or a device would hang the read or never end it). Empty when it
+// is not, or a read fails. The descriptor stays open.
+std::optional<QByteArray> readRegular(int fd, qint64 limit = std::numeric_limits<qint64>::max());
 }

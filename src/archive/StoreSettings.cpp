@@ -1,6 +1,7 @@
 #include "archive/StoreSettings.h"
 
 #include "archive/ArchiveFile.h"
+#include "archive/DurableFile.h"
 #include "archive/ProgramFolder.h"
 
 #include <QFile>
@@ -106,24 +107,11 @@ Choice read()
             return Choice();
         throw ArchiveError(ArchiveError::Open, settingsPath() + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
     }
-    QByteArray text;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 65536;
-    while (ok) {
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buffer, n);
-    }
+    const std::optional<QByteArray> text = DurableFiles::readRegular(fd, 65536);
     ::close(fd);
-    if (!ok)
+    if (!text)
         throw ArchiveError(ArchiveError::Open, settingsPath() + QStringLiteral(": cannot be read"));
-    return parse(text);
+    return parse(*text);
 }
 
 QString describe()

@@ -57,25 +57,8 @@ std::optional<QByteArray> readChosen(const QString &source)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    QByteArray content;
-    if (ok)
-        content.reserve(qsizetype(st.st_size));
-    while (ok) {
-        char buffer[1 << 16];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        content.append(buffer, n);
-    }
+    std::optional<QByteArray> content = DurableFiles::readRegular(fd);
     ::close(fd);
-    if (!ok)
-        return std::nullopt;
     return content;
 }
 
