@@ -5,6 +5,7 @@
 // a failure leaves the old state, a success the new one, never a mix; the archive's
 // count stays right and the next append lands on a record boundary; no temporary file
 // remains; the copies made before stay good.
+#include "FolderFiles.h"
 #include "TestSupport.h"
 
 #include "access/Crypt.h"
@@ -67,20 +68,6 @@ QString newHash()
         return QString::fromLatin1(out);
     }();
     return hash;
-}
-
-// Every file under a folder by relative name, hidden ones too.
-QMap<QString, QByteArray> filesUnder(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        files.insert(QDir(root).relativeFilePath(path), f.readAll());
-    }
-    return files;
 }
 
 // The backup and restore rows: a copies folder with one good copy made the day before,

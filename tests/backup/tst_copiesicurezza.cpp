@@ -1,6 +1,7 @@
 // The copies as the shop meets them: the launcher's button, the screen, the copy of
 // every day at login.
 #include "ScreenTestSupport.h"
+#include "FolderFiles.h"
 #include "TestSupport.h"
 
 #include "access/Password.h"
@@ -38,19 +39,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QMap<QString, QByteArray> filesOf(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        files.insert(QDir(root).relativeFilePath(path), f.readAll());
-    }
-    return files;
 }
 
 void click(QWidget *button)
@@ -156,7 +144,7 @@ private slots:
                  QStringList({"3", "5", "4", "1"}));
         QCOMPARE(child<QLabel>(&screen, "lblStato")->text(), QStringLiteral("Copia eseguita il 04/05/2026 08:15:00."));
         QCOMPARE(BackupSettings::lastGoodBackup(), QDateTime(QDate(2026, 5, 4), QTime(8, 15, 0)));
-        const auto copied = filesOf(m_shop->path());
+        const auto copied = filesUnder(m_shop->path());
 
         // The shop works on, then wants the copy back.
         writeFile(m_shop->filePath("Clienti.pro"), block('n', 4 * 4285));
@@ -167,10 +155,10 @@ private slots:
         QVERIFY(restore->isEnabled());
 
         // Answered No: nothing happens.
-        const auto changed = filesOf(m_shop->path());
+        const auto changed = filesUnder(m_shop->path());
         Messages::queueAnswer(Messages::Answer::No);
         click(restore);
-        QCOMPARE(filesOf(m_shop->path()), changed);
+        QCOMPARE(filesUnder(m_shop->path()), changed);
         QCOMPARE(Backup::listCopies(stick).size(), 1);
 
         Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(17, 0, 0)));
@@ -186,7 +174,7 @@ private slots:
         QVERIFY(log[0].text.contains("Documenti allegati: ora 2, nella copia 1\n"));
         QCOMPARE(log[1].kind, Messages::Kind::Information);
         QVERIFY2(log[1].text.startsWith("Ripristino eseguito dalla copia del 04/05/2026 08:15."), qPrintable(log[1].text));
-        QCOMPARE(filesOf(m_shop->path()), copied);
+        QCOMPARE(filesUnder(m_shop->path()), copied);
 
         // The state before the restore is a copy of its own in the list.
         QCOMPARE(list->topLevelItemCount(), 2);
@@ -204,9 +192,9 @@ private slots:
         click(child<QPushButton>(&screen, "btnCopiaOra"));
         QVERIFY(waitForBackup(finished));
         QCOMPARE(list->topLevelItemCount(), 1);
-        const auto copied = filesOf(m_shop->path());
+        const auto copied = filesUnder(m_shop->path());
         writeFile(m_shop->filePath("Archivio_Appuntamenti.pro"), block('b', 7 * 1265));
-        const auto changed = filesOf(m_shop->path());
+        const auto changed = filesUnder(m_shop->path());
 
         // Below the lines nothing is chosen and nothing asked.
         doubleClickEmptyArea(list);
@@ -217,7 +205,7 @@ private slots:
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Messages::Kind::Confirmation);
         QVERIFY(Messages::log().first().text.contains("Appuntamenti: ora 7, nella copia 5\n"));
-        QCOMPARE(filesOf(m_shop->path()), changed);
+        QCOMPARE(filesUnder(m_shop->path()), changed);
 
         Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0, 0)));
         Messages::clearLog();
@@ -225,7 +213,7 @@ private slots:
         doubleClickLine(list, 0);
         QCOMPARE(Messages::log().size(), 2);
         QCOMPARE(Messages::log()[1].kind, Messages::Kind::Information);
-        QCOMPARE(filesOf(m_shop->path()), copied);
+        QCOMPARE(filesUnder(m_shop->path()), copied);
         QCOMPARE(list->topLevelItemCount(), 2);
     }
 
@@ -238,7 +226,7 @@ private slots:
         FileDialog::setNextResult(stick);
         click(child<QPushButton>(&screen, "btnScegli"));
         QVERIFY(QDir(stick).removeRecursively()); // the stick pulled out
-        const auto before = filesOf(m_shop->path());
+        const auto before = filesUnder(m_shop->path());
 
         QSignalSpy finished(&BackgroundBackup::instance(), &BackgroundBackup::finished);
         click(child<QPushButton>(&screen, "btnCopiaOra"));
@@ -252,7 +240,7 @@ private slots:
                  qPrintable(Messages::log().first().text));
         QVERIFY(Messages::log().first().text.contains("non è raggiungibile"));
         QVERIFY(Messages::log().first().text.endsWith("I dati di Cucivo non sono stati modificati."));
-        QCOMPARE(filesOf(m_shop->path()), before);
+        QCOMPARE(filesUnder(m_shop->path()), before);
         QVERIFY(!QFileInfo::exists(stick));
         QVERIFY(!BackupSettings::lastGoodBackup().isValid());
     }

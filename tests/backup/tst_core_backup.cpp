@@ -1,4 +1,5 @@
 // Copies of the shop's data: made, checked, kept and put back.
+#include "FolderFiles.h"
 #include "TestSupport.h"
 
 #include "archive/ArchiveFile.h"
@@ -50,20 +51,6 @@ QByteArray records(const QString &seed, int count, int size)
 QString sha(const QByteArray &b)
 {
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
-}
-
-// Every file of a folder, by relative name (links and folders left out).
-QMap<QString, QByteArray> filesOf(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        files.insert(QDir(root).relativeFilePath(path), f.readAll());
-    }
-    return files;
 }
 
 QStringList namesIn(const QString &folder)
@@ -156,13 +143,13 @@ private slots:
         TempProgramFolder shop;
         fillShop(shop.path());
         writeFile(shop.filePath("Clienti.pro"), records("c", 3, clientSize) + QByteArray(100, 'x'));
-        const auto before = filesOf(shop.path());
+        const auto before = filesUnder(shop.path());
 
         const Backup::Result made = backupTo(m_backups.path());
         QVERIFY2(made.ok, qPrintable(made.message));
         QCOMPARE(QFileInfo(made.path).fileName(), QStringLiteral("Cucivo-copia-2026-03-14-093005.zip"));
         QCOMPARE(namesIn(m_backups.path()), QStringList({".cucivo-copie.lock", "Cucivo-copia-2026-03-14-093005.zip"}));
-        QCOMPARE(filesOf(shop.path()), before);
+        QCOMPARE(filesUnder(shop.path()), before);
 
         const Backup::Result checked = Backup::verify(made.path);
         QVERIFY2(checked.ok, qPrintable(checked.message));
@@ -255,18 +242,18 @@ private slots:
         QCOMPARE(CommandLine::run({"cucivo", "--verify", made.path}, outStream, errStream), 1);
         QVERIFY2(err.startsWith("La copia ") && err.contains("non supera il controllo"), qPrintable(err));
         QCOMPARE(out, QString());
-        QCOMPARE(filesOf(m_backups.path()).value(QFileInfo(made.path).fileName()), bytes);
+        QCOMPARE(filesUnder(m_backups.path()).value(QFileInfo(made.path).fileName()), bytes);
 
         // Restore refuses it too, before anything: no copy of the present state either.
         writeFile(shop.filePath("Clienti.pro"), records("changed", 4, clientSize));
-        const auto shopBefore = filesOf(shop.path());
+        const auto shopBefore = filesUnder(shop.path());
         const auto backupsBefore = namesIn(m_backups.path());
         const Backup::Result restored = Backup::restore(made.path, m_backups.path());
         QVERIFY(!restored.ok);
         QVERIFY2(restored.message.startsWith("Ripristino rifiutato: la copia scelta non supera il controllo"),
                  qPrintable(restored.message));
         QVERIFY(restored.message.endsWith("Non è stato modificato nulla."));
-        QCOMPARE(filesOf(shop.path()), shopBefore);
+        QCOMPARE(filesUnder(shop.path()), shopBefore);
         QCOMPARE(namesIn(m_backups.path()), backupsBefore);
     }
 
@@ -308,11 +295,11 @@ private slots:
         QFETCH(bool, restored);
         TempProgramFolder shop;
         fillShop(shop.path());
-        const auto original = filesOf(shop.path());
+        const auto original = filesUnder(shop.path());
         const Backup::Result made = backupTo(m_backups.path());
         QVERIFY(made.ok);
         writeFile(shop.filePath("Archivio_Appuntamenti.pro"), records("a", 7, appointmentSize));
-        const auto changed = filesOf(shop.path());
+        const auto changed = filesUnder(shop.path());
 
         // Another workstation reads the appointments: its lock on the file.
         const int fd = ::open(QFile::encodeName(shop.filePath("Archivio_Appuntamenti.pro")).constData(), O_RDONLY);
@@ -334,12 +321,12 @@ private slots:
         ArchiveFile::setLockTimeoutMs(savedTimeout);
         QCOMPARE(r.ok, restored);
         if (restored) {
-            QCOMPARE(filesOf(shop.path()), original);
+            QCOMPARE(filesUnder(shop.path()), original);
         } else {
             QCOMPARE(r.message, QStringLiteral("Ripristino non eseguito: l'archivio Archivio_Appuntamenti.pro è in uso su "
                                                "un'altra postazione. Chiudere Cucivo sulle altre postazioni e riprovare. "
                                                "Non è stato modificato nulla."));
-            QCOMPARE(filesOf(shop.path()), changed);
+            QCOMPARE(filesUnder(shop.path()), changed);
             for (const QString &name : namesIn(shop.path()))
                 QVERIFY2(!name.startsWith(".cucivo-ripristino-"), qPrintable(name));
         }
@@ -349,7 +336,7 @@ private slots:
     {
         TempProgramFolder shop;
         fillShop(shop.path());
-        const auto original = filesOf(shop.path());
+        const auto original = filesUnder(shop.path());
         const Backup::Result made = backupTo(m_backups.path());
         QVERIFY(made.ok);
 
@@ -360,12 +347,12 @@ private slots:
         writeFile(shop.filePath("Documenti_Allegati/foto/misure.jpg"), "other");
         writeFile(shop.filePath("Documenti_Allegati/nuovo.pdf"), "new");
         writeFile(shop.filePath("Archivio_Appuntamenti.pro"), records("a", 5, appointmentSize) + "torn");
-        const auto changed = filesOf(shop.path());
+        const auto changed = filesUnder(shop.path());
 
         Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(18, 0, 0)));
         const Backup::Result restored = Backup::restore(made.path, m_backups.path());
         QVERIFY2(restored.ok, qPrintable(restored.message));
-        QCOMPARE(filesOf(shop.path()), original);
+        QCOMPARE(filesUnder(shop.path()), original);
         QCOMPARE(QFileInfo(restored.preRestoreCopy).fileName(),
                  QStringLiteral("Cucivo-copia-2026-03-14-180000-prima-del-ripristino.zip"));
         QVERIFY(restored.message.contains("Lo stato di prima è nella copia"));
@@ -378,7 +365,7 @@ private slots:
         QVERIFY2(back.ok, qPrintable(back.message));
         auto expected = changed;
         expected["Archivio_Appuntamenti.pro"].chop(4);
-        QCOMPARE(filesOf(shop.path()), expected);
+        QCOMPARE(filesUnder(shop.path()), expected);
     }
 
     void retentionOver400DaysKeepsDailyWeeklyMonthly()
@@ -444,7 +431,7 @@ private slots:
         const bool full = folder == "FULL";
         if (full)
             folder = m_backups.path();
-        const auto before = filesOf(shop.path());
+        const auto before = filesUnder(shop.path());
         Backup::Options o;
         o.folder = folder;
         o.createFolder = create;
@@ -461,7 +448,7 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith("La copia di sicurezza non è riuscita: "), qPrintable(r.message));
         QVERIFY2(r.message.contains(said), qPrintable(r.message));
-        QCOMPARE(filesOf(shop.path()), before);
+        QCOMPARE(filesUnder(shop.path()), before);
         QVERIFY(!QFileInfo::exists("/media/nobody/CHIAVETTA"));
     }
 
@@ -474,7 +461,7 @@ private slots:
         const Backup::Result earlier = backupTo(m_backups.path());
         QVERIFY(earlier.ok);
         writeFile(shop.filePath("Archivi.ini"), "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
-        const auto before = filesOf(shop.path());
+        const auto before = filesUnder(shop.path());
         Clock::setFixed(Clock::now().addSecs(60));
 
         const Backup::Result made = backupTo(m_backups.path());
@@ -484,7 +471,7 @@ private slots:
         QVERIFY(!restored.ok);
         QVERIFY2(restored.message.startsWith("Ripristino non eseguito: gli archivi di questa bottega sono sul server"),
                  qPrintable(restored.message));
-        QCOMPARE(filesOf(shop.path()), before);
+        QCOMPARE(filesUnder(shop.path()), before);
         QCOMPARE(Backup::listCopies(m_backups.path()).size(), 1);
     }
 
