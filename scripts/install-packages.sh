@@ -13,7 +13,7 @@ packages=(
   sox lame zip unzip
   locales
   libreoffice-calc-nogui
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
