@@ -27,8 +27,7 @@ inline long long records(int argc, char **argv, long long fallback)
 
 // Writes `count` records made by make(i) (a QByteArray of the record's bytes) to
 // `path`, in large blocks.
-template<typename Make>
-void write(const QString &path, long long count, Make &&make)
+template<typename Make> void write(const QString &path, long long count, Make &&make)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

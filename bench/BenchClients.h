@@ -7,10 +7,10 @@
 #include <QStringList>
 
 namespace BenchClients {
-inline const QStringList firstNames{u"Niccolò"_qs, u"Anna"_qs, u"Giuseppe"_qs, u"Maria Grazia"_qs, u"Luca"_qs,
-                                    u"Francesca"_qs, u"Andrea"_qs, u"Chiara"_qs, u"Paolo"_qs, u"Elena"_qs};
-inline const QStringList surnames{u"Rossi"_qs, u"Ferrà"_qs, u"Bianchi"_qs, u"D'Angelo"_qs, u"Esposito"_qs,
-                                  u"Romano"_qs, u"Colombo"_qs, u"Ricci"_qs, u"Marino"_qs, u"Greco"_qs};
+inline const QStringList firstNames{u"Niccolò"_qs,   u"Anna"_qs,   u"Giuseppe"_qs, u"Maria Grazia"_qs, u"Luca"_qs,
+                                    u"Francesca"_qs, u"Andrea"_qs, u"Chiara"_qs,   u"Paolo"_qs,        u"Elena"_qs};
+inline const QStringList surnames{u"Rossi"_qs,  u"Ferrà"_qs,   u"Bianchi"_qs, u"D'Angelo"_qs, u"Esposito"_qs,
+                                  u"Romano"_qs, u"Colombo"_qs, u"Ricci"_qs,   u"Marino"_qs,   u"Greco"_qs};
 inline const QStringList towns{u"Torino"_qs, u"Milano"_qs, u"Forlì"_qs, u"Napoli"_qs, u"Cantù"_qs, u"Roma"_qs};
 
 // A client with every field filled, about 500 characters; a few texts hold "<", "&"
@@ -19,7 +19,9 @@ inline Record realisticClient(long long i)
 {
     using namespace ClientRecord;
     Record r(layout());
-    const auto pick = [&](const QStringList &list, long long salt) { return list.at(int((i * 7 + salt) % list.size())); };
+    const auto pick = [&](const QStringList &list, long long salt) {
+        return list.at(int((i * 7 + salt) % list.size()));
+    };
     r.setText(Nome, pick(surnames, 0) + u' ' + pick(firstNames, 3) + u' ' + QString::number(i + 1));
     r.setText(Sesso, i % 2 ? u"F"_qs : u"M"_qs);
     r.setText(Eta, QString::number(20 + i % 60));

@@ -89,4 +89,3 @@ int posix_memalign(void **out, size_t alignment, size_t size)
     return 0;
 }
 }
-

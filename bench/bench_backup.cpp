@@ -83,8 +83,9 @@ void ZipReference(benchmark::State &state)
     for (auto _ : state) {
         QProcess zip;
         zip.setWorkingDirectory(shop->path());
-        zip.start("zip", {"-r", "-6", "-q", target, ClientRecord::fileName(), AppointmentRecord::fileName(),
-                          "Documenti_Allegati"});
+        zip.start(
+            "zip",
+            {"-r", "-6", "-q", target, ClientRecord::fileName(), AppointmentRecord::fileName(), "Documenti_Allegati"});
         zip.waitForFinished(-1);
         if (zip.exitCode() != 0)
             qFatal("zip failed");

@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-
 namespace {
 QTemporaryDir *folder = nullptr;
 long long records = 100000;
@@ -38,9 +37,8 @@ long long gridHeld = 0; // what the filled grid keeps
 
 void buildArchive()
 {
-    BenchArchive::write(folder->filePath(ClientRecord::fileName()), records, [&](long long i) {
-        return BenchClients::realisticClient(i).bytes();
-    });
+    BenchArchive::write(folder->filePath(ClientRecord::fileName()), records,
+                        [&](long long i) { return BenchClients::realisticClient(i).bytes(); });
 }
 
 // The reference of the fills: the walk of the same file, record by record, nothing decoded.
@@ -104,10 +102,15 @@ void buildDatabase()
 
 void SqliteLikeTwoFilters(benchmark::State &state)
 {
-    const QByteArray query = QStringLiteral("SELECT f%1, f%2, f%3, f%4, f%5 FROM clienti WHERE f%1 LIKE '%ross%' AND f%6 LIKE '%LINO%'")
-                                 .arg(int(ClientRecord::Nome)).arg(int(ClientRecord::Cel)).arg(int(ClientRecord::Taglia))
-                                 .arg(int(ClientRecord::Sarto)).arg(int(ClientRecord::Note)).arg(int(ClientRecord::Abiti))
-                                 .toUtf8();
+    const QByteArray query =
+        QStringLiteral("SELECT f%1, f%2, f%3, f%4, f%5 FROM clienti WHERE f%1 LIKE '%ross%' AND f%6 LIKE '%LINO%'")
+            .arg(int(ClientRecord::Nome))
+            .arg(int(ClientRecord::Cel))
+            .arg(int(ClientRecord::Taglia))
+            .arg(int(ClientRecord::Sarto))
+            .arg(int(ClientRecord::Note))
+            .arg(int(ClientRecord::Abiti))
+            .toUtf8();
     long long found = 0;
     for (auto _ : state) {
         sqlite3_stmt *statement = nullptr;

@@ -95,8 +95,7 @@ std::unique_ptr<LinesList> shownList(bool sorted)
 // A fill into a list: the walk that makes the lines, the list's setLines (sorting a
 // sorted list) and the first paint; with the memory the filled list holds beside the
 // bytes of the text it shows.
-template<typename Produce>
-void listFill(benchmark::State &state, bool sorted, Produce &&produce)
+template<typename Produce> void listFill(benchmark::State &state, bool sorted, Produce &&produce)
 {
     auto list = shownList(sorted);
     long long held = 0;
@@ -184,8 +183,7 @@ void AppointmentPlainWalk(benchmark::State &state)
 void AppointmentToDoSummaryListFill(benchmark::State &state)
 {
     needAppointments();
-    listFill(state, false,
-             [] { return AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today).lines; });
+    listFill(state, false, [] { return AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today).lines; });
 }
 
 void AppointmentAgendaListFill(benchmark::State &state)

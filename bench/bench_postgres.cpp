@@ -38,7 +38,7 @@ QString database;
 
 QString towns[] = {QStringLiteral("Roma"), QStringLiteral("Milano"), QStringLiteral("Napoli"), QStringLiteral("Torino"),
                    QStringLiteral("Firenze")};
-QString surnames[] = {QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Esposito"),
+QString surnames[] = {QStringLiteral("Rossi"),  QStringLiteral("Bianchi"), QStringLiteral("Esposito"),
                       QStringLiteral("Romano"), QStringLiteral("Colombo"), QStringLiteral("Ricci")};
 
 QByteArray client(long long i)
@@ -61,7 +61,8 @@ QByteArray appointment(long long i)
     r.setText(AppointmentRecord::layout().indexOf(u"Data"), day.toString(QStringLiteral("dd/MM/yyyy")));
     r.setText(AppointmentRecord::layout().indexOf(u"OreApp"), QStringLiteral("10"));
     r.setText(AppointmentRecord::layout().indexOf(u"MinutiApp"), QStringLiteral("30"));
-    r.setText(AppointmentRecord::layout().indexOf(u"Contatto"), QStringLiteral("%1 Maria %2").arg(surnames[i % 6]).arg(i));
+    r.setText(AppointmentRecord::layout().indexOf(u"Contatto"),
+              QStringLiteral("%1 Maria %2").arg(surnames[i % 6]).arg(i));
     r.setText(AppointmentRecord::layout().indexOf(u"Avviso"), QStringLiteral("3"));
     r.setText(AppointmentRecord::layout().indexOf(u"Ottemperata"), i % 3 ? QStringLiteral("No") : QStringLiteral("Si"));
     return r.bytes();
@@ -174,7 +175,8 @@ int main(int argc, char **argv)
     records = BenchArchive::records(argc, argv, records);
     server = qEnvironmentVariable("CUCIVO_TEST_PG");
     if (server.isEmpty()) {
-        std::fprintf(stderr, "Set CUCIVO_TEST_PG to a server's connection string (scripts/pg-test-server.sh start FILE).\n");
+        std::fprintf(stderr,
+                     "Set CUCIVO_TEST_PG to a server's connection string (scripts/pg-test-server.sh start FILE).\n");
         return 1;
     }
     QTemporaryDir dir;
@@ -190,7 +192,8 @@ int main(int argc, char **argv)
         PQfinish(c);
     }
     const QString conn = server + QStringLiteral(" dbname=") + database;
-    for (const auto &[name, maker] : {std::pair{ClientRecord::fileName(), &client}, std::pair{AppointmentRecord::fileName(), &appointment}}) {
+    for (const auto &[name, maker] :
+         {std::pair{ClientRecord::fileName(), &client}, std::pair{AppointmentRecord::fileName(), &appointment}}) {
         QByteArray (*make)(long long) = maker;
         long long i = 0;
         const int size = name == ClientRecord::fileName() ? ClientRecord::Size : AppointmentRecord::Size;

@@ -30,7 +30,10 @@ int reportPages = 0;
 
 const QString title = QStringLiteral("Riepilogo clienti in archivio");
 
-QString pdfPath(const char *name) { return folder->filePath(QLatin1String(name)); }
+QString pdfPath(const char *name)
+{
+    return folder->filePath(QLatin1String(name));
+}
 
 // The list report to a PDF writer as the printing seam runs it: the page count the
 // print dialog is given, then the pages with the events processed after each.
@@ -95,10 +98,12 @@ void PdfWriterReference(benchmark::State &state)
         for (int page = 0; page < reportPages; ++page) {
             if (page > 0)
                 writer.newPage();
-            painter.fillRect(QRectF(2 * dotsPerMm, 1 * dotsPerMm, 273 * dotsPerMm, 5 * dotsPerMm), QColor(0x70, 0x80, 0x90));
+            painter.fillRect(QRectF(2 * dotsPerMm, 1 * dotsPerMm, 273 * dotsPerMm, 5 * dotsPerMm),
+                             QColor(0x70, 0x80, 0x90));
             painter.setFont(band);
             painter.setPen(Qt::white);
-            painter.drawText(QRectF(2 * dotsPerMm, 1 * dotsPerMm, 273 * dotsPerMm, 5 * dotsPerMm), Qt::AlignCenter, title);
+            painter.drawText(QRectF(2 * dotsPerMm, 1 * dotsPerMm, 273 * dotsPerMm, 5 * dotsPerMm), Qt::AlignCenter,
+                             title);
             painter.setFont(mono);
             painter.setPen(Qt::black);
             double y = 8 * dotsPerMm;

@@ -36,12 +36,15 @@
 namespace {
 long long records = 100000;
 
-const QStringList firstNames{u"Niccolò"_qs, u"Anna"_qs, u"Giuseppe"_qs, u"Maria Grazia"_qs, u"Luca"_qs,
-                             u"Francesca"_qs, u"Andrea"_qs, u"Chiara"_qs, u"Paolo"_qs, u"Elena"_qs};
-const QStringList surnames{u"Rossi"_qs, u"Ferrà"_qs, u"Bianchi"_qs, u"D'Angelo"_qs, u"Esposito"_qs,
-                           u"Romano"_qs, u"Colombo"_qs, u"Ricci"_qs, u"Marino"_qs, u"Greco"_qs};
+const QStringList firstNames{u"Niccolò"_qs,   u"Anna"_qs,   u"Giuseppe"_qs, u"Maria Grazia"_qs, u"Luca"_qs,
+                             u"Francesca"_qs, u"Andrea"_qs, u"Chiara"_qs,   u"Paolo"_qs,        u"Elena"_qs};
+const QStringList surnames{u"Rossi"_qs,  u"Ferrà"_qs,   u"Bianchi"_qs, u"D'Angelo"_qs, u"Esposito"_qs,
+                           u"Romano"_qs, u"Colombo"_qs, u"Ricci"_qs,   u"Marino"_qs,   u"Greco"_qs};
 
-QString pick(const QStringList &list, long long i, long long salt) { return list.at(int((i * 7 + salt) % list.size())); }
+QString pick(const QStringList &list, long long i, long long salt)
+{
+    return list.at(int((i * 7 + salt) % list.size()));
+}
 
 // A client as shops fill them: every one with a codice fiscale and a mobile of its own.
 QByteArray client(long long i)
@@ -96,7 +99,10 @@ void storeWalk(benchmark::State &state, const QString &name, int size)
     }
 }
 
-void ClientPlainWalk(benchmark::State &state) { storeWalk(state, ClientRecord::fileName(), ClientRecord::Size); }
+void ClientPlainWalk(benchmark::State &state)
+{
+    storeWalk(state, ClientRecord::fileName(), ClientRecord::Size);
+}
 
 void DuplicateCheck(benchmark::State &state)
 {
@@ -111,7 +117,10 @@ void DuplicateCheck(benchmark::State &state)
     }
 }
 
-void AppointmentPlainWalk(benchmark::State &state) { storeWalk(state, AppointmentRecord::fileName(), AppointmentRecord::Size); }
+void AppointmentPlainWalk(benchmark::State &state)
+{
+    storeWalk(state, AppointmentRecord::fileName(), AppointmentRecord::Size);
+}
 
 void ClashCheck(benchmark::State &state)
 {
@@ -291,7 +300,13 @@ BENCHMARK(DuplicateCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentPlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClashCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CercaSearchWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TypeToPaintedList)->Arg(0)->Arg(1)->ArgName("pause_left_out")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(TypeToPaintedList)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pause_left_out")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(CercaStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(IdleLoopStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -26,8 +26,7 @@ struct Input {
 
 // Fills `records` (one per layout) from the rest of the input, chunk by chunk; the
 // same chunk sets field (number modulo the layout's field count) of each.
-template<size_t N>
-void fillRecords(Input &in, QByteArray (&records)[N], const RecordLayout *const (&layouts)[N])
+template<size_t N> void fillRecords(Input &in, QByteArray (&records)[N], const RecordLayout *const (&layouts)[N])
 {
     for (size_t i = 0; i < N; ++i)
         records[i] = QByteArray(layouts[i]->size(), '\0');

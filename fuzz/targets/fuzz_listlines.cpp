@@ -26,16 +26,31 @@ QString typedText(Fuzz::Input &in)
 QString plainSearchLine(const Record &c)
 {
     using namespace ClientRecord;
-    return LineBuilder().padded(c.text(Nome), 28).label(u"  Cel. ").padded(c.text(Cel), 15)
-        .label(u"  Taglia: ").padded(c.text(Taglia), 18).label(u"  Sarto: ").padded(c.text(Sarto), 24)
-        .label(u"  Note: ").free(c.text(Note)).line();
+    return LineBuilder()
+        .padded(c.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(c.text(Cel), 15)
+        .label(u"  Taglia: ")
+        .padded(c.text(Taglia), 18)
+        .label(u"  Sarto: ")
+        .padded(c.text(Sarto), 24)
+        .label(u"  Note: ")
+        .free(c.text(Note))
+        .line();
 }
 
 QString plainPendingIssuesLine(const Record &c)
 {
     using namespace ClientRecord;
-    return LineBuilder().padded(c.text(Nome), 28).label(u"  Cel. ").padded(c.text(Cel), 15)
-        .label(u"  Sarto: ").padded(c.text(Sarto), 20).label(u"  ").free(c.text(Questioni)).line();
+    return LineBuilder()
+        .padded(c.text(Nome), 28)
+        .label(u"  Cel. ")
+        .padded(c.text(Cel), 15)
+        .label(u"  Sarto: ")
+        .padded(c.text(Sarto), 20)
+        .label(u"  ")
+        .free(c.text(Questioni))
+        .line();
 }
 
 // A criterion in use matches when its text, only A-Z folded to a-z on both sides,

@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         row += line.split(QChar(0x1F));
         grid.append(row);
     }
-    static const ExportDescription description{QStringLiteral("F.xls"), QStringLiteral("<x:Name>F</x:Name>"),
-                                               {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), 3}}};
+    static const ExportDescription description{
+        QStringLiteral("F.xls"),
+        QStringLiteral("<x:Name>F</x:Name>"),
+        {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), 3}}};
     const QByteArray file = SpreadsheetExport::fileBytes(description, grid);
 
     // Take away the markup the writer puts around the data rows: nothing of it may be left.

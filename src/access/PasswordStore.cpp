@@ -54,11 +54,11 @@ bool sameName(QByteArrayView bytes, QStringView name)
 // The file split into lines, each with its own line ending, so that writing one
 // key puts every other byte back exactly as it was.
 struct IniLines {
-    QByteArrayList lines;        // content without the line ending
-    QByteArrayList endings;      // "\r\n", "\n", "\r" or "" for a last line without one
-    qsizetype sectionLine = -1;  // the first "[Accesso]" line
-    qsizetype sectionEnd = -1;   // one past its last non-blank line
-    qsizetype keyLine = -1;      // the first "Valore=" line inside it
+    QByteArrayList lines; // content without the line ending
+    QByteArrayList endings; // "\r\n", "\n", "\r" or "" for a last line without one
+    qsizetype sectionLine = -1; // the first "[Accesso]" line
+    qsizetype sectionEnd = -1; // one past its last non-blank line
+    qsizetype keyLine = -1; // the first "Valore=" line inside it
 };
 
 IniLines parse(const QByteArray &bytes)
@@ -88,7 +88,8 @@ IniLines parse(const QByteArray &bytes)
             if (inSection)
                 break;
             const qsizetype close = line.indexOf(']');
-            if (close > 0 && ini.sectionLine < 0 && sameName(QByteArrayView(line).sliced(1, close - 1), PasswordStore::sectionName)) {
+            if (close > 0 && ini.sectionLine < 0
+                && sameName(QByteArrayView(line).sliced(1, close - 1), PasswordStore::sectionName)) {
                 inSection = true;
                 ini.sectionLine = i;
                 ini.sectionEnd = i + 1;
@@ -282,7 +283,8 @@ void PasswordStore::writeValue(const QString &value)
     bool restored;
     if (exists) {
         DurableFile old(filePath());
-        restored = old.open(QIODevice::WriteOnly) && old.write(bytes) == bytes.size() && (old.commit() || old.replaced());
+        restored = old.open(QIODevice::WriteOnly) && old.write(bytes) == bytes.size()
+            && (old.commit() || old.replaced());
     } else {
         restored = DurableFiles::remove(filePath());
     }
@@ -317,7 +319,7 @@ bool PasswordStore::matches(const QString &typed)
     if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !argon2Costs(stored, &memoryKiB, &passes)
         || crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
-               < 0)
+            < 0)
         throw CryptError("the stored password hash is not readable");
     if (memoryKiB > maxMemoryKiB || passes > maxPasses)
         return false;

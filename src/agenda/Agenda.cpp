@@ -79,7 +79,8 @@ void TfrmAgenda::buildLayout()
 
     // Left column: instructions, the calendar and its two buttons, the archive box.
     placePicture(panContainer, "imgIstruzioni", QRect(leftColumn, 14, leftWidth, 96));
-    QFrame *calendarBox = Screen::styledFrame(panContainer, QStringLiteral("shpCalendario"), QRect(leftColumn, 118, leftWidth, 236), QStringLiteral("#D6DCE1"), 8);
+    QFrame *calendarBox = Screen::styledFrame(panContainer, QStringLiteral("shpCalendario"),
+                                              QRect(leftColumn, 118, leftWidth, 236), QStringLiteral("#D6DCE1"), 8);
     calAppuntamenti = new QCalendarWidget(calendarBox);
     calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
     calAppuntamenti->setGeometry(6, 6, leftWidth - 12, 224);
@@ -95,25 +96,38 @@ void TfrmAgenda::buildLayout()
         const QDate first(year, month, 1);
         calAppuntamenti->setSelectedDate(first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
     });
-    auto *btnGiorno = placeButton(panContainer, "btnGiorno", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnGiorno")), QRect(leftColumn, 362, 128, 44));
+    auto *btnGiorno = placeButton(panContainer, "btnGiorno",
+                                  Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnGiorno")),
+                                  QRect(leftColumn, 362, 128, 44));
     connect(btnGiorno, &PictureButton::clicked, this, &TfrmAgenda::btnGiornoClick);
-    auto *btnMese = placeButton(panContainer, "btnMese", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnMese")), QRect(leftColumn + leftWidth - 128, 362, 128, 44));
+    auto *btnMese = placeButton(panContainer, "btnMese",
+                                Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnMese")),
+                                QRect(leftColumn + leftWidth - 128, 362, 128, 44));
     connect(btnMese, &PictureButton::clicked, this, &TfrmAgenda::btnMeseClick);
-    QFrame *archiveBox = Screen::styledFrame(panContainer, QStringLiteral("shpArchivio"), QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"), 8);
-    auto *appApriArchivio = placeButton(archiveBox, "appApriArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("appApriArchivio")), QRect((leftWidth - 96) / 2, 12, 96, 96));
+    QFrame *archiveBox = Screen::styledFrame(panContainer, QStringLiteral("shpArchivio"),
+                                             QRect(leftColumn, 416, leftWidth, 178), QStringLiteral("#FFFFFF"), 8);
+    auto *appApriArchivio = placeButton(
+        archiveBox, "appApriArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("appApriArchivio")),
+        QRect((leftWidth - 96) / 2, 12, 96, 96));
     connect(appApriArchivio, &PictureButton::clicked, this, &TfrmAgenda::btnArchivioClick);
-    auto *btnArchivio = placeButton(archiveBox, "btnArchivio", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnArchivio")), QRect(16, 120, leftWidth - 32, 44));
+    auto *btnArchivio = placeButton(archiveBox, "btnArchivio",
+                                    Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnArchivio")),
+                                    QRect(16, 120, leftWidth - 32, 44));
     connect(btnArchivio, &PictureButton::clicked, this, &TfrmAgenda::btnArchivioClick);
 
     // Right area: title, then the notice pictures, the WhatsApp icon and the list.
-    QFrame *titleBand = Screen::styledFrame(panContainer, QStringLiteral("shpTitolo"), QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"), 8);
+    QFrame *titleBand = Screen::styledFrame(panContainer, QStringLiteral("shpTitolo"),
+                                            QRect(rightArea, 14, rightWidth, 74), QStringLiteral("#FFFFFF"), 8);
     placePicture(titleBand, "imgTitolo", QRect(12, 6, rightWidth - 24, 62));
-    QFrame *listBox = Screen::styledFrame(panContainer, QStringLiteral("shpElenco"), QRect(rightArea, 96, rightWidth, 498), QStringLiteral("#FFFFFF"), 8);
+    QFrame *listBox = Screen::styledFrame(panContainer, QStringLiteral("shpElenco"),
+                                          QRect(rightArea, 96, rightWidth, 498), QStringLiteral("#FFFFFF"), 8);
     imgPresenti = placePicture(listBox, "imgPresenti", QRect(6, 10, 271, 215));
     imgAssenti = placePicture(listBox, "imgAssenti", QRect(6, 10, 271, 215));
     imgAppuntamentiSI = placePicture(listBox, "imgAppuntamentiSI", QRect(289, 10, 311, 215));
     imgAppuntamentiNO = placePicture(listBox, "imgAppuntamentiNO", QRect(289, 10, 311, 215));
-    auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnWhatsApp")), QRect(rightWidth - 64 - 14, 161, 64, 64));
+    auto *btnWhatsApp = placeButton(listBox, "btnWhatsApp",
+                                    Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnWhatsApp")),
+                                    QRect(rightWidth - 64 - 14, 161, 64, 64));
     connect(btnWhatsApp, &PictureButton::clicked, this, &TfrmAgenda::btnWhatsAppClick);
     Screen::styledFrame(listBox, QStringLiteral("shpOmbra"), QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"));
     lstRecords = new LinesList(listBox, 14);
@@ -121,13 +135,15 @@ void TfrmAgenda::buildLayout()
     lstRecords->setSorted(true);
     lstRecords->setGeometry(6, 240, 682, 192);
     // Tomorrow's appointments with their reminders, in one pass.
-    auto *btnPromemoria = placeButton(listBox, "btnPromemoria", Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnPromemoria")),
+    auto *btnPromemoria = placeButton(listBox, "btnPromemoria",
+                                      Screen::picturePath(QStringLiteral("Agenda"), QStringLiteral("btnPromemoria")),
                                       QRect(rightWidth - 260 - 14, 444, 260, 44));
     btnPromemoria->setToolTip(QStringLiteral("Promemoria di WhatsApp per gli appuntamenti di domani."));
     connect(btnPromemoria, &PictureButton::clicked, this, &TfrmAgenda::btnPromemoriaClick);
 
     // Bottom band: help, print, export, close.
-    QFrame *bottom = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"), QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString());
+    QFrame *bottom = Screen::styledFrame(panContainer, QStringLiteral("shpComandi"),
+                                         QRect(0, bottomTop, panelWidth, panelHeight - bottomTop), QString());
     Screen::setGradient(bottom, Screen::steelBlue, Qt::white);
     const struct {
         const char *name;
@@ -295,12 +311,13 @@ QString TfrmAgenda::helpText()
                        "è stato chiesto un preavviso lungo."),
         QStringLiteral("Gli appuntamenti imminenti sono ordinati per data e ora, qualunque sia l'ordine in cui "
                        "sono stati archiviati. Se non ce ne sono l'elenco resta vuoto."),
-        QStringLiteral("Per inviare un promemoria con WhatsApp selezionare l'appuntamento nell'elenco, premere "
-                       "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio. "
-                       "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
-                       "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
-                       "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
-                       "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
+        QStringLiteral(
+            "Per inviare un promemoria con WhatsApp selezionare l'appuntamento nell'elenco, premere "
+            "l'icona di WhatsApp, controllare i dati del cliente e premere il pulsante di invio. "
+            "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
+            "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
+            "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
+            "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
     };
     return paragraphs.join(Text::paragraphBreak);
 }

@@ -22,11 +22,11 @@ public:
     static inline const QString helpTitle = QStringLiteral("App Agenda Appuntamenti");
     static inline const QString printTitle = QStringLiteral("Riepilogo appuntamenti imminenti");
     static inline const QString soundFile = QStringLiteral("Avviso.mp3");
-    static inline const QString msgEmptyList =
-        QStringLiteral("Invio messaggio di WhatsApp non applicabile: la lista non contiene nessun appuntamento.");
-    static inline const QString msgNoSelection =
-        QStringLiteral("Attenzione: selezionare dall'elenco il cliente a cui si desidera inviare il promemoria "
-                       "dell'appuntamento prima di fare clic sull'icona di WhatsApp.");
+    static inline const QString msgEmptyList = QStringLiteral(
+        "Invio messaggio di WhatsApp non applicabile: la lista non contiene nessun appuntamento.");
+    static inline const QString msgNoSelection = QStringLiteral(
+        "Attenzione: selezionare dall'elenco il cliente a cui si desidera inviare il promemoria "
+        "dell'appuntamento prima di fare clic sull'icona di WhatsApp.");
 
     explicit TfrmAgenda(QWidget *parent = nullptr);
 

@@ -26,7 +26,8 @@ constexpr int stripTop = 484;
 
 } // namespace
 
-AgendaExportScreen::AgendaExportScreen(Selection selection, const QString &name, const QString &caption, QWidget *parent)
+AgendaExportScreen::AgendaExportScreen(Selection selection, const QString &name, const QString &caption,
+                                       QWidget *parent)
     : QDialog(parent)
     , m_selection(selection)
 {
@@ -49,7 +50,8 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
     m_hints->addBackground(this);
     m_hints->addBackground(panel);
 
-    QFrame *top = Screen::styledFrame(panel, QStringLiteral("shpIntestazione"), QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#FFFFFF"));
+    QFrame *top = Screen::styledFrame(panel, QStringLiteral("shpIntestazione"), QRect(0, 0, panelWidth, bandHeight),
+                                      QStringLiteral("#FFFFFF"));
     m_hints->addBackground(top);
     auto *title = new Picture(titlePicture, top);
     title->setObjectName(QStringLiteral("imgTitolo"));
@@ -66,8 +68,10 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
         const char *hint;
         void (AgendaExportScreen::*slot)();
     } commands[] = {
-        {"cmdEsporta", "Clienti_cmdExcel", "Esporta l'archivio in formato Microsoft Excel.", &AgendaExportScreen::cmdEsportaClick},
-        {"cmdGuida", "Clienti_cmdGuida", "Visualizza la pagina della guida sensibile al contesto.", &AgendaExportScreen::cmdGuidaClick},
+        {"cmdEsporta", "Clienti_cmdExcel", "Esporta l'archivio in formato Microsoft Excel.",
+         &AgendaExportScreen::cmdEsportaClick},
+        {"cmdGuida", "Clienti_cmdGuida", "Visualizza la pagina della guida sensibile al contesto.",
+         &AgendaExportScreen::cmdGuidaClick},
         {"cmdEsci", "Clienti_cmdEsci", "Esci da questo ambiente di lavoro.", &AgendaExportScreen::cmdEsciClick},
     };
     int x = panelWidth - 3 * 43 - 8;
@@ -91,7 +95,9 @@ void AgendaExportScreen::buildLayout(const QString &titlePicture)
     for (QWidget *surface : m_grid->hoverSurfaces())
         m_hints->addBackground(surface);
 
-    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"), QRect(0, stripTop, panelWidth, panelHeight - stripTop), QStringLiteral("#6A5ACD"));
+    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"),
+                                        QRect(0, stripTop, panelWidth, panelHeight - stripTop),
+                                        QStringLiteral("#6A5ACD"));
     m_hints->addBackground(strip);
     m_panInfo->setParent(strip);
     m_panInfo->setObjectName(QStringLiteral("panInfo"));

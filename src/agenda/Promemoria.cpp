@@ -93,14 +93,16 @@ void TfrmPromemoria::buildLayout()
     auto *band = new QFrame(this);
     band->setObjectName(QStringLiteral("shpTitolo"));
     band->setGeometry(10, 10, 842, 56);
-    band->setStyleSheet(QStringLiteral("QFrame#shpTitolo { background-color: #FFFFFF; border: none; border-radius: 8px; }"));
+    band->setStyleSheet(
+        QStringLiteral("QFrame#shpTitolo { background-color: #FFFFFF; border: none; border-radius: 8px; }"));
     lblTitolo = new QLabel(band);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setGeometry(12, 4, 818, 28);
     lblTitolo->setAlignment(Qt::AlignCenter);
     lblTitolo->setFont(Screen::font(14, true));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { color: #4682B4; }"));
-    auto *hint = new QLabel(QStringLiteral("Premere Invia: WhatsApp Web si apre con il promemoria pronto, da inviare al cliente."), band);
+    auto *hint = new QLabel(
+        QStringLiteral("Premere Invia: WhatsApp Web si apre con il promemoria pronto, da inviare al cliente."), band);
     hint->setObjectName(QStringLiteral("lblIstruzioni"));
     hint->setGeometry(12, 32, 818, 20);
     hint->setAlignment(Qt::AlignCenter);
@@ -110,8 +112,9 @@ void TfrmPromemoria::buildLayout()
     grdPromemoria = new QTableWidget(0, ColumnCount, this);
     grdPromemoria->setObjectName(QStringLiteral("grdPromemoria"));
     grdPromemoria->setGeometry(10, 76, 842, 420);
-    grdPromemoria->setHorizontalHeaderLabels({QStringLiteral("Ora"), QStringLiteral("Cliente"), QStringLiteral("Cellulare"),
-                                              QStringLiteral("Servizi richiesti"), QStringLiteral("Promemoria"), QString()});
+    grdPromemoria->setHorizontalHeaderLabels({QStringLiteral("Ora"), QStringLiteral("Cliente"),
+                                              QStringLiteral("Cellulare"), QStringLiteral("Servizi richiesti"),
+                                              QStringLiteral("Promemoria"), QString()});
     grdPromemoria->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPromemoria->setSelectionMode(QAbstractItemView::NoSelection);
     grdPromemoria->setFocusPolicy(Qt::NoFocus);
@@ -132,7 +135,8 @@ void TfrmPromemoria::buildLayout()
     lblVuoto->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background: transparent; }"));
     lblVuoto->hide();
 
-    btnChiudi = Screen::makeButton(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(10, 516, 110, 32));
+    btnChiudi = Screen::makeButton(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                                   QRect(10, 516, 110, 32));
     lblConta = Screen::makeLabel(this, QString(), QRect(130, 516, 602, 32), Qt::AlignCenter);
     lblConta->setObjectName(QStringLiteral("lblConta"));
     lblConta->setFont(Screen::font(10, true));
@@ -169,7 +173,8 @@ void TfrmPromemoria::load()
         } else {
             auto *send = new QPushButton(QStringLiteral("Invia"));
             send->setObjectName(QStringLiteral("btnInvia%1").arg(row + 1));
-            send->setToolTip(QStringLiteral("Apre WhatsApp Web con il promemoria per ") + a.contatto + QLatin1Char('.'));
+            send->setToolTip(QStringLiteral("Apre WhatsApp Web con il promemoria per ") + a.contatto
+                             + QLatin1Char('.'));
             send->setAutoDefault(false);
             connect(send, &QPushButton::clicked, this, [this, row] { btnInviaClick(row); });
             grdPromemoria->setCellWidget(row, ColInvia, send);

@@ -56,8 +56,10 @@ void TfrmWhatsApp_Message::buildLayout()
     panel->setObjectName(QStringLiteral("panContainer"));
     panel->setGeometry(15, 12, panelWidth, 380);
 
-    QFrame *when = Screen::styledFrame(panel, QStringLiteral("shpAppuntamento"), QRect(0, 0, panelWidth, bandHeight), QStringLiteral("#D7E5F1"), 6);
-    auto *heading1 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione1")), when);
+    QFrame *when = Screen::styledFrame(panel, QStringLiteral("shpAppuntamento"), QRect(0, 0, panelWidth, bandHeight),
+                                       QStringLiteral("#D7E5F1"), 6);
+    auto *heading1 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione1")),
+                                 when);
     heading1->setObjectName(QStringLiteral("imgIntestazione1"));
     heading1->setGeometry(10, 6, panelWidth - 20, 32);
     txtData = field(when, "txtData", "Data appuntamento:", "imgCalendario", 78, 200);
@@ -65,14 +67,18 @@ void TfrmWhatsApp_Message::buildLayout()
     txtData->setAlignment(Qt::AlignCenter);
     txtOra->setAlignment(Qt::AlignCenter);
 
-    QFrame *who = Screen::styledFrame(panel, QStringLiteral("shpCliente"), QRect(0, bandHeight + 8, panelWidth, bandHeight), QStringLiteral("#D7E5F1"), 6);
-    auto *heading2 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione2")), who);
+    QFrame *who = Screen::styledFrame(panel, QStringLiteral("shpCliente"),
+                                      QRect(0, bandHeight + 8, panelWidth, bandHeight), QStringLiteral("#D7E5F1"), 6);
+    auto *heading2 = new Picture(Screen::picturePath(QStringLiteral("WhatsApp"), QStringLiteral("imgIntestazione2")),
+                                 who);
     heading2->setObjectName(QStringLiteral("imgIntestazione2"));
     heading2->setGeometry(10, 6, panelWidth - 20, 32);
     txtContatto = field(who, "txtContatto", "Cognome e nome:", "imgCliente", 78, 300);
     txtCel = field(who, "txtCel", "Cellulare:", nullptr, 392, 210);
 
-    QFrame *send = Screen::styledFrame(panel, QStringLiteral("shpInvio"), QRect(0, 2 * bandHeight + 16, panelWidth, 380 - 2 * bandHeight - 16), QStringLiteral("#FFFFFF"), 6);
+    QFrame *send = Screen::styledFrame(panel, QStringLiteral("shpInvio"),
+                                       QRect(0, 2 * bandHeight + 16, panelWidth, 380 - 2 * bandHeight - 16),
+                                       QStringLiteral("#FFFFFF"), 6);
     btnWhatsApp = new PictureButton(send);
     btnWhatsApp->setObjectName(QStringLiteral("btnWhatsApp"));
     btnWhatsApp->setGeometry((panelWidth - 240) / 2, (send->height() - 64) / 2, 240, 64);
@@ -86,7 +92,8 @@ void TfrmWhatsApp_Message::buildLayout()
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmWhatsApp_Message::btnChiudiClick);
 }
 
-void TfrmWhatsApp_Message::setAppointment(const QString &data, const QString &ora, const QString &contatto, const QString &cel)
+void TfrmWhatsApp_Message::setAppointment(const QString &data, const QString &ora, const QString &contatto,
+                                          const QString &cel)
 {
     txtData->setText(Text::trimmed(data));
     txtOra->setText(Text::trimmed(ora));
@@ -96,7 +103,8 @@ void TfrmWhatsApp_Message::setAppointment(const QString &data, const QString &or
 
 QUrl TfrmWhatsApp_Message::reminderAddress(const QString &cel, const QString &ora, const QString &data)
 {
-    const QString text = QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore ")
+    const QString text = QStringLiteral(
+                             "Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore ")
         + Text::trimmed(ora) + QStringLiteral(" del giorno ") + Text::trimmed(data);
     // Built from its parts, so nothing in the number or the text can end or add a query item.
     return Shell::webAddress(AppointmentRules::whatsAppSendPage,

@@ -31,14 +31,12 @@
 #include "validators/Iban.h"
 #include "validators/PartitaIVA.h"
 
-
 #include <QPointer>
 
 #include <array>
 
 namespace {
-template<typename T>
-QWidget *make()
+template<typename T> QWidget *make()
 {
     return new T(nullptr);
 }
@@ -120,12 +118,30 @@ void destroyAll()
     made.fill(nullptr);
 }
 
-TfrmPassword *password() { return static_cast<TfrmPassword *>(screen(Login)); }
-TfrmAvvio *avvio() { return static_cast<TfrmAvvio *>(screen(Launcher)); }
-TfrmCambiaPassword *cambiaPassword() { return static_cast<TfrmCambiaPassword *>(screen(ChangePassword)); }
-TfrmClienti *clienti() { return static_cast<TfrmClienti *>(screen(ClientCard)); }
-TfrmAgenda *agenda() { return static_cast<TfrmAgenda *>(screen(Agenda)); }
-TfrmArchivio_Scadenze *archivioScadenze() { return static_cast<TfrmArchivio_Scadenze *>(screen(AppointmentCard)); }
+TfrmPassword *password()
+{
+    return static_cast<TfrmPassword *>(screen(Login));
+}
+TfrmAvvio *avvio()
+{
+    return static_cast<TfrmAvvio *>(screen(Launcher));
+}
+TfrmCambiaPassword *cambiaPassword()
+{
+    return static_cast<TfrmCambiaPassword *>(screen(ChangePassword));
+}
+TfrmClienti *clienti()
+{
+    return static_cast<TfrmClienti *>(screen(ClientCard));
+}
+TfrmAgenda *agenda()
+{
+    return static_cast<TfrmAgenda *>(screen(Agenda));
+}
+TfrmArchivio_Scadenze *archivioScadenze()
+{
+    return static_cast<TfrmArchivio_Scadenze *>(screen(AppointmentCard));
+}
 
 QList<QWidget *> all()
 {

@@ -15,9 +15,9 @@ class QWidget;
 // kept until the end, so the login window is painted without waiting for screens the
 // user may never open. The six long-lived ones are shown and hidden through these.
 namespace Screens {
-void start();       // the list in use: the login screen is made now, the main window
-void createAll();   // every screen not made yet, in the fixed order
-void destroyAll();  // latest made first; the accessors then give null until start()
+void start(); // the list in use: the login screen is made now, the main window
+void createAll(); // every screen not made yet, in the fixed order
+void destroyAll(); // latest made first; the accessors then give null until start()
 TfrmPassword *password();
 TfrmAvvio *avvio();
 TfrmCambiaPassword *cambiaPassword();

@@ -115,8 +115,8 @@ QString ShopFolder::choose(const QString &proposed, QWidget *parent)
     txtCartella->setGeometry(20, 104, 410, 28);
     QPushButton *cmdScegli = Screen::makeButton(&dialog, QStringLiteral("cmdScegli"), QStringLiteral("Scegli..."),
                                                 QRect(440, 102, 100, 32));
-    QPushButton *cmdUsa = Screen::makeButton(&dialog, QStringLiteral("cmdUsa"),
-                                             QStringLiteral("Usa questa cartella"), QRect(250, 180, 180, 32));
+    QPushButton *cmdUsa = Screen::makeButton(&dialog, QStringLiteral("cmdUsa"), QStringLiteral("Usa questa cartella"),
+                                             QRect(250, 180, 180, 32));
     QPushButton *cmdEsci = Screen::makeButton(&dialog, QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
                                               QRect(440, 180, 100, 32));
     QString prepared;

@@ -28,9 +28,9 @@ public:
     ~AppointmentArchive();
 
     qint64 count();
-    Record read(qint64 position);                      // 1 <= position <= count
+    Record read(qint64 position); // 1 <= position <= count
     void saveOver(qint64 position, const Record &appointment);
-    qint64 append(const Record &appointment);          // the new record's position
+    qint64 append(const Record &appointment); // the new record's position
 
     // The walk, without copying: the next record's stored bytes (AppointmentRecord::Size
     // of them), valid until the next call, or nullptr after the last; walkPosition() is
@@ -44,8 +44,7 @@ public:
     // The card's save: over record `shown` (> 0) or appended (0). `onBound` is given the
     // record's position as soon as it is safe, before the archive is closed, so a failing
     // close never makes the next save append the same appointment again.
-    template<typename OnBound>
-    static qint64 save(const Record &appointment, qint64 shown, OnBound &&onBound);
+    template<typename OnBound> static qint64 save(const Record &appointment, qint64 shown, OnBound &&onBound);
 
     // The card's browsing buttons: where a move leads and the record it lands on.
     struct Browsed {
@@ -64,8 +63,7 @@ private:
     std::unique_ptr<RecordStore> m_store;
 };
 
-template<typename OnBound>
-qint64 AppointmentArchive::save(const Record &appointment, qint64 shown, OnBound &&onBound)
+template<typename OnBound> qint64 AppointmentArchive::save(const Record &appointment, qint64 shown, OnBound &&onBound)
 {
     AppointmentArchive archive;
     const qint64 position = shown > 0 ? (archive.saveOver(shown, appointment), shown) : archive.append(appointment);

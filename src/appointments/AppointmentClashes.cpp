@@ -40,6 +40,6 @@ std::optional<AppointmentClashes::Clash> AppointmentClashes::find(const Record &
 QString AppointmentClashes::question(const Clash &clash)
 {
     return QStringLiteral("Attenzione: il ") + clash.date + QStringLiteral(" alle ") + clash.time
-        + QStringLiteral(" è già fissato un appuntamento con ") + clash.contact + QStringLiteral(" (")
-        + clash.services + QStringLiteral("). Salvare comunque?");
+        + QStringLiteral(" è già fissato un appuntamento con ") + clash.contact + QStringLiteral(" (") + clash.services
+        + QStringLiteral("). Salvare comunque?");
 }

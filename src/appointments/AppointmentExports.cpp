@@ -72,9 +72,8 @@ const QList<Column> &dayAndMonthColumns()
 
 ExportDescription describe(const char *fileName, const char *worksheet, const QList<Column> &columns)
 {
-    ExportDescription d{QString::fromLatin1(fileName),
-                        QStringLiteral("<x:Name>") + utf8(worksheet) + QStringLiteral("</x:Name>"),
-                        {}};
+    ExportDescription d{
+        QString::fromLatin1(fileName), QStringLiteral("<x:Name>") + utf8(worksheet) + QStringLiteral("</x:Name>"), {}};
     for (const Column &c : columns)
         d.columns.append({c.header, c.fileWidth});
     return d;
@@ -176,14 +175,14 @@ const QList<Column> &AppointmentExports::columns(Export which)
 
 const ExportDescription &AppointmentExports::description(Export which)
 {
-    static const ExportDescription archive =
-        describe("Riepilogo_Appuntamenti.xls", "Riepilogo Appuntamenti", archiveColumns());
-    static const ExportDescription imminent =
-        describe("Appuntamenti_Imminenti.xls", "Appuntamenti imminenti", imminentColumns());
-    static const ExportDescription day =
-        describe("Appuntamenti_Giornalieri.xls", "Appuntamenti del giorno", dayAndMonthColumns());
-    static const ExportDescription month =
-        describe("Appuntamenti_Mensili.xls", "Appuntamenti del mese", dayAndMonthColumns());
+    static const ExportDescription archive = describe("Riepilogo_Appuntamenti.xls", "Riepilogo Appuntamenti",
+                                                      archiveColumns());
+    static const ExportDescription imminent = describe("Appuntamenti_Imminenti.xls", "Appuntamenti imminenti",
+                                                       imminentColumns());
+    static const ExportDescription day = describe("Appuntamenti_Giornalieri.xls", "Appuntamenti del giorno",
+                                                  dayAndMonthColumns());
+    static const ExportDescription month = describe("Appuntamenti_Mensili.xls", "Appuntamenti del mese",
+                                                    dayAndMonthColumns());
     switch (which) {
     case Export::Archive:
         return archive;

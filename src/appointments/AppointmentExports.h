@@ -12,10 +12,10 @@
 // table of columns that gives both the screen's grid and the file.
 namespace AppointmentExports {
 enum class Export {
-    Archive,  // the whole archive: Riepilogo_Appuntamenti.xls, 13 columns
+    Archive, // the whole archive: Riepilogo_Appuntamenti.xls, 13 columns
     Imminent, // the agenda's imminent appointments: Appuntamenti_Imminenti.xls, 14 columns
-    Day,      // the chosen day's: Appuntamenti_Giornalieri.xls, 14 columns
-    Month,    // the chosen month's: Appuntamenti_Mensili.xls, 14 columns
+    Day, // the chosen day's: Appuntamenti_Giornalieri.xls, 14 columns
+    Month, // the chosen month's: Appuntamenti_Mensili.xls, 14 columns
 };
 
 // A grid column after "N.", in order: the record field it shows (or the sort key), its

@@ -21,7 +21,10 @@ using namespace AppointmentRecord;
 namespace {
 using StoredFields::Span;
 
-const char16_t *codePageChars() { return StoredFields::codePage(); }
+const char16_t *codePageChars()
+{
+    return StoredFields::codePage();
+}
 
 Span trimmedField(const char *record, Field field)
 {
@@ -34,8 +37,14 @@ bool fieldIs(const char *record, Field field, QLatin1StringView text)
     return s.size == text.size() && std::equal(s.begin, s.begin + s.size, reinterpret_cast<const uchar *>(text.data()));
 }
 
-bool isDoneBytes(const char *record) { return fieldIs(record, Ottemperata, QLatin1StringView("S\xEC")); }
-bool isNotDoneBytes(const char *record) { return fieldIs(record, Ottemperata, QLatin1StringView("No")); }
+bool isDoneBytes(const char *record)
+{
+    return fieldIs(record, Ottemperata, QLatin1StringView("S\xEC"));
+}
+bool isNotDoneBytes(const char *record)
+{
+    return fieldIs(record, Ottemperata, QLatin1StringView("No"));
+}
 
 QString spanText(Span s)
 {
@@ -56,7 +65,10 @@ bool isExpiredDate(Span date, const QDate &today)
 class ExpiredDates
 {
 public:
-    explicit ExpiredDates(const QDate &today) : m_today(today) {}
+    explicit ExpiredDates(const QDate &today)
+        : m_today(today)
+    {
+    }
     bool expired(Span date)
     {
         const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char *>(date.begin), date.size);
@@ -95,8 +107,7 @@ constexpr Label mobileLabel{u"  Cel. ", "  Cel. "};
 constexpr Label amountLabel{u"  Importo: \u20AC ", "  Importo: \x80 "};
 
 // The summaries' and the search's line, into either output (StoredFields.h).
-template<typename Out>
-void writeLine(const char *record, Out &out)
+template<typename Out> void writeLine(const char *record, Out &out)
 {
     out.label(dateLabel);
     out.column(trimmedField(record, Data), 10);
@@ -134,8 +145,7 @@ quint64 lineKey(const char *record)
 
 // Walks the archive and keeps the lines of the records `take` accepts, each with the
 // record it brings into the card.
-template<typename Take>
-AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
+template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
 {
     AppointmentRules::Lines result;
     LineOwners owners;

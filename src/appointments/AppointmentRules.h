@@ -14,9 +14,9 @@
 // and how the search matches its criteria.
 namespace AppointmentRules {
 enum class Status {
-    ToDo,    // done flag "No", whatever the date
+    ToDo, // done flag "No", whatever the date
     Expired, // done flag "No" and the day strictly before today
-    Done,    // done flag "Sì"
+    Done, // done flag "Sì"
 };
 
 // The done flag compared exactly, blanks at both ends ignored; any other value is neither.
@@ -53,7 +53,7 @@ QString line(const Record &appointment);
 // when no record has that line. Throws ArchiveError.
 enum class LineKind {
     Summary, // the summaries and the search (line above)
-    Agenda,  // Imminent::agendaLine
+    Agenda, // Imminent::agendaLine
 };
 std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind);
 

@@ -61,7 +61,8 @@ AppointmentSummary::AppointmentSummary(AppointmentRules::Status status, const QS
 
     lstRecords = new LinesList(this);
     lstRecords->setGeometry(10, 100, 842, 376);
-    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"), this);
+    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"),
+                                     this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
     lblIstruzioni->setGeometry(10, 480, 842, 22);
     lblIstruzioni->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));

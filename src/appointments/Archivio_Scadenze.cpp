@@ -47,13 +47,20 @@
 using namespace AppointmentRecord;
 
 namespace {
-const QString msgDateRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
-const QString msgNoticeRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i giorni di preavviso rispetto alla data dell'appuntamento.");
-const QString msgServicesRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i servizi richiesti dal cliente.");
-const QString msgClientRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
-const QString msgMobileRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
-const QString msgWhatsAppDate = QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare la data.");
-const QString msgWhatsAppMobile = QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare il suo numero di cellulare.");
+const QString msgDateRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
+const QString msgNoticeRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare i giorni di preavviso rispetto alla data dell'appuntamento.");
+const QString msgServicesRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare i servizi richiesti dal cliente.");
+const QString msgClientRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
+const QString msgMobileRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
+const QString msgWhatsAppDate = QStringLiteral(
+    "Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare la data.");
+const QString msgWhatsAppMobile = QStringLiteral(
+    "Attenzione: per inviare la conferma dell'appuntamento al cliente tramite WhatsApp è necessario indicare il suo numero di cellulare.");
 
 constexpr int panelWidth = 994;
 constexpr int panelHeight = 692;
@@ -89,9 +96,9 @@ const FieldPlace fieldPlaces[] = {
 
 struct Command {
     const char *name;
-    const char *words;   // UTF-8, beside the picture
+    const char *words; // UTF-8, beside the picture
     const char *picture; // resource file
-    const char *hint;    // UTF-8
+    const char *hint; // UTF-8
     void (TfrmArchivio_Scadenze::*slot)();
 };
 
@@ -116,7 +123,12 @@ QStringList twoDigitValues(int count)
 class ListFieldKeys : public QObject
 {
 public:
-    ListFieldKeys(QComboBox *field, QWidget *next) : QObject(field), m_next(next) { field->installEventFilter(this); }
+    ListFieldKeys(QComboBox *field, QWidget *next)
+        : QObject(field)
+        , m_next(next)
+    {
+        field->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -148,7 +160,9 @@ private:
 class OneClickList : public QObject
 {
 public:
-    explicit OneClickList(QComboBox *field) : QObject(field), m_field(field)
+    explicit OneClickList(QComboBox *field)
+        : QObject(field)
+        , m_field(field)
     {
         field->installEventFilter(this);
         field->lineEdit()->installEventFilter(this);
@@ -169,8 +183,7 @@ protected:
             return QObject::eventFilter(watched, event);
         }
         const QRect arrow = arrowRect();
-        if (mouse->button() != Qt::LeftButton
-            || (watched == m_field && arrow.contains(mouse->position().toPoint())))
+        if (mouse->button() != Qt::LeftButton || (watched == m_field && arrow.contains(mouse->position().toPoint())))
             return QObject::eventFilter(watched, event);
         const bool closing = m_closingPress && *m_closingPress == mouse->timestamp();
         m_closingPress.reset();
@@ -296,9 +309,12 @@ QWidget *TfrmArchivio_Scadenze::buildPanel()
 // The date with its picker, the hour and minute lists, the notice days.
 void TfrmArchivio_Scadenze::buildTimeArea(QWidget *panel)
 {
-    QFrame *shpData = Screen::styledFrame(panel, QStringLiteral("shpData"), QRect(10, 68, 330, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
-    QFrame *shpOra = Screen::styledFrame(panel, QStringLiteral("shpOra"), QRect(350, 68, 296, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
-    QFrame *shpAvviso = Screen::styledFrame(panel, QStringLiteral("shpAvviso"), QRect(656, 68, 144, 64), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpData = Screen::styledFrame(panel, QStringLiteral("shpData"), QRect(10, 68, 330, 64),
+                                          QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpOra = Screen::styledFrame(panel, QStringLiteral("shpOra"), QRect(350, 68, 296, 64),
+                                         QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpAvviso = Screen::styledFrame(panel, QStringLiteral("shpAvviso"), QRect(656, 68, 144, 64),
+                                            QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
     for (QFrame *f : {shpData, shpOra, shpAvviso})
         m_hints->addBackground(f);
     auto *impData = new PictureButton(panel);
@@ -334,7 +350,6 @@ void TfrmArchivio_Scadenze::buildTimeArea(QWidget *panel)
     lblOra = new QLabel(panel);
     lblOra->setObjectName(QStringLiteral("lblOra"));
     lblOra->hide();
-
 }
 
 // Section strips, the notes strip, the instructions and the done box.
@@ -346,21 +361,23 @@ void TfrmArchivio_Scadenze::buildSections(QWidget *panel)
     auto *imgSezione2 = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgCliente")), panel);
     imgSezione2->setObjectName(QStringLiteral("imgCliente"));
     imgSezione2->setGeometry(10, 284, 790, 24);
-    QFrame *shpNote = Screen::styledFrame(panel, QStringLiteral("shpNote"), QRect(10, 426, 790, 66), QStringLiteral("#F0F8FF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpNote = Screen::styledFrame(panel, QStringLiteral("shpNote"), QRect(10, 426, 790, 66),
+                                          QStringLiteral("#F0F8FF"), 6, QStringLiteral("1px solid #B0C4DE"));
     auto *imgIstruzioni = new Picture(Screen::picturePath(QStringLiteral("Scadenze_imgIstruzioni")), panel);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setGeometry(10, 504, 500, 150);
-    QFrame *shpAssolto = Screen::styledFrame(panel, QStringLiteral("shpAssolto"), QRect(520, 560, 280, 52), QStringLiteral("#F4A460"), 6, QStringLiteral("1px solid #B0C4DE"));
-    for (QWidget *w : {static_cast<QWidget *>(imgSezione1), static_cast<QWidget *>(imgSezione2),
-                       static_cast<QWidget *>(shpNote), static_cast<QWidget *>(imgIstruzioni),
-                       static_cast<QWidget *>(shpAssolto)})
+    QFrame *shpAssolto = Screen::styledFrame(panel, QStringLiteral("shpAssolto"), QRect(520, 560, 280, 52),
+                                             QStringLiteral("#F4A460"), 6, QStringLiteral("1px solid #B0C4DE"));
+    for (QWidget *w :
+         {static_cast<QWidget *>(imgSezione1), static_cast<QWidget *>(imgSezione2), static_cast<QWidget *>(shpNote),
+          static_cast<QWidget *>(imgIstruzioni), static_cast<QWidget *>(shpAssolto)})
         m_hints->addBackground(w);
     chkOttemperata = new QCheckBox(QStringLiteral("Impegno assolto"), shpAssolto);
     chkOttemperata->setObjectName(QStringLiteral("chkOttemperata"));
     chkOttemperata->setGeometry(20, 12, 250, 28);
     chkOttemperata->setFont(Screen::font(12, true));
-    m_hints->addHint(chkOttemperata, QStringLiteral("Spunta questa casella per indicare che l'impegno è stato assolto."));
-
+    m_hints->addHint(chkOttemperata,
+                     QStringLiteral("Spunta questa casella per indicare che l'impegno è stato assolto."));
 }
 
 // The text fields under their captions, and the pictures beside the client's fields.
@@ -373,7 +390,7 @@ void TfrmArchivio_Scadenze::buildFields(QWidget *panel)
         field->setGeometry(place.left, place.top, place.width, fieldHeight);
         field->setFont(Screen::font(12, true));
         QLabel *label = captionLabel(panel, QString::fromUtf8(place.caption), place.left, place.top - captionHeight - 2,
-                                place.captionWidth ? place.captionWidth : place.width);
+                                     place.captionWidth ? place.captionWidth : place.width);
         label->setObjectName(QStringLiteral("lbl") + AppointmentRecord::layout().field(place.field).name);
         m_fields[place.field] = field;
     }
@@ -406,13 +423,14 @@ void TfrmArchivio_Scadenze::buildFields(QWidget *panel)
         m_hints->addHint(button, QString::fromUtf8(b.hint));
         connect(button, &PictureButton::clicked, this, b.slot);
     }
-
 }
 
 // The white column of commands along the right edge.
 void TfrmArchivio_Scadenze::buildCommands(QWidget *panel)
 {
-    QFrame *shpComandi = Screen::styledFrame(panel, QStringLiteral("shpComandi"), QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpComandi = Screen::styledFrame(panel, QStringLiteral("shpComandi"),
+                                             QRect(columnLeft, 8, columnWidth, 520), QStringLiteral("#FFFFFF"), 6,
+                                             QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpComandi);
     const Command commands[] = {
         {"cmdNuovo", "Nuovo", "Clienti_cmdNuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
@@ -420,11 +438,14 @@ void TfrmArchivio_Scadenze::buildCommands(QWidget *panel)
         {"cmdDuplica", "Duplica", "Clienti_cmdDuplica",
          "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.",
          &TfrmArchivio_Scadenze::cmdDuplicaClick},
-        {"cmdSalva", "Salva", "Clienti_cmdSalva", "Salva la scheda corrente in archivio.", &TfrmArchivio_Scadenze::cmdSalvaClick},
-        {"cmdTrova", "Trova", "Clienti_cmdTrova", "Trova una scheda in archivio.", &TfrmArchivio_Scadenze::cmdTrovaClick},
-        {"cmdAnteprima", "Anteprima", "Scadenze_cmdAnteprima", "Visualizza l'anteprima di stampa della scheda corrente.",
-         &TfrmArchivio_Scadenze::cmdAnteprimaClick},
-        {"cmdStampa", "Stampa", "Scadenze_cmdStampa", "Stampa la scheda corrente.", &TfrmArchivio_Scadenze::cmdStampaClick},
+        {"cmdSalva", "Salva", "Clienti_cmdSalva", "Salva la scheda corrente in archivio.",
+         &TfrmArchivio_Scadenze::cmdSalvaClick},
+        {"cmdTrova", "Trova", "Clienti_cmdTrova", "Trova una scheda in archivio.",
+         &TfrmArchivio_Scadenze::cmdTrovaClick},
+        {"cmdAnteprima", "Anteprima", "Scadenze_cmdAnteprima",
+         "Visualizza l'anteprima di stampa della scheda corrente.", &TfrmArchivio_Scadenze::cmdAnteprimaClick},
+        {"cmdStampa", "Stampa", "Scadenze_cmdStampa", "Stampa la scheda corrente.",
+         &TfrmArchivio_Scadenze::cmdStampaClick},
         {"cmdAssolti", "Assolti", "Scadenze_cmdAssolti", "Visualizza il riepilogo degli impegni assolti.",
          &TfrmArchivio_Scadenze::cmdAssoltiClick},
         {"cmdDaAssolvere", "Da assolvere", "Scadenze_cmdDaAssolvere",
@@ -434,8 +455,10 @@ void TfrmArchivio_Scadenze::buildCommands(QWidget *panel)
          &TfrmArchivio_Scadenze::cmdScadutiClick},
         {"cmdEsporta", "Esporta archivio", "Clienti_cmdExcel", "Esporta l'archivio in un file di Excel.",
          &TfrmArchivio_Scadenze::cmdEsportaClick},
-        {"cmdGuida", "Guida", "Clienti_cmdGuida", "Visualizza la guida in linea.", &TfrmArchivio_Scadenze::cmdGuidaClick},
-        {"cmdEsci", "Esci", "Clienti_cmdEsci", "Esci da questa schermata di lavoro.", &TfrmArchivio_Scadenze::cmdEsciClick},
+        {"cmdGuida", "Guida", "Clienti_cmdGuida", "Visualizza la guida in linea.",
+         &TfrmArchivio_Scadenze::cmdGuidaClick},
+        {"cmdEsci", "Esci", "Clienti_cmdEsci", "Esci da questa schermata di lavoro.",
+         &TfrmArchivio_Scadenze::cmdEsciClick},
     };
     int y = 8;
     for (const Command &c : commands) {
@@ -449,16 +472,18 @@ void TfrmArchivio_Scadenze::buildCommands(QWidget *panel)
         connect(button, &PictureButton::clicked, this, c.slot);
         y += 42;
     }
-
 }
 
 // The navigation bar under the commands, with the position label.
 void TfrmArchivio_Scadenze::buildNavigation(QWidget *panel)
 {
-    QFrame *shpNavigazione = Screen::styledFrame(panel, QStringLiteral("shpNavigazione"), QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"), 6, QStringLiteral("1px solid #B0C4DE"));
+    QFrame *shpNavigazione = Screen::styledFrame(panel, QStringLiteral("shpNavigazione"),
+                                                 QRect(columnLeft, 538, columnWidth, 44), QStringLiteral("#FFFFFF"), 6,
+                                                 QStringLiteral("1px solid #B0C4DE"));
     m_hints->addBackground(shpNavigazione);
     const Command navigation[] = {
-        {"cmdPrimo", nullptr, "Clienti_cmdPrimo", "Visualizza la prima scheda in archivio.", &TfrmArchivio_Scadenze::cmdPrimoClick},
+        {"cmdPrimo", nullptr, "Clienti_cmdPrimo", "Visualizza la prima scheda in archivio.",
+         &TfrmArchivio_Scadenze::cmdPrimoClick},
         {"cmdIndietro", nullptr, "Clienti_cmdIndietro", "Visualizza la scheda precedente in archivio.",
          &TfrmArchivio_Scadenze::cmdIndietroClick},
         {"cmdAvanti", nullptr, "Clienti_cmdAvanti", "Visualizza la scheda successiva in archivio.",
@@ -480,7 +505,8 @@ void TfrmArchivio_Scadenze::buildNavigation(QWidget *panel)
     lblPosizione->setGeometry(58, 9, 56, 26);
     lblPosizione->setAlignment(Qt::AlignCenter);
     lblPosizione->setFont(Screen::font(10, true));
-    lblPosizione->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
+    lblPosizione->setStyleSheet(QStringLiteral(
+        "QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
     m_hints->addBackground(lblPosizione);
 }
 
@@ -685,7 +711,8 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
         m_fields[Importo]->selectAll();
         return;
     }
-    lblOra->setText(Text::trimmed(txtOreApp->currentText()) + QLatin1Char(':') + Text::trimmed(txtMinutiApp->currentText()));
+    lblOra->setText(Text::trimmed(txtOreApp->currentText()) + QLatin1Char(':')
+                    + Text::trimmed(txtMinutiApp->currentText()));
 
     const bool wasNew = m_position.isNew();
     try {
@@ -693,8 +720,9 @@ void TfrmArchivio_Scadenze::cmdSalvaClick()
         // never makes the next save append the same appointment again.
         const Record card = currentRecord();
         // A slot already taken asks first; No writes nothing.
-        if (const auto clash = AppointmentClashes::find(card, m_position.value());
-            clash && Messages::show(Messages::Kind::Confirmation, AppointmentClashes::question(*clash), this) != Messages::Answer::Yes)
+        if (const auto clash = AppointmentClashes::find(card, m_position.value()); clash
+            && Messages::show(Messages::Kind::Confirmation, AppointmentClashes::question(*clash), this)
+                != Messages::Answer::Yes)
             return;
         AppointmentArchive::save(card, m_position.value(), [this](qint64 position) { bind(position); });
     } catch (const AppointmentArchive::Error &) {
@@ -744,10 +772,22 @@ void TfrmArchivio_Scadenze::browse(BrowseMove move)
     }
 }
 
-void TfrmArchivio_Scadenze::cmdPrimoClick() { browse(BrowseMove::First); }
-void TfrmArchivio_Scadenze::cmdIndietroClick() { browse(BrowseMove::Previous); }
-void TfrmArchivio_Scadenze::cmdAvantiClick() { browse(BrowseMove::Next); }
-void TfrmArchivio_Scadenze::cmdUltimoClick() { browse(BrowseMove::Last); }
+void TfrmArchivio_Scadenze::cmdPrimoClick()
+{
+    browse(BrowseMove::First);
+}
+void TfrmArchivio_Scadenze::cmdIndietroClick()
+{
+    browse(BrowseMove::Previous);
+}
+void TfrmArchivio_Scadenze::cmdAvantiClick()
+{
+    browse(BrowseMove::Next);
+}
+void TfrmArchivio_Scadenze::cmdUltimoClick()
+{
+    browse(BrowseMove::Last);
+}
 
 // ---- companions ----------------------------------------------------------------
 
@@ -813,14 +853,15 @@ void TfrmArchivio_Scadenze::cmdEsciClick()
 
 void TfrmArchivio_Scadenze::impContattoClick()
 {
-    Navigation::openClientSearch(this, Navigation::ClientSearchFor::AppointmentCard, [this](const Record &client, qint64) {
-        const AppointmentRules::ClientContact contact = AppointmentRules::contactOf(client);
-        m_fields[Contatto]->setText(contact.name);
-        m_fields[Tel]->setText(contact.telephone);
-        m_fields[Cel]->setText(contact.mobile);
-        m_fields[Email]->setText(contact.email);
-        m_fields[Luogo]->setText(contact.payment);
-    });
+    Navigation::openClientSearch(
+        this, Navigation::ClientSearchFor::AppointmentCard, [this](const Record &client, qint64) {
+            const AppointmentRules::ClientContact contact = AppointmentRules::contactOf(client);
+            m_fields[Contatto]->setText(contact.name);
+            m_fields[Tel]->setText(contact.telephone);
+            m_fields[Cel]->setText(contact.mobile);
+            m_fields[Email]->setText(contact.email);
+            m_fields[Luogo]->setText(contact.payment);
+        });
 }
 
 void TfrmArchivio_Scadenze::btnEmailClick()
@@ -843,44 +884,55 @@ void TfrmArchivio_Scadenze::btnWhatsAppClick()
     const QString text = AppointmentRules::confirmationText(Text::trimmed(txtOreApp->currentText()),
                                                             Text::trimmed(txtMinutiApp->currentText()),
                                                             Text::trimmed(m_fields[Data]->text()));
-    TMisc::Open(Shell::webAddress(AppointmentRules::whatsAppSendPage,
-                                  {{QStringLiteral("phone"), Text::trimmed(m_fields[Cel]->text())},
-                                   {QStringLiteral("text"), text}}));
+    TMisc::Open(Shell::webAddress(
+        AppointmentRules::whatsAppSendPage,
+        {{QStringLiteral("phone"), Text::trimmed(m_fields[Cel]->text())}, {QStringLiteral("text"), text}}));
 }
 
 QString TfrmArchivio_Scadenze::helpText()
 {
     const QString paragraphs[] = {
-        QStringLiteral("L'app Schedario Appuntamenti registra gli appuntamenti fissati con i clienti della sartoria. Dopo la "
-                       "registrazione, l'agenda elenca gli appuntamenti imminenti e l'intero archivio può essere esportato in "
-                       "ordine di data e ora."),
-        QStringLiteral("Per registrare un nuovo appuntamento premere Nuovo, compilare la scheda e premere Salva. Devono essere "
-                       "indicati almeno la data e l'ora, i giorni di preavviso, il nome del cliente, il numero di cellulare e i "
-                       "servizi richiesti. I dati del cliente possono essere importati dall'archivio anagrafico con il pulsante "
-                       "alla destra del nome. "
-                       "Se nella stessa data e alla stessa ora è già fissato un altro appuntamento non assolto, prima di salvare il "
-                       "programma indica il cliente e i servizi di quell'appuntamento e chiede se salvare comunque: rispondendo "
-                       "No si torna alla scheda e nulla viene salvato."),
-        QStringLiteral("Per ogni giorno si possono registrare quanti appuntamenti si desidera. Ogni scheda contiene la data e "
-                       "l'ora dell'appuntamento, i giorni di preavviso, il sarto, i servizi richiesti e i loro dettagli, il nome, "
-                       "il telefono, il cellulare e l'e-mail del cliente, la modalità di pagamento, l'importo e le note."),
-        QStringLiteral("Il pulsante Duplica riporta in una nuova scheda tutti i dati della scheda corrente tranne la data e l'ora: "
-                       "serve a registrare rapidamente gli appuntamenti che si ripetono."),
-        QStringLiteral("Il pulsante WhatsApp alla destra del numero di cellulare invia al cliente la conferma dell'appuntamento "
-                       "con il giorno e l'ora."),
-        QStringLiteral("Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più criteri "
-                       "contemporaneamente; l'elenco delle schede trovate può essere stampato. Mentre si scrivono i criteri, gli "
-                       "appuntamenti trovati compaiono e si aggiornano da soli sotto i campi, con il loro numero."),
-        QStringLiteral("All'apertura dell'agenda gli appuntamenti imminenti vengono annunciati da un messaggio e da un avviso "
-                       "sonoro."),
-        QStringLiteral("Quando un appuntamento è stato assolto, spuntare la casella Impegno assolto e premere Salva: da quel "
-                       "momento l'appuntamento non compare più tra quelli imminenti."),
-        QStringLiteral("Il pulsante Assolti elenca gli impegni assolti, il pulsante Da assolvere gli impegni ancora da assolvere, "
-                       "sia scaduti che non, e il pulsante Scaduti gli impegni scaduti e non assolti."),
-        QStringLiteral("Per ritrovare una scheda, aprire uno dei riepiloghi o la ricerca e fare doppio clic sulla voce in elenco: "
-                       "la scheda viene richiamata nello schedario."),
-        QStringLiteral("Con i pulsanti Anteprima e Stampa la scheda corrente può essere visualizzata in anteprima o stampata; "
-                       "il pulsante Esporta archivio esporta l'intero archivio degli appuntamenti in un file di Microsoft Excel."),
+        QStringLiteral(
+            "L'app Schedario Appuntamenti registra gli appuntamenti fissati con i clienti della sartoria. Dopo la "
+            "registrazione, l'agenda elenca gli appuntamenti imminenti e l'intero archivio può essere esportato in "
+            "ordine di data e ora."),
+        QStringLiteral(
+            "Per registrare un nuovo appuntamento premere Nuovo, compilare la scheda e premere Salva. Devono essere "
+            "indicati almeno la data e l'ora, i giorni di preavviso, il nome del cliente, il numero di cellulare e i "
+            "servizi richiesti. I dati del cliente possono essere importati dall'archivio anagrafico con il pulsante "
+            "alla destra del nome. "
+            "Se nella stessa data e alla stessa ora è già fissato un altro appuntamento non assolto, prima di salvare il "
+            "programma indica il cliente e i servizi di quell'appuntamento e chiede se salvare comunque: rispondendo "
+            "No si torna alla scheda e nulla viene salvato."),
+        QStringLiteral(
+            "Per ogni giorno si possono registrare quanti appuntamenti si desidera. Ogni scheda contiene la data e "
+            "l'ora dell'appuntamento, i giorni di preavviso, il sarto, i servizi richiesti e i loro dettagli, il nome, "
+            "il telefono, il cellulare e l'e-mail del cliente, la modalità di pagamento, l'importo e le note."),
+        QStringLiteral(
+            "Il pulsante Duplica riporta in una nuova scheda tutti i dati della scheda corrente tranne la data e l'ora: "
+            "serve a registrare rapidamente gli appuntamenti che si ripetono."),
+        QStringLiteral(
+            "Il pulsante WhatsApp alla destra del numero di cellulare invia al cliente la conferma dell'appuntamento "
+            "con il giorno e l'ora."),
+        QStringLiteral(
+            "Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più criteri "
+            "contemporaneamente; l'elenco delle schede trovate può essere stampato. Mentre si scrivono i criteri, gli "
+            "appuntamenti trovati compaiono e si aggiornano da soli sotto i campi, con il loro numero."),
+        QStringLiteral(
+            "All'apertura dell'agenda gli appuntamenti imminenti vengono annunciati da un messaggio e da un avviso "
+            "sonoro."),
+        QStringLiteral(
+            "Quando un appuntamento è stato assolto, spuntare la casella Impegno assolto e premere Salva: da quel "
+            "momento l'appuntamento non compare più tra quelli imminenti."),
+        QStringLiteral(
+            "Il pulsante Assolti elenca gli impegni assolti, il pulsante Da assolvere gli impegni ancora da assolvere, "
+            "sia scaduti che non, e il pulsante Scaduti gli impegni scaduti e non assolti."),
+        QStringLiteral(
+            "Per ritrovare una scheda, aprire uno dei riepiloghi o la ricerca e fare doppio clic sulla voce in elenco: "
+            "la scheda viene richiamata nello schedario."),
+        QStringLiteral(
+            "Con i pulsanti Anteprima e Stampa la scheda corrente può essere visualizzata in anteprima o stampata; "
+            "il pulsante Esporta archivio esporta l'intero archivio degli appuntamenti in un file di Microsoft Excel."),
     };
     QString text;
     for (const QString &p : paragraphs) {

@@ -40,8 +40,8 @@ const QList<PrintedRow> &printedRows()
 }
 }
 
-AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QString &buttonText, const QString &picture,
-                                               QWidget *parent, ShownAppointment card)
+AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QString &buttonText,
+                                               const QString &picture, QWidget *parent, ShownAppointment card)
     : QDialog(parent)
     , m_repDocumento(createTemplate())
     , m_card(std::move(card))
@@ -50,8 +50,8 @@ AppointmentPrintWindow::AppointmentPrintWindow(const QString &caption, const QSt
     Screen::setupCompanion(this, QSize(364, 287), caption);
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 344, 218), QStringLiteral("white"),
-                                            6, QStringLiteral("1px solid #708090"));
+    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 344, 218),
+                                            QStringLiteral("white"), 6, QStringLiteral("1px solid #708090"));
     auto *imgInfo = new Picture(picture, panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 328, 190);

@@ -34,7 +34,8 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
     Screen::setupCompanion(this, QSize(862, 560), caption);
     setStyleSheet(QStringLiteral("QDialog#frmExpScadenzario { background-color: #EEEDED; }"));
 
-    QFrame *shpStriscia = Screen::styledFrame(this, QStringLiteral("shpStriscia"), QRect(0, 0, 862, 60), QStringLiteral("white"));
+    QFrame *shpStriscia = Screen::styledFrame(this, QStringLiteral("shpStriscia"), QRect(0, 0, 862, 60),
+                                              QStringLiteral("white"));
     auto *imgLogo = new Picture(Screen::picturePath(QStringLiteral("Cucivo_logo")), shpStriscia);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(10, 8, 180, 44);
@@ -62,8 +63,10 @@ TfrmExpScadenzario::TfrmExpScadenzario(QWidget *parent)
         const char *hint;
         void (TfrmExpScadenzario::*slot)();
     } commands[] = {
-        {"cmdEsporta", "Clienti_cmdExcel", "Esporta l'archivio in formato Microsoft Excel.", &TfrmExpScadenzario::cmdEsportaClick},
-        {"cmdGuida", "Clienti_cmdGuida", "Visualizza la pagina della guida sensibile al contesto.", &TfrmExpScadenzario::cmdGuidaClick},
+        {"cmdEsporta", "Clienti_cmdExcel", "Esporta l'archivio in formato Microsoft Excel.",
+         &TfrmExpScadenzario::cmdEsportaClick},
+        {"cmdGuida", "Clienti_cmdGuida", "Visualizza la pagina della guida sensibile al contesto.",
+         &TfrmExpScadenzario::cmdGuidaClick},
         {"cmdEsci", "Clienti_cmdEsci", "Esci da questo ambiente di lavoro.", &TfrmExpScadenzario::cmdEsciClick},
     };
     int x = 712;
@@ -118,11 +121,13 @@ void TfrmExpScadenzario::cmdEsciClick()
 
 QString TfrmExpScadenzario::helpText()
 {
-    return QStringLiteral("Questa funzione esporta tutte le schede degli appuntamenti presenti in archivio in un foglio di "
-                          "lavoro che può essere aperto da qualsiasi programma in grado di leggere i file in formato XLS.")
+    return QStringLiteral(
+               "Questa funzione esporta tutte le schede degli appuntamenti presenti in archivio in un foglio di "
+               "lavoro che può essere aperto da qualsiasi programma in grado di leggere i file in formato XLS.")
         + Text::paragraphBreak.toString()
-        + QStringLiteral("Dopo aver aperto la finestra con la griglia dei dati, fare clic sull'icona del foglio di calcolo: "
-                         "il file XLS viene creato con tutte le schede in una sola volta e il programma propone di aprirlo.")
+        + QStringLiteral(
+               "Dopo aver aperto la finestra con la griglia dei dati, fare clic sull'icona del foglio di calcolo: "
+               "il file XLS viene creato con tutte le schede in una sola volta e il programma propone di aprirlo.")
         + Text::paragraphBreak.toString()
         + QStringLiteral("A questo punto è sufficiente salvare il file su disco con il nome che si preferisce.");
 }

@@ -14,7 +14,10 @@
 using namespace AppointmentRecord;
 
 namespace {
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 
 int digitsValue(QStringView s)
 {
@@ -43,7 +46,10 @@ bool isPlainAscii(QByteArrayView s)
     return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int digitsValue(QByteArrayView s)
 {
@@ -114,7 +120,9 @@ namespace {
 Imminent::Verdict judgeWith(const QByteArray &appointment, const QDate &today, QChar separator)
 {
     using Imminent::Verdict;
-    const auto loaded = [&appointment](int field) { return Record(AppointmentRecord::layout(), appointment).text(field); };
+    const auto loaded = [&appointment](int field) {
+        return Record(AppointmentRecord::layout(), appointment).text(field);
+    };
     // Half an archive is done: its flag's stored bytes answer without decoding it.
     static const QByteArray doneBytes = Windows1252::encode(AppointmentRecord::done);
     const QByteArrayView flag = storedText(appointment, Ottemperata);
@@ -123,13 +131,15 @@ Imminent::Verdict judgeWith(const QByteArray &appointment, const QDate &today, Q
     if (flag != "No" && (isPlainAscii(flag) || loaded(Ottemperata) != AppointmentRecord::notDone))
         return Verdict::NotImminent;
 
-    const std::optional<QDate> stored = separator.isNull() ? std::nullopt
-                                                           : storedDay(storedText(appointment, Data), separator.unicode());
+    const std::optional<QDate> stored = separator.isNull()
+        ? std::nullopt
+        : storedDay(storedText(appointment, Data), separator.unicode());
     const QDate day = stored ? *stored : Imminent::appointmentDay(loaded(Data));
 
     std::optional<int> notice;
     const QByteArrayView avviso = storedText(appointment, Avviso);
-    if (!avviso.isEmpty() && avviso.size() <= 3 && std::all_of(avviso.begin(), avviso.end(), [](char c) { return isDigit(c); }))
+    if (!avviso.isEmpty() && avviso.size() <= 3
+        && std::all_of(avviso.begin(), avviso.end(), [](char c) { return isDigit(c); }))
         notice = digitsValue(avviso);
     else
         notice = Imminent::noticeDays(loaded(Avviso));
@@ -165,8 +175,7 @@ constexpr Label mobileLabel{u"  Cel. ", "  Cel. "};
 constexpr Label amountLabel{u"  \u20AC ", "  \x80 "};
 
 // The agenda's line, into either output (StoredFields.h).
-template<typename Out>
-void writeAgendaLine(const char *record, Out &out)
+template<typename Out> void writeAgendaLine(const char *record, Out &out)
 {
     const StoredFields::Span date = StoredFields::trimmed(record, Data);
     out.label(keyLabel);

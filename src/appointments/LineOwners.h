@@ -33,10 +33,10 @@ private:
     qsizetype headOf(const QString &line, quint64 key) const; // -1: none yet
 
     QStringList m_lines;
-    std::vector<qsizetype> m_group;            // per line: the first line of its text
-    std::vector<qint64> m_last;                // per first line: the last position of its text
-    QHash<quint64, qsizetype> m_firstHead;     // key -> a first line of a distinct text
-    std::vector<qsizetype> m_nextHead;         // per first line: the next with the same key, or -1
+    std::vector<qsizetype> m_group; // per line: the first line of its text
+    std::vector<qint64> m_last; // per first line: the last position of its text
+    QHash<quint64, qsizetype> m_firstHead; // key -> a first line of a distinct text
+    std::vector<qsizetype> m_nextHead; // per first line: the next with the same key, or -1
 };
 
 // Sorts lines as a sorted list shows them (ordinal, a-z taken as A-Z, equal lines in

@@ -4,7 +4,8 @@
 #include "widgets/ScreenKit.h"
 
 TfrmStampaScadenza::TfrmStampaScadenza(QWidget *parent, ShownAppointment card)
-    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"), Screen::picturePath(QStringLiteral("Scadenze_imgStampa")), parent, std::move(card))
+    : AppointmentPrintWindow(caption, QStringLiteral("Stampa"),
+                             Screen::picturePath(QStringLiteral("Scadenze_imgStampa")), parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStampaScadenza"));
 }

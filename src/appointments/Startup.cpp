@@ -4,8 +4,8 @@
 #include "widgets/ScreenKit.h"
 
 TfrmStartup::TfrmStartup(QWidget *parent, ShownAppointment card)
-    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"), Screen::picturePath(QStringLiteral("Scadenze_imgAnteprima")),
-                             parent, std::move(card))
+    : AppointmentPrintWindow(caption, QStringLiteral("Mostra anteprima"),
+                             Screen::picturePath(QStringLiteral("Scadenze_imgAnteprima")), parent, std::move(card))
 {
     setObjectName(QStringLiteral("frmStartup"));
 }

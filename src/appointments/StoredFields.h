@@ -33,14 +33,12 @@ struct Span {
 Span trimmed(const char *record, AppointmentRecord::Field field);
 
 // Up to `capacity` characters of a span, decoded.
-template<int capacity>
-struct Chars {
+template<int capacity> struct Chars {
     char16_t chars[capacity];
     int size = 0;
     QStringView view() const { return QStringView(chars, size); }
 };
-template<int capacity>
-Chars<capacity> decoded(Span s)
+template<int capacity> Chars<capacity> decoded(Span s)
 {
     Chars<capacity> c;
     c.size = s.size < capacity ? s.size : capacity;
@@ -64,8 +62,7 @@ struct Label {
 // capacities of their free fields, stay well below it.
 inline constexpr int room = 256;
 
-template<typename Unit, typename Derived>
-class LineOutput
+template<typename Unit, typename Derived> class LineOutput
 {
 public:
     void column(Span s, int width) // cut to `width` or padded with spaces

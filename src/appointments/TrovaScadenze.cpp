@@ -26,7 +26,7 @@ namespace {
 struct CriterionPlace {
     Field field;
     const char *caption; // UTF-8
-    int column;          // 0 left, 1 right
+    int column; // 0 left, 1 right
     int row;
 };
 
@@ -126,7 +126,8 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
     installEnterMove(txtTrova, btnTrova);
     lstRecords = new LinesList(panContainer);
     lstRecords->setGeometry(10, 100, 842, 376);
-    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), panContainer);
+    auto *lblIstruzioni = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"),
+                                     panContainer);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
     lblIstruzioni->setGeometry(10, 480, 842, 22);
     lblIstruzioni->setStyleSheet(QStringLiteral("QLabel { color: #DC143C; }"));

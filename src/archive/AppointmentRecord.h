@@ -4,8 +4,22 @@
 // The appointment archive Archivio_Appuntamenti.pro: 16 fields, 1265 bytes a record.
 namespace AppointmentRecord {
 enum Field {
-    Data, OreApp, MinutiApp, Ora, Avviso, Tipologia, Causale, Dettagli,
-    Contatto, Tel, Cel, Email, Luogo, Importo, Note, Ottemperata,
+    Data,
+    OreApp,
+    MinutiApp,
+    Ora,
+    Avviso,
+    Tipologia,
+    Causale,
+    Dettagli,
+    Contatto,
+    Tel,
+    Cel,
+    Email,
+    Luogo,
+    Importo,
+    Note,
+    Ottemperata,
     FieldCount
 };
 inline constexpr int Size = 1265;

@@ -26,22 +26,30 @@ QString errnoText()
 } // namespace
 
 ArchiveError::ArchiveError(Kind kind, const QString &detail)
-    : std::runtime_error(detail.toStdString()), m_kind(kind)
+    : std::runtime_error(detail.toStdString())
+    , m_kind(kind)
 {
 }
 
 QString accessErrorMessage()
 {
-    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.")
-        + QStringLiteral("\n\r\n\r")
-        + QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.") + QStringLiteral("\n\r\n\r")
+        + QStringLiteral(
+               "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 }
 
-int ArchiveFile::lockTimeoutMs() { return lockTimeout; }
-void ArchiveFile::setLockTimeoutMs(int ms) { lockTimeout = ms; }
+int ArchiveFile::lockTimeoutMs()
+{
+    return lockTimeout;
+}
+void ArchiveFile::setLockTimeoutMs(int ms)
+{
+    lockTimeout = ms;
+}
 
 ArchiveFile::ArchiveFile(const QString &fileName, int recordSize)
-    : m_path(ProgramFolder::filePath(fileName)), m_recordSize(recordSize)
+    : m_path(ProgramFolder::filePath(fileName))
+    , m_recordSize(recordSize)
 {
     const QByteArray native = m_path.toLocal8Bit();
     // Never through a link: on a shared folder a link in an archive's place would
@@ -61,8 +69,10 @@ ArchiveFile::ArchiveFile(const QString &fileName, int recordSize)
         }
     }
     if (m_fd < 0)
-        throw ArchiveError(ArchiveError::Open, m_path + QStringLiteral(": ")
-                               + (errno == ELOOP ? QStringLiteral("a link stands in place of the archive") : errnoText()));
+        throw ArchiveError(
+            ArchiveError::Open,
+            m_path + QStringLiteral(": ")
+                + (errno == ELOOP ? QStringLiteral("a link stands in place of the archive") : errnoText()));
     // Only a regular file is an archive: a device such as /dev/null would take every
     // record and keep none.
     struct stat st;
@@ -162,7 +172,8 @@ static void readFully(int fd, char *buffer, qint64 bytes, qint64 offset, const Q
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw ArchiveError(ArchiveError::Read, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            throw ArchiveError(ArchiveError::Read,
+                               path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         if (n == 0) // the file shrank under us
             throw ArchiveError(ArchiveError::Read, path + QStringLiteral(": unexpected end of file"));
         done += n;
@@ -248,7 +259,9 @@ bool writeFully(int fd, const char *data, qint64 bytes, qint64 offset)
 void ArchiveFile::writeLocked(qint64 index, const QByteArray &record)
 {
     if (record.size() != m_recordSize)
-        throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": record of %1 bytes, %2 expected").arg(record.size()).arg(m_recordSize));
+        throw ArchiveError(
+            ArchiveError::Write,
+            m_path + QStringLiteral(": record of %1 bytes, %2 expected").arg(record.size()).arg(m_recordSize));
     const qint64 n = countLocked();
     if (index < 0 || index > n)
         throw ArchiveError(ArchiveError::Write, m_path + QStringLiteral(": no record %1").arg(index + 1));

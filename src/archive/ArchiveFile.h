@@ -46,10 +46,10 @@ public:
     int recordSize() const { return m_recordSize; }
     QString path() const { return m_path; }
 
-    qint64 count();                                   // whole records in the file now
-    QByteArray read(qint64 index);                    // 0-based; index < count
+    qint64 count(); // whole records in the file now
+    QByteArray read(qint64 index); // 0-based; index < count
     void write(qint64 index, const QByteArray &record); // overwrite (index < count) or append (index == count)
-    qint64 append(const QByteArray &record);          // returns the new record's 1-based position
+    qint64 append(const QByteArray &record); // returns the new record's 1-based position
 
     // Walk: from index 0 while the index is below the count taken when the walk
     // began. Reads in large blocks and keeps only one block in memory.
@@ -80,15 +80,14 @@ private:
     int m_recordSize;
     int m_fd = -1;
     QByteArray m_block;
-    qint64 m_blockFirst = 0;   // index of the first record in m_block
-    qint64 m_blockCount = 0;   // records in m_block
+    qint64 m_blockFirst = 0; // index of the first record in m_block
+    qint64 m_blockCount = 0; // records in m_block
     qint64 m_walkIndex = 0;
-    qint64 m_walkCount = -1;   // -1: no walk begun
+    qint64 m_walkCount = -1; // -1: no walk begun
 };
 
 // Walks an archive and calls f(Record, position) for each record; position is 1-based.
-template<typename F>
-void walkArchive(ArchiveFile &file, const RecordLayout &layout, F &&f)
+template<typename F> void walkArchive(ArchiveFile &file, const RecordLayout &layout, F &&f)
 {
     QByteArray bytes;
     while (file.readNext(bytes))

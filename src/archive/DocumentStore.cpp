@@ -38,8 +38,8 @@ public:
         const QDir dir(m_folder);
         if (!dir.exists())
             return out;
-        for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                                                     QDir::Name)) {
+        for (const QFileInfo &fi :
+             dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
             if (!fi.isSymLink() && fi.isFile())
                 out << fi.fileName();
         }
@@ -61,7 +61,8 @@ public:
             fd = ::open(QFile::encodeName(path(name)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
-            throw ArchiveError(ArchiveError::Read, path(name) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+            throw ArchiveError(ArchiveError::Read,
+                               path(name) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
         std::optional<QByteArray> content = DurableFiles::readRegular(fd);
         ::close(fd);
         if (!content)
@@ -75,7 +76,8 @@ public:
             throw ArchiveError(ArchiveError::Write, QStringLiteral("no document name %1").arg(name));
         const QByteArray folder = QFile::encodeName(m_folder);
         if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
-            throw ArchiveError(ArchiveError::Write, m_folder + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+            throw ArchiveError(ArchiveError::Write,
+                               m_folder + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
         DurableFile out(path(name), false);
         if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
             const QString why = out.errorString();

@@ -12,7 +12,7 @@ class DocumentStore
 {
 public:
     virtual ~DocumentStore() = default;
-    virtual QStringList names() = 0;                  // sorted
+    virtual QStringList names() = 0; // sorted
     virtual bool contains(const QString &name) = 0;
     virtual QByteArray read(const QString &name) = 0; // the whole content; Read when missing
     // Stores the content whole under the name, replacing a document of that name; on a

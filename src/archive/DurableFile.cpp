@@ -96,7 +96,9 @@ bool syncFolderFd(int fd)
 } // namespace
 
 DurableFile::DurableFile(const QString &path, bool folderMayBeLink)
-    : m_folder(QFileInfo(path).path()), m_name(QFileInfo(path).fileName()), m_folderMayBeLink(folderMayBeLink)
+    : m_folder(QFileInfo(path).path())
+    , m_name(QFileInfo(path).fileName())
+    , m_folderMayBeLink(folderMayBeLink)
 {
 }
 
@@ -108,7 +110,8 @@ DurableFile::~DurableFile()
 // Set after discard(): closing the device clears its error.
 bool DurableFile::fail(const QString &what)
 {
-    setErrorString(what.startsWith(m_folder) ? what : m_folder + QLatin1Char('/') + m_name + QStringLiteral(": ") + what);
+    setErrorString(what.startsWith(m_folder) ? what
+                                             : m_folder + QLatin1Char('/') + m_name + QStringLiteral(": ") + what);
     m_failed = true;
     return false;
 }

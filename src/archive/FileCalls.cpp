@@ -8,12 +8,12 @@
 
 namespace FileCalls {
 namespace {
-bool active = false;        // counting or injecting: off in the program, so the calls cost nothing more
+bool active = false; // counting or injecting: off in the program, so the calls cost nothing more
 QList<Call> log;
-int faultAt = 0;            // 1-based call number; 0: none
-int faultKind = -1;         // or the first call of this kind
+int faultAt = 0; // 1-based call number; 0: none
+int faultKind = -1; // or the first call of this kind
 Fault fault = Fault::None;
-bool diskFull = false;      // after a short write: the next write fails
+bool diskFull = false; // after a short write: the next write fails
 
 // Whether this call is the one to fail; then errno is set for it.
 bool fails(Call call)
@@ -172,15 +172,24 @@ bool isWrite(Call call)
 const char *name(Call call)
 {
     switch (call) {
-    case Call::Open: return "open";
-    case Call::Write: return "write";
-    case Call::PWrite: return "pwrite";
-    case Call::DataSync: return "fdatasync";
-    case Call::Sync: return "fsync";
-    case Call::Close: return "close";
-    case Call::Rename: return "rename";
-    case Call::Truncate: return "ftruncate";
-    case Call::Unlink: return "unlink";
+    case Call::Open:
+        return "open";
+    case Call::Write:
+        return "write";
+    case Call::PWrite:
+        return "pwrite";
+    case Call::DataSync:
+        return "fdatasync";
+    case Call::Sync:
+        return "fsync";
+    case Call::Close:
+        return "close";
+    case Call::Rename:
+        return "rename";
+    case Call::Truncate:
+        return "ftruncate";
+    case Call::Unlink:
+        return "unlink";
     }
     return "?";
 }

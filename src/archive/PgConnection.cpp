@@ -125,8 +125,7 @@ Connection::Connection(const QString &conninfo)
     try {
         // Notices ("table already exists") are for people at a console, not for a shop.
         exec("SELECT set_config('lock_timeout', $1, false), set_config('client_min_messages', 'warning', false)",
-             Params().add(QString::fromLatin1(timeout)),
-             ArchiveError::Open, QStringLiteral("settings"));
+             Params().add(QString::fromLatin1(timeout)), ArchiveError::Open, QStringLiteral("settings"));
     } catch (...) {
         delete m_session;
         throw;
@@ -142,10 +141,22 @@ Connection::~Connection()
         delete m_session;
 }
 
-PGconn *Connection::raw() const { return m_session->conn; }
-QString Connection::server() const { return serverText(m_session->conn); }
-bool Connection::knowsTable(const QString &table) const { return m_session->tables.contains(table); }
-void Connection::rememberTable(const QString &table) { m_session->tables.insert(table); }
+PGconn *Connection::raw() const
+{
+    return m_session->conn;
+}
+QString Connection::server() const
+{
+    return serverText(m_session->conn);
+}
+bool Connection::knowsTable(const QString &table) const
+{
+    return m_session->tables.contains(table);
+}
+void Connection::rememberTable(const QString &table)
+{
+    m_session->tables.insert(table);
+}
 
 QByteArray Connection::identifier(const QString &name) const
 {

@@ -65,8 +65,10 @@ class PgRecordStore final : public RecordStore
 {
 public:
     PgRecordStore(const QString &conninfo, const QString &archiveName, int recordSize)
-        : m_conn(std::make_unique<Pg::Connection>(conninfo)), m_place(placeOf(archiveName)),
-          m_size(recordSize), m_name(archiveName)
+        : m_conn(std::make_unique<Pg::Connection>(conninfo))
+        , m_place(placeOf(archiveName))
+        , m_size(recordSize)
+        , m_name(archiveName)
     {
         if (recordSize < 1)
             throw ArchiveError(ArchiveError::Open, archiveName + QStringLiteral(": no record size"));
@@ -95,7 +97,8 @@ public:
 
     QByteArray read(qint64 position) override
     {
-        Pg::Result r = conn().exec(m_readSql, Pg::Params().add(m_place.client).add(position), ArchiveError::Read, m_name);
+        Pg::Result r = conn().exec(m_readSql, Pg::Params().add(m_place.client).add(position), ArchiveError::Read,
+                                   m_name);
         if (PQntuples(r.get()) != 1)
             throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(position));
         return checkedRecord(r.get(), 0, 0, position);
@@ -119,7 +122,8 @@ public:
             // The next position is counted under a lock that only one workstation holds
             // until its record is committed.
             c.exec(Pg::appendLockSql, Pg::Params().add(m_place.table).add(m_place.client), ArchiveError::Write, m_name);
-            Pg::Result r = c.exec(m_insertSql, Pg::Params().add(m_place.client).addBytes(record), ArchiveError::Write, m_name);
+            Pg::Result r = c.exec(m_insertSql, Pg::Params().add(m_place.client).addBytes(record), ArchiveError::Write,
+                                  m_name);
             const qint64 position = Pg::int8Value(r.get(), 0, 0);
             c.command("COMMIT", ArchiveError::Write, m_name);
             return position;
@@ -146,13 +150,15 @@ public:
             m_rows = PQntuples(m_block.get());
             m_row = 0;
             if (m_rows == 0)
-                throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(m_walkIndex + 1));
+                throw ArchiveError(ArchiveError::Read,
+                                   QStringLiteral("%1: no record %2").arg(m_name).arg(m_walkIndex + 1));
         }
         const qint64 position = Pg::int8Value(m_block.get(), m_row, 0);
         if (position != m_walkIndex + 1) // positions never have gaps; a missing one is damage
             throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: no record %2").arg(m_name).arg(m_walkIndex + 1));
         if (PQgetlength(m_block.get(), m_row, 1) != m_size)
-            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
+            throw ArchiveError(ArchiveError::Read,
+                               QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
         const char *record = PQgetvalue(m_block.get(), m_row, 1);
         ++m_row;
         ++m_walkIndex;
@@ -186,14 +192,16 @@ private:
     void checkSize(const QByteArray &record) const
     {
         if (record.size() != m_size)
-            throw ArchiveError(ArchiveError::Write,
-                               QStringLiteral("%1: record of %2 bytes, %3 expected").arg(m_name).arg(record.size()).arg(m_size));
+            throw ArchiveError(
+                ArchiveError::Write,
+                QStringLiteral("%1: record of %2 bytes, %3 expected").arg(m_name).arg(record.size()).arg(m_size));
     }
 
     QByteArray checkedRecord(const PGresult *r, int row, int column, qint64 position) const
     {
         if (PQgetlength(r, row, column) != m_size)
-            throw ArchiveError(ArchiveError::Read, QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
+            throw ArchiveError(ArchiveError::Read,
+                               QStringLiteral("%1: record %2 of the wrong size").arg(m_name).arg(position));
         return QByteArray(PQgetvalue(r, row, column), m_size);
     }
 
@@ -272,8 +280,9 @@ public:
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
             throw ArchiveError(ArchiveError::Write, QStringLiteral("no document name %1").arg(name));
         // One statement: the old content stays unless the new one is committed whole.
-        m_conn.exec("INSERT INTO " + m_table + " (name, content) VALUES ($1, $2) "
-                    "ON CONFLICT (name) DO UPDATE SET content = EXCLUDED.content",
+        m_conn.exec("INSERT INTO " + m_table
+                        + " (name, content) VALUES ($1, $2) "
+                          "ON CONFLICT (name) DO UPDATE SET content = EXCLUDED.content",
                     Pg::Params().add(name).addBytes(content), ArchiveError::Write, documentsTable);
     }
 
@@ -329,14 +338,19 @@ void load(const QString &conninfo, const QString &archiveName, int recordSize,
     c.command("BEGIN", ArchiveError::Write, archiveName);
     try {
         c.exec(Pg::appendLockSql, Pg::Params().add(place.table).add(place.client), ArchiveError::Write, archiveName);
-        Pg::Result n = c.exec("SELECT count(*)::int8 FROM " + t + " WHERE " + (place.client ? "client = $1" : "$1::int8 = 0"),
+        Pg::Result n = c.exec("SELECT count(*)::int8 FROM " + t + " WHERE "
+                                  + (place.client ? "client = $1" : "$1::int8 = 0"),
                               Pg::Params().add(place.client), ArchiveError::Write, archiveName);
         if (Pg::int8Value(n.get(), 0, 0) != 0)
-            throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": the server already holds records of it"));
-        Pg::Result copy(PQexec(c.raw(), ("COPY " + t + (place.client ? " (client, position, record)" : " (position, record)")
-                                         + " FROM STDIN (FORMAT binary)").constData()));
+            throw ArchiveError(ArchiveError::Write,
+                               archiveName + QStringLiteral(": the server already holds records of it"));
+        Pg::Result copy(PQexec(c.raw(),
+                               ("COPY " + t + (place.client ? " (client, position, record)" : " (position, record)")
+                                + " FROM STDIN (FORMAT binary)")
+                                   .constData()));
         if (PQresultStatus(copy.get()) != PGRES_COPY_IN)
-            throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())));
+            throw ArchiveError(ArchiveError::Write,
+                               archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())));
         QByteArray buffer("PGCOPY\n\377\r\n\0", 11);
         putInt(buffer, 0, 4); // flags
         putInt(buffer, 0, 4); // header extension
@@ -369,7 +383,8 @@ void load(const QString &conninfo, const QString &archiveName, int recordSize,
         }
         if (!sent || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
             throw ArchiveError(PQstatus(c.raw()) == CONNECTION_OK ? ArchiveError::Write : ArchiveError::Open,
-                               archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())).trimmed());
+                               archiveName + QStringLiteral(": ")
+                                   + QString::fromUtf8(PQerrorMessage(c.raw())).trimmed());
         c.command("COMMIT", ArchiveError::Write, archiveName);
     } catch (...) {
         if (PQstatus(c.raw()) == CONNECTION_OK)

@@ -10,10 +10,10 @@
 // files in share/cucivo/ beside it) is never written to: the shop folder is the one
 // the user chose, kept with the user's settings. Tests point both at a temporary folder.
 namespace ProgramFolder {
-QString path();                          // the shop folder, without a trailing separator
-QString filePath(const QString &name);   // path() + "/" + name
+QString path(); // the shop folder, without a trailing separator
+QString filePath(const QString &name); // path() + "/" + name
 QString nativeFilePath(const QString &name); // the same with the system's separators
-void setOverride(const QString &path);   // tests only; empty restores the real folder
+void setOverride(const QString &path); // tests only; empty restores the real folder
 
 // The program's own files.
 QString programFilesPath();
@@ -23,8 +23,8 @@ QString nativeProgramFilePath(const QString &name);
 // How the shop folder is found.
 enum class Place {
     ProgramFolder, // staged or copied: the program's writable folder, as always
-    Chosen,        // installed: the folder the user chose
-    NotChosen,     // installed, and no folder chosen yet (the first start)
+    Chosen, // installed: the folder the user chose
+    NotChosen, // installed, and no folder chosen yet (the first start)
 };
 Place place();
 // The executable sits in bin/ with its files in ../share/cucivo.

@@ -20,23 +20,27 @@ int RecordLayout::indexOf(QStringView name) const
 }
 
 Record::Record(const RecordLayout &layout)
-    : m_layout(&layout), m_bytes(layout.size(), '\0')
+    : m_layout(&layout)
+    , m_bytes(layout.size(), '\0')
 {
 }
 
 Record::Record(const RecordLayout &layout, const QByteArray &bytes)
-    : m_layout(&layout), m_bytes(bytes)
+    : m_layout(&layout)
+    , m_bytes(bytes)
 {
     // Padding or cutting would hand the caller a record that is not the one on disk.
     if (bytes.size() != layout.size())
-        throw ArchiveError(ArchiveError::Read, QStringLiteral("record of %1 bytes, %2 expected")
-                                                   .arg(bytes.size()).arg(layout.size()));
+        throw ArchiveError(ArchiveError::Read,
+                           QStringLiteral("record of %1 bytes, %2 expected").arg(bytes.size()).arg(layout.size()));
 }
 
 const RecordLayout::Field &Record::checkedField(int field, int kind) const
 {
     if (field < 0 || field >= m_layout->fieldCount())
-        throw ArchiveError(ArchiveError::Kind(kind), QStringLiteral("no field %1 in a record of %2 fields").arg(field).arg(m_layout->fieldCount()));
+        throw ArchiveError(
+            ArchiveError::Kind(kind),
+            QStringLiteral("no field %1 in a record of %2 fields").arg(field).arg(m_layout->fieldCount()));
     return m_layout->field(field);
 }
 

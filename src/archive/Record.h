@@ -30,7 +30,7 @@ private:
 class Record
 {
 public:
-    explicit Record(const RecordLayout &layout);              // all fields empty
+    explicit Record(const RecordLayout &layout); // all fields empty
     // Throws ArchiveError (Read) when bytes.size() is not layout.size().
     Record(const RecordLayout &layout, const QByteArray &bytes);
 

@@ -23,9 +23,9 @@ public:
 
     virtual int recordSize() const = 0;
     virtual qint64 count() = 0;
-    virtual QByteArray read(qint64 position) = 0;                         // 1 <= position <= count
+    virtual QByteArray read(qint64 position) = 0; // 1 <= position <= count
     virtual void saveOver(qint64 position, const QByteArray &record) = 0; // 1 <= position <= count
-    virtual qint64 append(const QByteArray &record) = 0;                  // the new record's position
+    virtual qint64 append(const QByteArray &record) = 0; // the new record's position
 
     // The walk, without copying: the next record's bytes (recordSize() of them), valid
     // until the next call, or nullptr after the last; walkPosition() is that record's
@@ -42,8 +42,7 @@ public:
 std::unique_ptr<RecordStore> openStore(const QString &archiveName, int recordSize);
 
 // Calls f(const char *record, qint64 position) for every record of a walk from the start.
-template<typename F>
-void forEachRecord(RecordStore &store, F &&f)
+template<typename F> void forEachRecord(RecordStore &store, F &&f)
 {
     store.rewind();
     while (const char *record = store.next())

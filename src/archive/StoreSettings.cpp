@@ -36,8 +36,10 @@ StoreSettings::Choice parse(const QByteArray &text)
             continue;
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
-            throw ArchiveError(ArchiveError::Open, QStringLiteral("%1, riga %2: manca il segno «=»")
-                                                       .arg(QString::fromLatin1(StoreSettings::fileName)).arg(lineNumber));
+            throw ArchiveError(ArchiveError::Open,
+                               QStringLiteral("%1, riga %2: manca il segno «=»")
+                                   .arg(QString::fromLatin1(StoreSettings::fileName))
+                                   .arg(lineNumber));
         const QString key = line.left(eq).trimmed().toLower();
         const QString value = line.mid(eq + 1).trimmed();
         if (key == QLatin1String("motore")) {
@@ -46,10 +48,11 @@ StoreSettings::Choice parse(const QByteArray &text)
             choice.connection = value;
             hasConnection = true;
         } else {
-            throw ArchiveError(ArchiveError::Open, QStringLiteral("%1, riga %2: voce sconosciuta «%3»")
-                                                       .arg(QString::fromLatin1(StoreSettings::fileName))
-                                                       .arg(lineNumber)
-                                                       .arg(key));
+            throw ArchiveError(ArchiveError::Open,
+                               QStringLiteral("%1, riga %2: voce sconosciuta «%3»")
+                                   .arg(QString::fromLatin1(StoreSettings::fileName))
+                                   .arg(lineNumber)
+                                   .arg(key));
         }
     }
     if (engine.isEmpty() || engine == QLatin1String("file")) {
@@ -57,14 +60,17 @@ StoreSettings::Choice parse(const QByteArray &text)
         return choice;
     }
     if (engine != QLatin1String("postgresql"))
-        throw ArchiveError(ArchiveError::Open, QStringLiteral("%1: motore sconosciuto «%2» (file oppure postgresql)")
-                                                   .arg(QString::fromLatin1(StoreSettings::fileName), engine));
+        throw ArchiveError(ArchiveError::Open,
+                           QStringLiteral("%1: motore sconosciuto «%2» (file oppure postgresql)")
+                               .arg(QString::fromLatin1(StoreSettings::fileName), engine));
     if (!hasConnection || choice.connection.isEmpty())
-        throw ArchiveError(ArchiveError::Open, QStringLiteral("%1: manca la voce «connessione»")
-                                                   .arg(QString::fromLatin1(StoreSettings::fileName)));
+        throw ArchiveError(
+            ArchiveError::Open,
+            QStringLiteral("%1: manca la voce «connessione»").arg(QString::fromLatin1(StoreSettings::fileName)));
     const QString refused = StoreSettings::checkConnection(choice.connection);
     if (!refused.isEmpty())
-        throw ArchiveError(ArchiveError::Open, QString::fromLatin1(StoreSettings::fileName) + QStringLiteral(": ") + refused);
+        throw ArchiveError(ArchiveError::Open,
+                           QString::fromLatin1(StoreSettings::fileName) + QStringLiteral(": ") + refused);
     choice.engine = StoreSettings::Choice::PostgreSql;
     return choice;
 }
@@ -105,7 +111,8 @@ Choice read()
     if (fd < 0) {
         if (errno == ENOENT)
             return Choice();
-        throw ArchiveError(ArchiveError::Open, settingsPath() + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+        throw ArchiveError(ArchiveError::Open,
+                           settingsPath() + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
     }
     const std::optional<QByteArray> text = DurableFiles::readRegular(fd, 65536);
     ::close(fd);

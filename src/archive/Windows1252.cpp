@@ -4,11 +4,10 @@
 
 namespace {
 // 0x80..0x9F; 0 marks the five positions the code page leaves undefined.
-constexpr std::array<char16_t, 32> high = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> high = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int directByte(char32_t c)
 {
@@ -24,17 +23,51 @@ int directByte(char32_t c)
 int extraBestFit(char32_t c)
 {
     switch (c) {
-    case 0x0110: return 'D'; case 0x0111: return 'd';
-    case 0x0126: return 'H'; case 0x0127: return 'h';
-    case 0x0131: return 'i';
-    case 0x0141: return 'L'; case 0x0142: return 'l';
-    case 0x0166: return 'T'; case 0x0167: return 't';
-    case 0x2010: case 0x2011: case 0x2012: case 0x2015: case 0x2212: return '-';
-    case 0x2032: return '\''; case 0x2033: return '"';
-    case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005:
-    case 0x2006: case 0x2007: case 0x2008: case 0x2009: case 0x200A: case 0x202F:
-    case 0x205F: case 0x3000: return ' ';
-    default: return -1;
+    case 0x0110:
+        return 'D';
+    case 0x0111:
+        return 'd';
+    case 0x0126:
+        return 'H';
+    case 0x0127:
+        return 'h';
+    case 0x0131:
+        return 'i';
+    case 0x0141:
+        return 'L';
+    case 0x0142:
+        return 'l';
+    case 0x0166:
+        return 'T';
+    case 0x0167:
+        return 't';
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2015:
+    case 0x2212:
+        return '-';
+    case 0x2032:
+        return '\'';
+    case 0x2033:
+        return '"';
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return ' ';
+    default:
+        return -1;
     }
 }
 

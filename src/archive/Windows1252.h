@@ -11,5 +11,8 @@ namespace Windows1252 {
 // character, also for characters outside the basic plane.
 QByteArray encode(QStringView text);
 QString decode(const char *bytes, qsizetype length);
-inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray &bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 }

@@ -46,7 +46,8 @@ QList<Archive> folderArchives(const QString &folder)
         if (QFileInfo::exists(folder + QLatin1Char('/') + a.name))
             out << a;
     QMap<qint64, QString> services;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("Servizi_Cliente_*.pro")}, QDir::Files | QDir::System)) {
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("Servizi_Cliente_*.pro")}, QDir::Files | QDir::System)) {
         const QRegularExpressionMatch m = servicesName().match(name);
         if (m.hasMatch())
             services.insert(m.captured(1).toLongLong(), name);
@@ -85,7 +86,9 @@ void compare(RecordStore &source, RecordStore &copy, const QString &name)
         if (!a || !b)
             throw Failed{QStringLiteral("%1: la copia non ha lo stesso numero di schede dell'originale").arg(name)};
         if (std::memcmp(a, b, size_t(source.recordSize())) != 0)
-            throw Failed{QStringLiteral("%1: la scheda %2 della copia non è uguale all'originale").arg(name).arg(source.walkPosition())};
+            throw Failed{QStringLiteral("%1: la scheda %2 della copia non è uguale all'originale")
+                             .arg(name)
+                             .arg(source.walkPosition())};
     }
 }
 
@@ -110,7 +113,8 @@ int copyDocuments(DocumentStore &from, DocumentStore &to)
 
 QString documentsLine(int n)
 {
-    return n == 1 ? QStringLiteral("Documenti allegati: 1 documento") : QStringLiteral("Documenti allegati: %1 documenti").arg(n);
+    return n == 1 ? QStringLiteral("Documenti allegati: 1 documento")
+                  : QStringLiteral("Documenti allegati: %1 documenti").arg(n);
 }
 
 // Points the file engine at another folder for a while.
@@ -164,7 +168,8 @@ Result toPostgreSql(const QString &conninfo)
         for (const Archive &a : archives) {
             const int size = a.layout->size();
             struct stat st;
-            if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + a.name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + a.name).constData(), &st) != 0
+                || !S_ISREG(st.st_mode))
                 throw Failed{QStringLiteral("%1 non è un archivio").arg(a.name)};
             auto source = openFileStore(a.name, size);
             QStringList damaged;
@@ -175,7 +180,9 @@ Result toPostgreSql(const QString &conninfo)
                 const QString field = damagedField(next, *a.layout);
                 if (!field.isEmpty())
                     damaged << QStringLiteral("%1: la scheda %2 ha il campo %3 danneggiato; copiata com'è")
-                                   .arg(a.name).arg(source->walkPosition()).arg(field);
+                                   .arg(a.name)
+                                   .arg(source->walkPosition())
+                                   .arg(field);
                 record = QByteArray(next, size);
                 return true;
             });
@@ -185,8 +192,10 @@ Result toPostgreSql(const QString &conninfo)
             lines << damaged;
             const qint64 torn = qint64(st.st_size) % size;
             if (torn > 0)
-                lines << QStringLiteral("%1 finisce con %2 byte che non formano una scheda intera: non sono stati copiati.")
-                             .arg(a.name).arg(torn);
+                lines << QStringLiteral(
+                             "%1 finisce con %2 byte che non formano una scheda intera: non sono stati copiati.")
+                             .arg(a.name)
+                             .arg(torn);
             if (a.layout == &ServiceRecord::layout()) {
                 ++servicesArchives;
                 servicesRecords += records;
@@ -194,7 +203,9 @@ Result toPostgreSql(const QString &conninfo)
                 lines << QStringLiteral("%1: %2 copiate e controllate").arg(a.name, schede(records));
             }
         }
-        lines << QStringLiteral("Servizi: %1 clienti, %2 copiate e controllate").arg(servicesArchives).arg(schede(servicesRecords));
+        lines << QStringLiteral("Servizi: %1 clienti, %2 copiate e controllate")
+                     .arg(servicesArchives)
+                     .arg(schede(servicesRecords));
         auto fromDocs = openFolderDocuments(folder);
         lines << documentsLine(copyDocuments(*fromDocs, *toDocs));
     });
@@ -213,7 +224,8 @@ Result toFolder(const QString &conninfo, const QString &folder)
             throw Failed{QStringLiteral("la cartella «%1» contiene già archivi").arg(QDir::toNativeSeparators(folder))};
         auto toDocs = openFolderDocuments(folder);
         if (!toDocs->names().isEmpty())
-            throw Failed{QStringLiteral("la cartella «%1» contiene già documenti allegati").arg(QDir::toNativeSeparators(folder))};
+            throw Failed{QStringLiteral("la cartella «%1» contiene già documenti allegati")
+                             .arg(QDir::toNativeSeparators(folder))};
 
         qint64 servicesArchives = 0, servicesRecords = 0;
         for (const Archive &a : archives) {
@@ -230,7 +242,9 @@ Result toFolder(const QString &conninfo, const QString &folder)
                 const QString field = damagedField(record, *a.layout);
                 if (!field.isEmpty())
                     damaged << QStringLiteral("%1: la scheda %2 ha il campo %3 danneggiato; copiata com'è")
-                                   .arg(a.name).arg(source->walkPosition()).arg(field);
+                                   .arg(a.name)
+                                   .arg(source->walkPosition())
+                                   .arg(field);
                 if (out.write(record, size) != size)
                     break;
                 ++records;
@@ -251,7 +265,9 @@ Result toFolder(const QString &conninfo, const QString &folder)
                 lines << QStringLiteral("%1: %2 copiate e controllate").arg(a.name, schede(records));
             }
         }
-        lines << QStringLiteral("Servizi: %1 clienti, %2 copiate e controllate").arg(servicesArchives).arg(schede(servicesRecords));
+        lines << QStringLiteral("Servizi: %1 clienti, %2 copiate e controllate")
+                     .arg(servicesArchives)
+                     .arg(schede(servicesRecords));
         auto fromDocs = PgStore::openDocuments(conninfo);
         lines << documentsLine(copyDocuments(*fromDocs, *toDocs));
     });

@@ -21,17 +21,20 @@ bool BackgroundBackup::start()
     o.cancel = &m_cancel;
     m_thread = QThread::create([this, o] {
         const Backup::Result r = Backup::makeBackup(o);
-        QMetaObject::invokeMethod(this, [this, r] {
-            if (m_thread) {
-                m_thread->wait();
-                delete m_thread;
-                m_thread = nullptr;
-            }
-            m_last = r;
-            if (r.ok)
-                BackupSettings::setLastGoodBackup(r.manifest.created);
-            emit finished(r.ok, r.message);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, r] {
+                if (m_thread) {
+                    m_thread->wait();
+                    delete m_thread;
+                    m_thread = nullptr;
+                }
+                m_last = r;
+                if (r.ok)
+                    BackupSettings::setLastGoodBackup(r.manifest.created);
+                emit finished(r.ok, r.message);
+            },
+            Qt::QueuedConnection);
     });
     m_thread->start(QThread::LowPriority);
     return true;

@@ -33,7 +33,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 namespace Backup {
 namespace {
 
@@ -61,11 +60,18 @@ QByteArray native(const QString &path)
 struct Fd {
     int fd = -1;
     Fd() = default;
-    explicit Fd(int f) : fd(f) {}
+    explicit Fd(int f)
+        : fd(f)
+    {
+    }
     ~Fd() { reset(); }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
-    Fd(Fd &&o) noexcept : fd(o.fd) { o.fd = -1; }
+    Fd(Fd &&o) noexcept
+        : fd(o.fd)
+    {
+        o.fd = -1;
+    }
     void reset()
     {
         if (fd >= 0)
@@ -201,8 +207,8 @@ bool isAllowedName(const QString &name)
 }
 
 struct Source {
-    QString name;      // in the copy
-    QString path;      // on disk
+    QString name; // in the copy
+    QString path; // on disk
     bool archive = false;
     int recordSize = 0;
 };
@@ -371,7 +377,7 @@ struct ZipOut {
     int fd = -1;
     QCryptographicHash hash{QCryptographicHash::Sha256};
     QByteArray unhashed; // at most the last two bytes
-    QByteArray tail;     // the last bytes, up to an end record
+    QByteArray tail; // the last bytes, up to an end record
     qint64 written = 0;
 };
 
@@ -434,7 +440,8 @@ QString sealFailure(const QString &zipPath)
     char end[endRecordBytes + sealBytes];
     if (::pread(in.fd, end, sizeof end, off_t(size - qint64(sizeof end))) != ssize_t(sizeof end))
         return foreign;
-    if (std::memcmp(end, "PK\x05\x06", 4) != 0 || uchar(end[20]) != (sealBytes & 0xFF) || uchar(end[21]) != (sealBytes >> 8)
+    if (std::memcmp(end, "PK\x05\x06", 4) != 0 || uchar(end[20]) != (sealBytes & 0xFF)
+        || uchar(end[21]) != (sealBytes >> 8)
         || std::memcmp(end + endRecordBytes, sealPrefix, sizeof sealPrefix - 1) != 0)
         return foreign;
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -671,8 +678,9 @@ int recordSizeOf(const QString &name)
 void cleanStrayTemporaries(const QString &folder)
 {
     if (!folder.isEmpty()) {
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            {tempPrefix + QLatin1Char('*') + tempSuffix}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList entries = QDir(folder).entryInfoList({tempPrefix + QLatin1Char('*') + tempSuffix},
+                                                                 QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
+                                                                     | QDir::NoDotAndDotDot);
         for (const QFileInfo &fi : entries)
             removeTree(fi.filePath());
     }
@@ -747,7 +755,8 @@ Result makeBackup(const Options &o)
         }
         const QString finalPath = folder + QLatin1Char('/') + name;
         tempZip = folder + QLatin1Char('/') + tempPrefix + name.mid(int(qstrlen("Cucivo-copia-"))) + tempSuffix;
-        snapDir = folder + QLatin1Char('/') + tempPrefix + name.mid(int(qstrlen("Cucivo-copia-"))) + QStringLiteral(".dati") + tempSuffix;
+        snapDir = folder + QLatin1Char('/') + tempPrefix + name.mid(int(qstrlen("Cucivo-copia-")))
+            + QStringLiteral(".dati") + tempSuffix;
 
         if (::mkdir(native(snapDir).constData(), 0700) != 0)
             fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
@@ -767,7 +776,8 @@ Result makeBackup(const Options &o)
             manifest.files.append(e);
         }
 
-        Fd out(FileCalls::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Fd out(
+            FileCalls::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (out.fd < 0)
             fail(ioReason(QStringLiteral("nella cartella «%1»").arg(nativeFolderName(folder)), errno));
         const QString what = QStringLiteral("la copia nella cartella «%1»").arg(nativeFolderName(folder));
@@ -836,7 +846,8 @@ Result makeBackup(const Options &o)
                 fail(QStringLiteral("la copia appena scritta non corrisponde ai dati letti"));
         }
         checkCancel(o);
-        if (FileCalls::renameNoReplace(AT_FDCWD, native(tempZip).constData(), AT_FDCWD, native(finalPath).constData()) != 0)
+        if (FileCalls::renameNoReplace(AT_FDCWD, native(tempZip).constData(), AT_FDCWD, native(finalPath).constData())
+            != 0)
             fail(ioReason(what, errno));
         tempZip.clear();
         // Until the folder is on the disk the new name may not survive a power cut:
@@ -1006,8 +1017,9 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
     // One restore at a time in a shop, and no backup clears its temporaries meanwhile.
     Fd shopLock;
     if (!lockShopFolder(shopLock)) {
-        result.message = QStringLiteral("Ripristino non eseguito: un altro ripristino è in corso su un'altra postazione. "
-                                        "Non è stato modificato nulla.");
+        result.message = QStringLiteral(
+            "Ripristino non eseguito: un altro ripristino è in corso su un'altra postazione. "
+            "Non è stato modificato nulla.");
         return result;
     }
     Options pre;
@@ -1025,7 +1037,7 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
 
     // Each file of the copy goes first to a temporary beside its place, synced.
     QHash<QString, QString> temps; // name -> temporary path
-    QStringList madeDirs;          // attachment folders made for the copy's files
+    QStringList madeDirs; // attachment folders made for the copy's files
     std::unique_ptr<Fd> current;
     QString currentName;
     QString failure;
@@ -1139,7 +1151,7 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
     // a failure half-way puts every one back: the shop is as it was or as in the copy.
     struct Step {
         QString target;
-        QString temp;  // empty: not in the copy, only put aside
+        QString temp; // empty: not in the copy, only put aside
         QString aside; // empty: nothing was there
         bool asideDone = false;
         bool placed = false;
@@ -1160,7 +1172,8 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
         struct stat st;
         if (::lstat(native(step.target).constData(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) {
-                replaceFailure = QStringLiteral("al posto di %1 ora c'è una cartella").arg(relativeName(root, step.target));
+                replaceFailure =
+                    QStringLiteral("al posto di %1 ora c'è una cartella").arg(relativeName(root, step.target));
                 break;
             }
             step.aside = target.path() + QLatin1Char('/') + restoreTempPrefix + target.fileName()

@@ -14,12 +14,12 @@ namespace Backup {
 
 // One file of a copy as the manifest describes it.
 struct FileEntry {
-    QString name;          // relative to the shop folder, "/" between folders
-    qint64 size = 0;       // bytes in the copy
-    int recordSize = 0;    // 0: not an archive of known records
-    qint64 records = -1;   // whole records, for an archive of known records
-    qint64 tornTail = 0;   // bytes after the last whole record, left out of the copy
-    QByteArray sha256;     // lower-case hexadecimal
+    QString name; // relative to the shop folder, "/" between folders
+    qint64 size = 0; // bytes in the copy
+    int recordSize = 0; // 0: not an archive of known records
+    qint64 records = -1; // whole records, for an archive of known records
+    qint64 tornTail = 0; // bytes after the last whole record, left out of the copy
+    QByteArray sha256; // lower-case hexadecimal
 };
 
 struct Manifest {
@@ -32,17 +32,17 @@ struct Manifest {
 
 struct Result {
     bool ok = false;
-    QString path;        // the copy made (backup) or checked (verify)
-    QString message;     // Italian, for the shop
-    QStringList notes;   // Italian: what was left out and why
+    QString path; // the copy made (backup) or checked (verify)
+    QString message; // Italian, for the shop
+    QStringList notes; // Italian: what was left out and why
     Manifest manifest;
     QString preRestoreCopy; // restore only: the copy of the state before it
 };
 
 struct Options {
-    QString folder;                 // where the copy goes
-    bool createFolder = false;      // only the default folder is created on first use
-    bool beforeRestore = false;     // the copy of the present state a restore makes first
+    QString folder; // where the copy goes
+    bool createFolder = false; // only the default folder is created on first use
+    bool beforeRestore = false; // the copy of the present state a restore makes first
     bool applyRetention = true;
     const std::atomic<bool> *cancel = nullptr; // set from another thread to stop early
 };

@@ -63,7 +63,10 @@ void setLastGoodBackup(const QDateTime &time)
     s->sync();
 }
 
-void setFileOverride(const QString &path) { overrideFile = path; }
+void setFileOverride(const QString &path)
+{
+    overrideFile = path;
+}
 }
 
 namespace BackupSchedule {

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QTextStream>
 
-
 namespace {
 const QString usage = QStringLiteral(
     "Uso: cucivo [--shop-folder CARTELLA] [--backup [--to CARTELLA] | --verify FILE\n"
@@ -69,23 +68,28 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Fa una copia di sicurezza."));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Cartella della copia."), QStringLiteral("CARTELLA"));
-    const QCommandLineOption check(QStringLiteral("verify"), QStringLiteral("Controlla una copia."), QStringLiteral("FILE"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Cartella della copia."),
+                                QStringLiteral("CARTELLA"));
+    const QCommandLineOption check(QStringLiteral("verify"), QStringLiteral("Controlla una copia."),
+                                   QStringLiteral("FILE"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra l'aiuto."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra la versione."));
     const QCommandLineOption toPostgreSql(QStringLiteral("copy-archives-to-postgresql"),
-                                          QStringLiteral("Copia gli archivi nel database."), QStringLiteral("CONNESSIONE"));
+                                          QStringLiteral("Copia gli archivi nel database."),
+                                          QStringLiteral("CONNESSIONE"));
     const QCommandLineOption toFolder(QStringLiteral("copy-archives-to-folder"),
                                       QStringLiteral("Copia gli archivi dal database."), QStringLiteral("CARTELLA"));
-    
+
     const QCommandLineOption shopFolder(QStringLiteral("shop-folder"), QStringLiteral("Cartella della bottega."),
                                         QStringLiteral("CARTELLA"));
     parser.addOptions({backup, to, check, help, version, shopFolder, toPostgreSql, toFolder});
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return usageError(err, QStringLiteral("opzione sconosciuta: %1").arg(parser.unknownOptionNames().first()));
-        return usageError(err, QStringLiteral("manca il valore di un'opzione (--to CARTELLA, --verify FILE, --shop-folder CARTELLA)."));
+        return usageError(
+            err,
+            QStringLiteral("manca il valore di un'opzione (--to CARTELLA, --verify FILE, --shop-folder CARTELLA)."));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(err, QStringLiteral("argomento non previsto: %1").arg(parser.positionalArguments().first()));
@@ -105,19 +109,22 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         return usageError(err, QStringLiteral("--to si usa solo con --backup."));
     if (parser.isSet(shopFolder)) {
         if (ProgramFolder::place() == ProgramFolder::Place::ProgramFolder)
-            return failure(err, QStringLiteral("questa copia di Cucivo tiene i dati nella propria cartella (%1): "
-                                               "--shop-folder vale solo per il programma installato.")
-                                    .arg(QDir::toNativeSeparators(ProgramFolder::path())));
+            return failure(err,
+                           QStringLiteral("questa copia di Cucivo tiene i dati nella propria cartella (%1): "
+                                          "--shop-folder vale solo per il programma installato.")
+                               .arg(QDir::toNativeSeparators(ProgramFolder::path())));
         QString error;
         if (!useShopFolder || !useShopFolder(parser.value(shopFolder), &error))
-            return failure(err, error.isEmpty() ? QStringLiteral("la cartella della bottega non si può usare.") : error);
+            return failure(err,
+                           error.isEmpty() ? QStringLiteral("la cartella della bottega non si può usare.") : error);
         if (!ProgramFolder::setChosenFolder(ProgramFolder::path()))
             return failure(err, QStringLiteral("la scelta della cartella non si è potuta salvare nelle impostazioni."));
         out << "Cartella della bottega: " << QDir::toNativeSeparators(ProgramFolder::path()) << "\n";
         out.flush();
     }
     if (parser.isSet(toPostgreSql) || parser.isSet(toFolder)) {
-        if (parser.isSet(toPostgreSql) + parser.isSet(toFolder) + parser.isSet(backup) + parser.isSet(check) > 1 || parser.isSet(to))
+        if (parser.isSet(toPostgreSql) + parser.isSet(toFolder) + parser.isSet(backup) + parser.isSet(check) > 1
+            || parser.isSet(to))
             return usageError(err, QStringLiteral("una copia degli archivi si fa da sola, senza altre opzioni."));
         ArchiveCopy::Result r;
         if (parser.isSet(toPostgreSql)) {
@@ -139,7 +146,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
                 err.flush();
                 return 1;
             }
-            r = ArchiveCopy::toFolder(choice.connection, QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(toFolder))));
+            r = ArchiveCopy::toFolder(choice.connection,
+                                      QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(toFolder))));
         }
         for (const QString &line : r.lines)
             (r.ok ? out : err) << line << "\n";
@@ -155,8 +163,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     }
     if (parser.isSet(backup)) {
         if (ProgramFolder::place() == ProgramFolder::Place::NotChosen && !parser.isSet(shopFolder))
-            return failure(err, QStringLiteral("nessuna cartella della bottega scelta: avviare Cucivo una volta "
-                                               "o indicarla con --shop-folder CARTELLA."));
+            return failure(err,
+                           QStringLiteral("nessuna cartella della bottega scelta: avviare Cucivo una volta "
+                                          "o indicarla con --shop-folder CARTELLA."));
         Backup::Options o;
         if (parser.isSet(to)) {
             o.folder = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(to)));

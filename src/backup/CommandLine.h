@@ -19,6 +19,5 @@ inline constexpr int startProgram = -1;
 // Makes a folder the shop folder of this run (created, given its password store);
 // false with an Italian message when it cannot be used.
 using ShopFolderSetter = std::function<bool(const QString &folder, QString *error)>;
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
-        const ShopFolderSetter &useShopFolder = {});
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const ShopFolderSetter &useShopFolder = {});
 }

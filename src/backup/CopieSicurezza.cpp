@@ -96,7 +96,8 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *parent)
     btnRipristina = Screen::makeButton(this, QStringLiteral("btnRipristina"),
                                        QStringLiteral("Ripristina la copia scelta..."), QRect(20, 486, 260, 32));
     btnRipristina->setEnabled(false);
-    btnChiudi = Screen::makeButton(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(600, 486, 100, 32));
+    btnChiudi = Screen::makeButton(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                                   QRect(600, 486, 100, 32));
 
     connect(btnScegli, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnScegliClick);
     connect(btnCopiaOra, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCopiaOraClick);

@@ -26,16 +26,19 @@ const QString TfrmAllegaCartella::overwriteQuestion =
 const QString TfrmAllegaCartella::folderFailureMessage =
     QStringLiteral("Attenzione: il sistema non permette di creare la cartella dei documenti allegati.")
     + Text::paragraphBreak.toString()
-    + QStringLiteral("Il file non è stato allegato. Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+    + QStringLiteral(
+        "Il file non è stato allegato. Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString TfrmAllegaCartella::copyFailureMessage =
     QStringLiteral("Attenzione: il sistema non permette di copiare il file nella cartella dei documenti allegati.")
     + Text::paragraphBreak.toString()
-    + QStringLiteral("Il file non è stato allegato. Accertarsi che il file sia leggibile e di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+    + QStringLiteral(
+        "Il file non è stato allegato. Accertarsi che il file sia leggibile e di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString TfrmAllegaCartella::unusableNameMessage =
     QStringLiteral("Attenzione: il file scelto non può essere allegato perché il suo nome contiene il carattere \\.")
     + Text::paragraphBreak.toString() + QStringLiteral("Rinominare il file e sceglierlo di nuovo.");
 const QString TfrmAllegaCartella::invalidStoredNameMessage =
-    QStringLiteral("Attenzione: il file allegato non può essere aperto perché il suo nome non indica un file della cartella dei documenti allegati.")
+    QStringLiteral(
+        "Attenzione: il file allegato non può essere aperto perché il suo nome non indica un file della cartella dei documenti allegati.")
     + Text::paragraphBreak.toString() + QStringLiteral("Premere Sfoglia... per allegare di nuovo il file.");
 const QString TfrmAllegaCartella::missingDocumentMessage =
     QStringLiteral("Attenzione: il file allegato non è presente tra i documenti allegati dell'archivio.")

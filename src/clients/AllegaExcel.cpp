@@ -30,26 +30,25 @@ const QString TfrmAllegaExcel::titlePrefix = QStringLiteral("Servizi forniti a "
 const QString TfrmAllegaExcel::reportTitlePrefix = QStringLiteral("Riepilogo servizi forniti a ");
 const QString TfrmAllegaExcel::reportRule = QStringLiteral("--------------------------");
 const QString TfrmAllegaExcel::reportTotalPrefix = QStringLiteral("TOTALE IMPORTI:    ");
-const QString TfrmAllegaExcel::unsavedCardMessage =
-    QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
-const QString TfrmAllegaExcel::modifyOnEmptyListMessage =
-    QStringLiteral("Modifica non applicabile: la lista non contiene nessuna voce.");
-const QString TfrmAllegaExcel::modifyWithoutSelectionMessage =
-    QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica.");
-const QString TfrmAllegaExcel::savedChangesMessage =
-    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-const QString TfrmAllegaExcel::insertedMessage =
-    QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString TfrmAllegaExcel::missingDataMessage =
-    QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data in cui è stato fornito il servizio.");
-const QString TfrmAllegaExcel::missingOraMessage =
-    QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora in cui è stato fornito il servizio.");
-const QString TfrmAllegaExcel::missingServiziMessage =
-    QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i servizi forniti.");
-const QString TfrmAllegaExcel::missingSartoMessage =
-    QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del sarto che ha servito il cliente.");
-const QString TfrmAllegaExcel::missingImportoMessage =
-    QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'importo pagato dal cliente.");
+const QString TfrmAllegaExcel::unsavedCardMessage = QStringLiteral(
+    "Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
+const QString TfrmAllegaExcel::modifyOnEmptyListMessage = QStringLiteral(
+    "Modifica non applicabile: la lista non contiene nessuna voce.");
+const QString TfrmAllegaExcel::modifyWithoutSelectionMessage = QStringLiteral(
+    "Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica.");
+const QString TfrmAllegaExcel::savedChangesMessage = QStringLiteral(
+    "Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString TfrmAllegaExcel::insertedMessage = QStringLiteral("La scheda corrente è stata inserita in archivio.");
+const QString TfrmAllegaExcel::missingDataMessage = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare la data in cui è stato fornito il servizio.");
+const QString TfrmAllegaExcel::missingOraMessage = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare l'ora in cui è stato fornito il servizio.");
+const QString TfrmAllegaExcel::missingServiziMessage = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare i servizi forniti.");
+const QString TfrmAllegaExcel::missingSartoMessage = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il nome del sarto che ha servito il cliente.");
+const QString TfrmAllegaExcel::missingImportoMessage = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare l'importo pagato dal cliente.");
 
 namespace {
 const QString euroPrefix = QStringLiteral("€ ");
@@ -116,8 +115,10 @@ void TfrmAllegaExcel::buildListPanel()
     lblTitolo->setFont(Screen::font(18));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: white; }"));
 
-    auto *findHint = makeLabel(panContainer,
-        QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da cercare e premere il pulsante Trova."),
+    auto *findHint = makeLabel(
+        panContainer,
+        QStringLiteral(
+            "Immettere una o più parole consecutive presenti nella scheda in elenco da cercare e premere il pulsante Trova."),
         QRect(16, 56, 831, 20));
     findHint->setObjectName(QStringLiteral("lblIstruzioni"));
     findHint->setFont(Screen::font(9));
@@ -133,8 +134,10 @@ void TfrmAllegaExcel::buildListPanel()
     lstRecords->setGeometry(16, 118, 831, 352);
     lstRecords->setStyleSheet(QStringLiteral("QListView { background-color: white; }"));
 
-    auto *modifyHint = makeLabel(panContainer,
-        QStringLiteral("Per modificare una scheda in elenco, selezionarla con un clic e premere il pulsante Modifica voce."),
+    auto *modifyHint = makeLabel(
+        panContainer,
+        QStringLiteral(
+            "Per modificare una scheda in elenco, selezionarla con un clic e premere il pulsante Modifica voce."),
         QRect(16, 476, 831, 20), Qt::AlignCenter);
     modifyHint->setObjectName(QStringLiteral("lblModifica"));
     modifyHint->setFont(Screen::font(9, true));
@@ -329,11 +332,8 @@ void TfrmAllegaExcel::btnSalvaClick()
         QLineEdit *field;
         const QString &warning;
     } required[] = {
-        {txtData, missingDataMessage},
-        {txtOra, missingOraMessage},
-        {txtServizi, missingServiziMessage},
-        {txtSarto, missingSartoMessage},
-        {txtImporto, missingImportoMessage},
+        {txtData, missingDataMessage},   {txtOra, missingOraMessage},         {txtServizi, missingServiziMessage},
+        {txtSarto, missingSartoMessage}, {txtImporto, missingImportoMessage},
     };
     for (const auto &r : required) {
         if (Text::isBlank(r.field->text())) {

@@ -16,7 +16,7 @@ class PictureButton;
 // What the services screen reads from the card that opens it.
 struct ServicesClient {
     std::function<QString()> name; // the card's name as it stands: read on show and again when printing
-    qint64 position = 0;           // the card's record; 0 for a card never saved
+    qint64 position = 0; // the card's record; 0 for a card never saved
 };
 
 // The services provided to the client shown on the client card: listed from the
@@ -33,10 +33,10 @@ public:
     QString reportTitle() const;
     QStringList reportLines() const;
 
-    static const QString titlePrefix;          // "Servizi forniti a "
-    static const QString reportTitlePrefix;    // "Riepilogo servizi forniti a "
-    static const QString reportRule;           // 26 hyphens
-    static const QString reportTotalPrefix;    // "TOTALE IMPORTI:    "
+    static const QString titlePrefix; // "Servizi forniti a "
+    static const QString reportTitlePrefix; // "Riepilogo servizi forniti a "
+    static const QString reportRule; // 26 hyphens
+    static const QString reportTotalPrefix; // "TOTALE IMPORTI:    "
     static const QString unsavedCardMessage;
     static const QString modifyOnEmptyListMessage;
     static const QString modifyWithoutSelectionMessage;

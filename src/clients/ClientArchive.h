@@ -47,8 +47,7 @@ private:
 
 // Calls f(const char *client, qint64 position) for every client, in archive order,
 // over one opening of the archive. Throws ArchiveError.
-template<typename F>
-void forEachClient(F &&f)
+template<typename F> void forEachClient(F &&f)
 {
     ClientArchive archive;
     forEachRecord(archive.store(), f);

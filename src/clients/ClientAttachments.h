@@ -30,9 +30,9 @@ QString nativePath(const QString &name);
 // What "Apri" hands to the desktop.
 struct Openable {
     enum Outcome {
-        Ready,   // `path` is the document to open
+        Ready, // `path` is the document to open
         Missing, // the server holds no document of that name
-        NoCopy,  // the private copy for the desktop could not be written
+        NoCopy, // the private copy for the desktop could not be written
     } outcome = Ready;
     QString path; // native separators
 };
@@ -50,8 +50,8 @@ public:
 
     bool onServer() const { return bool(m_server); }
 
-    bool makeFolder();                  // false when the folder cannot be created; nothing to make on a server
-    bool exists(const QString &name);   // a document of that name is kept
+    bool makeFolder(); // false when the folder cannot be created; nothing to make on a server
+    bool exists(const QString &name); // a document of that name is kept
     // Keeps the chosen file's bytes under `name`, replacing a document of that name
     // whole. False when the chosen file cannot be read or, in the folder, the copy
     // cannot be written.

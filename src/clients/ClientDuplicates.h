@@ -12,9 +12,9 @@ namespace ClientDuplicates {
 struct Duplicate {
     enum Kind { CodiceFiscale, Mobile };
     Kind kind;
-    QString value;    // the card's own value, as it will be stored
-    QString name;     // the other card's name
-    qint64 position;  // the other card's 1-based position
+    QString value; // the card's own value, as it will be stored
+    QString name; // the other card's name
+    qint64 position; // the other card's 1-based position
 };
 
 // One walk of Clienti.pro (created empty when missing) for the first other card, in file

@@ -25,9 +25,9 @@ struct Column {
 };
 
 struct Table {
-    QString fileName;           // "Clienti.xls"
-    QString worksheetNameLine;  // written as it is
-    QString numberHeader;       // the grid's column 0, never written
+    QString fileName; // "Clienti.xls"
+    QString worksheetNameLine; // written as it is
+    QString numberHeader; // the grid's column 0, never written
     int numberWidth;
     QList<Column> columns;
 };

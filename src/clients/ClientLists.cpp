@@ -93,8 +93,11 @@ struct LineColumn {
 };
 
 // The two lines, described once.
-constexpr LineColumn searchColumns[] = {
-    {u"", Nome, 28}, {u"  Cel. ", Cel, 15}, {u"  Taglia: ", Taglia, 18}, {u"  Sarto: ", Sarto, 24}, {u"  Note: ", Note, 0}};
+constexpr LineColumn searchColumns[] = {{u"", Nome, 28},
+                                        {u"  Cel. ", Cel, 15},
+                                        {u"  Taglia: ", Taglia, 18},
+                                        {u"  Sarto: ", Sarto, 24},
+                                        {u"  Note: ", Note, 0}};
 constexpr LineColumn pendingIssuesColumns[] = {
     {u"", Nome, 28}, {u"  Cel. ", Cel, 15}, {u"  Sarto: ", Sarto, 20}, {u"  ", Questioni, 0}};
 
@@ -279,7 +282,8 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
 
 ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter, const std::atomic<bool> *cancelled)
 {
-    struct Cancelled {};
+    struct Cancelled {
+    };
     ClientLines result;
     try {
         fillLines(
@@ -301,7 +305,8 @@ ClientLists::ClientLines ClientLists::pendingIssuesLines()
     ClientLines result;
     try {
         // A client with the same line has the same pending issues, so it is listed too.
-        fillLines(result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues, false);
+        fillLines(
+            result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues, false);
     } catch (const std::exception &) {
         result.failed = true;
     }

@@ -37,15 +37,15 @@ public:
 private:
     struct Term {
         ClientRecord::Field field;
-        std::string key;    // the folded filter as stored bytes
-        QString textKey;    // the folded filter as text (used when bytes cannot say)
+        std::string key; // the folded filter as stored bytes
+        QString textKey; // the folded filter as text (used when bytes cannot say)
         bool never = false; // holds a character no stored text can hold
     };
     std::vector<Term> m_terms;
 };
 
 // The two lines and the pending issues list's filter.
-QString searchLine(const char *record);        // name, mobile, size, tailor, notes
+QString searchLine(const char *record); // name, mobile, size, tailor, notes
 QString pendingIssuesLine(const char *record); // name, mobile, tailor, pending issues
 bool hasPendingIssues(const char *record);
 QString searchLine(const Record &client);

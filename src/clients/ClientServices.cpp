@@ -12,8 +12,7 @@ const QByteArray &serviceBytes(const Record &service)
 }
 
 // Every service of the client, loaded, with its position. Throws ArchiveError.
-template<typename F>
-void forEachService(qint64 clientPosition, F &&f)
+template<typename F> void forEachService(qint64 clientPosition, F &&f)
 {
     ServiceArchive archive(clientPosition);
     while (const char *bytes = archive.next())

@@ -41,14 +41,22 @@ const QString caption = QStringLiteral(" Cucivo - Clienti e Servizi");
 const QString startText = QStringLiteral("Pronto per registrare una nuova scheda...");
 const QString helpTitle = QStringLiteral("App Clienti e Servizi");
 
-const QString msgNameRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
-const QString msgSexRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
-const QString msgCelRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
-const QString msgServicesNeedSave = QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
-const QString msgServicesNeedName = QStringLiteral("Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.");
-const QString msgQuestioni = QStringLiteral("Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.")
+const QString msgNameRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il nome del cliente.");
+const QString msgSexRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F).");
+const QString msgCelRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente.");
+const QString msgServicesNeedSave = QStringLiteral(
+    "Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente.");
+const QString msgServicesNeedName = QStringLiteral(
+    "Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.");
+const QString msgQuestioni =
+    QStringLiteral("Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.")
     + QStringLiteral("\n\r\n\r") + QStringLiteral("Se non ci sono questioni in sospeso, lascia il campo non compilato.")
-    + QStringLiteral("\n\r\n\r") + QStringLiteral("Usa il pulsante con il triangolo giallo per visualizzare l'elenco delle questioni in sospeso con tutti i clienti.");
+    + QStringLiteral("\n\r\n\r")
+    + QStringLiteral(
+        "Usa il pulsante con il triangolo giallo per visualizzare l'elenco delle questioni in sospeso con tutti i clienti.");
 
 // Geometry of the content panel. Field positions below are the panel's own.
 constexpr int panelWidth = 994;
@@ -73,7 +81,7 @@ constexpr int pictureHeight = 39;
 struct FieldPlace {
     Field field;
     const char *label; // UTF-8
-    int row;           // 1 to 11
+    int row; // 1 to 11
     int left;
     int width;
 };
@@ -111,8 +119,14 @@ const FieldPlace fieldPlaces[VisibleFieldCount] = {
     {Note, "Note:", 11, 288, 670},
 };
 
-int captionTop(int row) { return firstRowTop + (row - 1) * rowPitch; }
-int fieldTop(int row) { return captionTop(row) + captionHeight + 1; }
+int captionTop(int row)
+{
+    return firstRowTop + (row - 1) * rowPitch;
+}
+int fieldTop(int row)
+{
+    return captionTop(row) + captionHeight + 1;
+}
 
 QFont fieldFont()
 {
@@ -212,20 +226,31 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
         Click click; // nullptr: the position label
     };
     const QList<QList<Item>> groups = {
-        {{"cmdNuovo", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda.", &TfrmClienti::cmdNuovoClick},
-         {"cmdDuplica", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &TfrmClienti::cmdDuplicaClick},
-         {"cmdSalva", pictureWidth, pictureHeight, "Salva la scheda corrente in archivio.", &TfrmClienti::cmdSalvaClick},
+        {{"cmdNuovo", pictureWidth, pictureHeight, "Prepara la schermata per la registrazione di una nuova scheda.",
+          &TfrmClienti::cmdNuovoClick},
+         {"cmdDuplica", pictureWidth, pictureHeight,
+          "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.",
+          &TfrmClienti::cmdDuplicaClick},
+         {"cmdSalva", pictureWidth, pictureHeight, "Salva la scheda corrente in archivio.",
+          &TfrmClienti::cmdSalvaClick},
          {"cmdTrova", pictureWidth, pictureHeight, "Trova una scheda in archivio.", &TfrmClienti::cmdTrovaClick}},
         {{"cmdFile", 148, 32, "Allega file alla scheda corrente.", &TfrmClienti::cmdFileClick}},
         {{"cmdStampa", 148, 32, "Stampa la scheda corrente.", &TfrmClienti::cmdStampaClick}},
-        {{"cmdPrimo", pictureWidth, pictureHeight, "Visualizza la prima scheda in archivio.", &TfrmClienti::cmdPrimoClick},
-         {"cmdIndietro", pictureWidth, pictureHeight, "Visualizza la scheda precedente in archivio.", &TfrmClienti::cmdIndietroClick},
+        {{"cmdPrimo", pictureWidth, pictureHeight, "Visualizza la prima scheda in archivio.",
+          &TfrmClienti::cmdPrimoClick},
+         {"cmdIndietro", pictureWidth, pictureHeight, "Visualizza la scheda precedente in archivio.",
+          &TfrmClienti::cmdIndietroClick},
          {"lblPosizione", 74, 24, nullptr, nullptr},
-         {"cmdAvanti", pictureWidth, pictureHeight, "Visualizza la scheda successiva in archivio.", &TfrmClienti::cmdAvantiClick},
-         {"cmdUltimo", pictureWidth, pictureHeight, "Visualizza l'ultima scheda in archivio.", &TfrmClienti::cmdUltimoClick}},
-        {{"cmdExcel", pictureWidth, pictureHeight, "Esporta le schede in archivio in un file di Microsoft Excel.", &TfrmClienti::cmdExcelClick},
-         {"cmdQuestioni", pictureWidth, pictureHeight, "Visualizza il riepilogo dei clienti con questioni in sospeso.", &TfrmClienti::cmdQuestioniClick}},
-        {{"cmdGuida", pictureWidth, pictureHeight, "Visualizza la pagina della guida sensibile al contesto.", &TfrmClienti::cmdGuidaClick},
+         {"cmdAvanti", pictureWidth, pictureHeight, "Visualizza la scheda successiva in archivio.",
+          &TfrmClienti::cmdAvantiClick},
+         {"cmdUltimo", pictureWidth, pictureHeight, "Visualizza l'ultima scheda in archivio.",
+          &TfrmClienti::cmdUltimoClick}},
+        {{"cmdExcel", pictureWidth, pictureHeight, "Esporta le schede in archivio in un file di Microsoft Excel.",
+          &TfrmClienti::cmdExcelClick},
+         {"cmdQuestioni", pictureWidth, pictureHeight, "Visualizza il riepilogo dei clienti con questioni in sospeso.",
+          &TfrmClienti::cmdQuestioniClick}},
+        {{"cmdGuida", pictureWidth, pictureHeight, "Visualizza la pagina della guida sensibile al contesto.",
+          &TfrmClienti::cmdGuidaClick},
          {"cmdEsci", pictureWidth, pictureHeight, "Esci da questa schermata.", &TfrmClienti::cmdEsciClick}},
     };
     constexpr int groupPadding = 6;
@@ -243,7 +268,8 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
     int x = (panelWidth - used - gap * int(groups.size() - 1)) / 2;
     for (int g = 0; g < groups.size(); ++g) {
         const QByteArray groupName = "shpBarra" + QByteArray::number(g + 1);
-        QFrame *box = Screen::styledFrame(panel, QLatin1String(groupName), QRect(x, barTop, groupWidths[g], barHeight), QStringLiteral("#FFFFFF"), 8);
+        QFrame *box = Screen::styledFrame(panel, QLatin1String(groupName), QRect(x, barTop, groupWidths[g], barHeight),
+                                          QStringLiteral("#FFFFFF"), 8);
         m_hints->addBackground(box);
         int ix = groupPadding;
         for (const Item &item : groups[g]) {
@@ -255,7 +281,8 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
                 m_lblPosizione->setAlignment(Qt::AlignCenter);
                 QFont f = Screen::font(11, true);
                 m_lblPosizione->setFont(f);
-                m_lblPosizione->setStyleSheet(QStringLiteral("QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
+                m_lblPosizione->setStyleSheet(QStringLiteral(
+                    "QLabel { color: #2F4F4F; background-color: #F0F8FF; border: 1px solid #87CEEB; border-radius: 4px; }"));
             } else {
                 auto *button = new PictureButton(box);
                 button->setObjectName(QLatin1String(item.name));
@@ -273,11 +300,17 @@ void TfrmClienti::buildButtonBar(QWidget *panel)
 // The pale blue area: the figure panel and the fields panel.
 void TfrmClienti::buildFieldArea(QWidget *panel)
 {
-    QFrame *area = Screen::styledFrame(panel, QStringLiteral("shpArea"), QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"));
+    QFrame *area = Screen::styledFrame(panel, QStringLiteral("shpArea"),
+                                       QRect(0, areaTop, panelWidth, stripTop - areaTop), QStringLiteral("#C8D6E3"));
     m_hints->addBackground(area);
-    QFrame *figures = Screen::styledFrame(area, QStringLiteral("panFigura"), QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    QFrame *figures = Screen::styledFrame(area, QStringLiteral("panFigura"),
+                                          QRect(figurePanelLeft, whitePanelTop - areaTop, 200, whitePanelHeight),
+                                          QStringLiteral("#FFFFFF"), 6);
     m_hints->addBackground(figures);
-    QFrame *fields = Screen::styledFrame(area, QStringLiteral("panCampi"), QRect(fieldsPanelLeft, whitePanelTop - areaTop, fieldsPanelWidth, whitePanelHeight), QStringLiteral("#FFFFFF"), 6);
+    QFrame *fields = Screen::styledFrame(
+        area, QStringLiteral("panCampi"),
+        QRect(fieldsPanelLeft, whitePanelTop - areaTop, fieldsPanelWidth, whitePanelHeight), QStringLiteral("#FFFFFF"),
+        6);
     m_hints->addBackground(fields);
 
     const QRect figureRect(10, 19, 180, 500);
@@ -301,7 +334,8 @@ void TfrmClienti::buildFieldArea(QWidget *panel)
         const int left = place.left - fieldsPanelLeft;
         auto *label = new QLabel(QString::fromUtf8(place.label), fields);
         label->setFont(labelFont);
-        label->setStyleSheet(place.field == Questioni ? QStringLiteral("color: #800000;") : QStringLiteral("color: #2F4F4F;"));
+        label->setStyleSheet(place.field == Questioni ? QStringLiteral("color: #800000;")
+                                                      : QStringLiteral("color: #2F4F4F;"));
         if (place.field == Note) {
             // The one label that stands to the left of its field.
             edit->setGeometry(left, fieldTop(place.row) - 8, place.width, fieldHeight);
@@ -361,7 +395,8 @@ void TfrmClienti::buildFieldButtons(QWidget *fields)
 // The information strip along the bottom, where the hover hints are shown.
 void TfrmClienti::buildInfoStrip(QWidget *panel)
 {
-    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"), QRect(0, stripTop, panelWidth, stripHeight), QStringLiteral("#3030DD"));
+    QFrame *strip = Screen::styledFrame(panel, QStringLiteral("shpInfo"), QRect(0, stripTop, panelWidth, stripHeight),
+                                        QStringLiteral("#3030DD"));
     m_hints->addBackground(strip);
     m_panInfo->setParent(strip);
     m_panInfo->setObjectName(QStringLiteral("panInfo"));
@@ -524,26 +559,38 @@ bool TfrmClienti::confirmNotDuplicate(const Record &card)
 {
     const auto duplicate = ClientDuplicates::find(card, 0);
     return !duplicate
-        || Messages::show(Messages::Kind::Confirmation, ClientDuplicates::question(*duplicate), this) == Messages::Answer::Yes;
+        || Messages::show(Messages::Kind::Confirmation, ClientDuplicates::question(*duplicate), this)
+        == Messages::Answer::Yes;
 }
 
 void TfrmClienti::browse(BrowseMove move)
 {
-    browseCard(this, &ClientArchive::open, ClientRecord::layout(), move, m_position.value(),
-               [this](const Record &record, qint64 position) { loadRecord(record, position); },
-               [this] { setPosition(0); });
+    browseCard(
+        this, &ClientArchive::open, ClientRecord::layout(), move, m_position.value(),
+        [this](const Record &record, qint64 position) { loadRecord(record, position); }, [this] { setPosition(0); });
 }
 
-void TfrmClienti::cmdPrimoClick() { browse(BrowseMove::First); }
-void TfrmClienti::cmdIndietroClick() { browse(BrowseMove::Previous); }
-void TfrmClienti::cmdAvantiClick() { browse(BrowseMove::Next); }
-void TfrmClienti::cmdUltimoClick() { browse(BrowseMove::Last); }
+void TfrmClienti::cmdPrimoClick()
+{
+    browse(BrowseMove::First);
+}
+void TfrmClienti::cmdIndietroClick()
+{
+    browse(BrowseMove::Previous);
+}
+void TfrmClienti::cmdAvantiClick()
+{
+    browse(BrowseMove::Next);
+}
+void TfrmClienti::cmdUltimoClick()
+{
+    browse(BrowseMove::Last);
+}
 
 void TfrmClienti::cmdTrovaClick()
 {
-    runCompanion(new TfrmTrovaClienti(this, Navigation::ClientSearchFor::ClientCard, [this](const Record &client, qint64 position) {
-        loadRecord(client, position);
-    }));
+    runCompanion(new TfrmTrovaClienti(this, Navigation::ClientSearchFor::ClientCard,
+                                      [this](const Record &client, qint64 position) { loadRecord(client, position); }));
 }
 
 void TfrmClienti::cmdFileClick()
@@ -576,9 +623,8 @@ void TfrmClienti::cmdExcelClick()
 
 void TfrmClienti::cmdQuestioniClick()
 {
-    runCompanion(new TfrmQuestioni(this, [this](const Record &client, qint64 position) {
-        loadRecord(client, position);
-    }));
+    runCompanion(
+        new TfrmQuestioni(this, [this](const Record &client, qint64 position) { loadRecord(client, position); }));
 }
 
 void TfrmClienti::cmdGuidaClick()
@@ -605,8 +651,9 @@ void TfrmClienti::icoQuestioniClick()
 void TfrmClienti::btnCodFiscClick()
 {
     const QString code = Text::trimmed(m_fields[CodFisc]->text());
-    const bool firmNumber = !code.isEmpty()
-        && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    const bool firmNumber = !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
     Navigation::openCheck(this, firmNumber ? Navigation::Check::PartitaIva : Navigation::Check::CodiceFiscale, code);
 }
 
@@ -637,49 +684,61 @@ void TfrmClienti::btnServiziClick()
 QString TfrmClienti::helpText()
 {
     const QString paragraphs[] = {
-        QStringLiteral("L'app Clienti e Servizi custodisce l'archivio anagrafico dei clienti della sartoria: dati personali e recapiti, "
-                       "dati fiscali, misure, sarto assegnato, preferenze e questioni in sospeso. I dati dei clienti possono essere "
-                       "importati nelle schede dell'agenda appuntamenti. L'app controlla inoltre la correttezza di codice fiscale, "
-                       "partita IVA e IBAN e consente di inviare e-mail ai clienti."),
-        QStringLiteral("Per inserire una nuova scheda premere il pulsante Nuovo, compilare i campi e premere Salva. Il nome, il sesso "
-                       "e il numero di cellulare del cliente sono obbligatori. Per modificare una scheda già in archivio, richiamarla "
-                       "con i pulsanti di scorrimento o con la ricerca, apportare le modifiche e premere Salva. "
-                       "Se il codice fiscale o il numero di cellulare di una nuova scheda, anche duplicata, sono già presenti in un'altra "
-                       "scheda, prima di salvare il programma indica la scheda che li contiene e chiede se salvare comunque: "
-                       "rispondendo No si torna alla scheda e nulla viene salvato."),
-        QStringLiteral("Ogni scheda contiene i dati anagrafici (cognome e nome, sesso, età, indirizzo, città, provincia e CAP), la taglia "
-                       "e le misure (altezza, peso, corporatura, torace, vita, fianchi, collo, lunghezza di braccia e gambe, altre "
-                       "misure), i recapiti (e-mail, telefono e cellulare), l'IBAN, il codice fiscale e la partita IVA, il sarto "
-                       "assegnato, gli orari preferiti per gli appuntamenti, la modalità e lo stato dei pagamenti, gli abiti di "
-                       "interesse e le note."),
-        QStringLiteral("Quando il campo Questioni in sospeso è compilato, il cliente compare nel riepilogo dei clienti con questioni in "
-                       "sospeso, che si apre con il pulsante con il triangolo giallo. Una volta risolta la questione, svuotare il campo "
-                       "e premere Salva: il cliente non comparirà più nel riepilogo."),
-        QStringLiteral("Il pulsante Duplica serve a registrare rapidamente clienti che hanno molti dati in comune, come i componenti "
-                       "di una stessa famiglia residenti allo stesso indirizzo. Richiamare una scheda già in archivio, premere "
-                       "Duplica, modificare i dati che cambiano (per esempio il nome) e premere Salva: la nuova scheda viene inserita "
-                       "in archivio senza i file allegati, mentre la scheda di partenza resta invariata."),
-        QStringLiteral("Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più filtri "
-                       "contemporaneamente: nome, taglia, partita IVA, codice fiscale, cellulare, sarto, abiti di interesse, stato "
-                       "dei pagamenti, questioni in sospeso e note. Un doppio clic su un cliente trovato ne richiama la scheda. "
-                       "Mentre si scrivono i filtri, i clienti trovati compaiono e si aggiornano da soli al posto dell'immagine, con il "
-                       "numero delle schede; Cerca mostra poi il riepilogo completo."),
-        QStringLiteral("Il pulsante Allega file permette di allegare alla scheda fino a tre file di qualsiasi tipo (per esempio una "
-                       "fotografia o un documento scansionato), ciascuno con la propria descrizione. I file allegati si aprono con il "
-                       "pulsante Apri. Le modifiche agli allegati vengono registrate premendo Applica e chiudi e poi Salva."),
-        QStringLiteral("I pulsanti di controllo accanto ai campi IBAN, Codice fiscale e Partita IVA verificano la correttezza dei "
-                       "dati inseriti; per una partita IVA corretta viene indicato anche l'ufficio provinciale che l'ha rilasciata. "
-                       "Il pulsante accanto al campo E-mail apre il programma di posta con l'indirizzo del cliente già indicato "
-                       "come destinatario."),
-        QStringLiteral("Il pulsante SERVIZI FORNITI apre il riepilogo dei servizi forniti al cliente, disponibile soltanto dopo che "
-                       "la scheda è stata salvata in archivio. Per registrare un nuovo servizio premere Aggiungi voce, compilare i "
-                       "campi e premere Salva."),
-        QStringLiteral("Per modificare un servizio, selezionarlo nell'elenco con un clic e premere Modifica voce. Di ogni servizio "
-                       "vengono registrati la data e l'ora, il tipo di servizio, il sarto che lo ha eseguito e l'importo pagato."),
-        QStringLiteral("Il totale degli importi pagati dal cliente viene calcolato automaticamente. Il pulsante Stampa riepilogo "
-                       "stampa l'elenco dei servizi forniti."),
-        QStringLiteral("Con il pulsante Stampa ogni scheda può essere visualizzata in anteprima, stampata o salvata come file PDF. "
-                       "Il pulsante con il foglio di calcolo esporta l'intero archivio dei clienti in un file di Microsoft Excel."),
+        QStringLiteral(
+            "L'app Clienti e Servizi custodisce l'archivio anagrafico dei clienti della sartoria: dati personali e recapiti, "
+            "dati fiscali, misure, sarto assegnato, preferenze e questioni in sospeso. I dati dei clienti possono essere "
+            "importati nelle schede dell'agenda appuntamenti. L'app controlla inoltre la correttezza di codice fiscale, "
+            "partita IVA e IBAN e consente di inviare e-mail ai clienti."),
+        QStringLiteral(
+            "Per inserire una nuova scheda premere il pulsante Nuovo, compilare i campi e premere Salva. Il nome, il sesso "
+            "e il numero di cellulare del cliente sono obbligatori. Per modificare una scheda già in archivio, richiamarla "
+            "con i pulsanti di scorrimento o con la ricerca, apportare le modifiche e premere Salva. "
+            "Se il codice fiscale o il numero di cellulare di una nuova scheda, anche duplicata, sono già presenti in un'altra "
+            "scheda, prima di salvare il programma indica la scheda che li contiene e chiede se salvare comunque: "
+            "rispondendo No si torna alla scheda e nulla viene salvato."),
+        QStringLiteral(
+            "Ogni scheda contiene i dati anagrafici (cognome e nome, sesso, età, indirizzo, città, provincia e CAP), la taglia "
+            "e le misure (altezza, peso, corporatura, torace, vita, fianchi, collo, lunghezza di braccia e gambe, altre "
+            "misure), i recapiti (e-mail, telefono e cellulare), l'IBAN, il codice fiscale e la partita IVA, il sarto "
+            "assegnato, gli orari preferiti per gli appuntamenti, la modalità e lo stato dei pagamenti, gli abiti di "
+            "interesse e le note."),
+        QStringLiteral(
+            "Quando il campo Questioni in sospeso è compilato, il cliente compare nel riepilogo dei clienti con questioni in "
+            "sospeso, che si apre con il pulsante con il triangolo giallo. Una volta risolta la questione, svuotare il campo "
+            "e premere Salva: il cliente non comparirà più nel riepilogo."),
+        QStringLiteral(
+            "Il pulsante Duplica serve a registrare rapidamente clienti che hanno molti dati in comune, come i componenti "
+            "di una stessa famiglia residenti allo stesso indirizzo. Richiamare una scheda già in archivio, premere "
+            "Duplica, modificare i dati che cambiano (per esempio il nome) e premere Salva: la nuova scheda viene inserita "
+            "in archivio senza i file allegati, mentre la scheda di partenza resta invariata."),
+        QStringLiteral(
+            "Il pulsante Trova apre la ricerca delle schede in archivio, che permette di combinare più filtri "
+            "contemporaneamente: nome, taglia, partita IVA, codice fiscale, cellulare, sarto, abiti di interesse, stato "
+            "dei pagamenti, questioni in sospeso e note. Un doppio clic su un cliente trovato ne richiama la scheda. "
+            "Mentre si scrivono i filtri, i clienti trovati compaiono e si aggiornano da soli al posto dell'immagine, con il "
+            "numero delle schede; Cerca mostra poi il riepilogo completo."),
+        QStringLiteral(
+            "Il pulsante Allega file permette di allegare alla scheda fino a tre file di qualsiasi tipo (per esempio una "
+            "fotografia o un documento scansionato), ciascuno con la propria descrizione. I file allegati si aprono con il "
+            "pulsante Apri. Le modifiche agli allegati vengono registrate premendo Applica e chiudi e poi Salva."),
+        QStringLiteral(
+            "I pulsanti di controllo accanto ai campi IBAN, Codice fiscale e Partita IVA verificano la correttezza dei "
+            "dati inseriti; per una partita IVA corretta viene indicato anche l'ufficio provinciale che l'ha rilasciata. "
+            "Il pulsante accanto al campo E-mail apre il programma di posta con l'indirizzo del cliente già indicato "
+            "come destinatario."),
+        QStringLiteral(
+            "Il pulsante SERVIZI FORNITI apre il riepilogo dei servizi forniti al cliente, disponibile soltanto dopo che "
+            "la scheda è stata salvata in archivio. Per registrare un nuovo servizio premere Aggiungi voce, compilare i "
+            "campi e premere Salva."),
+        QStringLiteral(
+            "Per modificare un servizio, selezionarlo nell'elenco con un clic e premere Modifica voce. Di ogni servizio "
+            "vengono registrati la data e l'ora, il tipo di servizio, il sarto che lo ha eseguito e l'importo pagato."),
+        QStringLiteral(
+            "Il totale degli importi pagati dal cliente viene calcolato automaticamente. Il pulsante Stampa riepilogo "
+            "stampa l'elenco dei servizi forniti."),
+        QStringLiteral(
+            "Con il pulsante Stampa ogni scheda può essere visualizzata in anteprima, stampata o salvata come file PDF. "
+            "Il pulsante con il foglio di calcolo esporta l'intero archivio dei clienti in un file di Microsoft Excel."),
     };
     QString text;
     for (const QString &p : paragraphs) {

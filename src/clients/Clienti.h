@@ -26,7 +26,7 @@ public:
     // The record the card would save now (store conversion of every control).
     Record currentRecord() const;
 
-    QLineEdit *field(ClientRecord::Field field) const;  // fields 1 to 30
+    QLineEdit *field(ClientRecord::Field field) const; // fields 1 to 30
     QLabel *hiddenLabel(ClientRecord::Field field) const; // fields 31 to 36
 
     static QString helpText();

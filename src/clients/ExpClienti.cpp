@@ -94,8 +94,8 @@ TfrmExpClienti::TfrmExpClienti(QWidget *parent, const ClientExport::Table &table
     m_hints->addHint(cmdEsporta, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
     m_hints->addHint(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     m_hints->addHint(cmdEsci, QStringLiteral("Esci da questo ambiente di lavoro."));
-    for (QWidget *background : {static_cast<QWidget *>(this), bar, strip, static_cast<QWidget *>(panInfo),
-                                static_cast<QWidget *>(title)})
+    for (QWidget *background :
+         {static_cast<QWidget *>(this), bar, strip, static_cast<QWidget *>(panInfo), static_cast<QWidget *>(title)})
         m_hints->addBackground(background);
     for (QWidget *surface : grdRecords->hoverSurfaces())
         m_hints->addBackground(surface);

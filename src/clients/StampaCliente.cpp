@@ -62,8 +62,8 @@ TfrmStampaCliente::TfrmStampaCliente(QWidget *parent)
     Screen::setupCompanion(this, QSize(363, 287), QStringLiteral(" Stampa scheda"));
     Screen::setGradient(this, Screen::steelBlue, Qt::white);
 
-    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 343, 218), QStringLiteral("white"),
-                                            6, QStringLiteral("1px solid #708090"));
+    QFrame *panBianco = Screen::styledFrame(this, QStringLiteral("panBianco"), QRect(10, 10, 343, 218),
+                                            QStringLiteral("white"), 6, QStringLiteral("1px solid #708090"));
     auto *imgInfo = new Picture(Screen::picturePath(QStringLiteral("StampaCliente_imgInfo")), panBianco);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setGeometry(8, 8, 327, 202);
@@ -89,8 +89,8 @@ TfrmStampaCliente::TfrmStampaCliente(QWidget *parent, QStringList cardTexts)
 
 ReportTemplate TfrmStampaCliente::createTemplate()
 {
-    return Report::cardForm(QStringLiteral("Scheda Cliente"), QStringLiteral("SCHEDA INFORMATIVA CLIENTE"),
-                            cardRows(), 158);
+    return Report::cardForm(QStringLiteral("Scheda Cliente"), QStringLiteral("SCHEDA INFORMATIVA CLIENTE"), cardRows(),
+                            158);
 }
 
 void TfrmStampaCliente::showEvent(QShowEvent *event)

@@ -67,7 +67,8 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
     lblMemory->clear();
 }
 
-TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor purpose, Navigation::ClientChosen chosen)
+TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor purpose,
+                                   Navigation::ClientChosen chosen)
     : QDialog(caller)
     , m_chosen(std::move(chosen))
 {
@@ -90,7 +91,8 @@ TfrmTrovaClienti::TfrmTrovaClienti(QWidget *caller, Navigation::ClientSearchFor 
     connect(lstRecords, &LinesList::lineActivated, this, &TfrmTrovaClienti::lstRecordsDblClick);
 }
 
-void TfrmTrovaClienti::open(QWidget *caller, Navigation::ClientSearchFor purpose, const Navigation::ClientChosen &chosen)
+void TfrmTrovaClienti::open(QWidget *caller, Navigation::ClientSearchFor purpose,
+                            const Navigation::ClientChosen &chosen)
 {
     Screen::runCompanion(new TfrmTrovaClienti(caller, purpose, chosen));
 }

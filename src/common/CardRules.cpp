@@ -47,8 +47,7 @@ BrowseResult browseArchive(const StoreOpener &open, const RecordLayout &layout, 
     return result;
 }
 
-BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
-                           qint64 shown)
+BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move, qint64 shown)
 {
     return browseArchive([&] { return openStore(fileName, layout.size()); }, layout, move, shown);
 }

@@ -31,22 +31,25 @@ enum class BrowseMove { First, Previous, Next, Last };
 
 struct BrowseDecision {
     enum class Action {
-        Nothing,      // stay, no message
-        Load,         // load `target`
+        Nothing, // stay, no message
+        Load, // load `target`
         EmptyArchive, // "L'archivio non contiene nessuna scheda."
     };
     Action action = Action::Nothing;
-    qint64 target = 0;        // with Load
-    bool unbind = false;      // with EmptyArchive: the card becomes a new one (Next only)
+    qint64 target = 0; // with Load
+    bool unbind = false; // with EmptyArchive: the card becomes a new one (Next only)
 };
 
 // What both cards say after their actions.
 namespace CardMessages {
 inline const QString emptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 inline const QString inserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-inline const QString changesSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-inline const QString duplicateNeedsSave = QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
-inline const QString duplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.")
+inline const QString changesSaved = QStringLiteral(
+    "Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+inline const QString duplicateNeedsSave = QStringLiteral(
+    "Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.");
+inline const QString duplicated = QStringLiteral(
+                                      "E' ora possibile apportare le proprie modifiche alla scheda corrente.")
     + QStringLiteral("\n\r\n\r") + QStringLiteral("Al termine premere Salva per inserire la scheda in archivio.");
 }
 
@@ -67,8 +70,7 @@ using StoreOpener = std::function<std::unique_ptr<RecordStore>()>;
 // move needs the archive.
 BrowseResult browseArchive(const StoreOpener &open, const RecordLayout &layout, BrowseMove move, qint64 shown);
 // The same over the named archive of the shop.
-BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move,
-                           qint64 shown);
+BrowseResult browseArchive(const QString &fileName, const RecordLayout &layout, BrowseMove move, qint64 shown);
 
 // Overwrites record `shown` (> 0; past the last record it throws and writes nothing)
 // or appends (0) in an open archive. Returns the position the card is bound to

@@ -71,7 +71,8 @@ void DateRules::setRegionalOverride(const QString &separator, const QString &lon
 QString DateRules::dateText(const QDate &day)
 {
     const QString sep = dateSeparator();
-    return two(day.day()) + sep + two(day.month()) + sep + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
+    return two(day.day()) + sep + two(day.month()) + sep
+        + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 
 QDate DateRules::parseDateText(QStringView input)

@@ -30,7 +30,10 @@ public:
 
 private:
     friend class SpreadsheetExport::PageWriter;
-    explicit ExportCell(SpreadsheetExport::PageWriter &page) : m_page(page) {}
+    explicit ExportCell(SpreadsheetExport::PageWriter &page)
+        : m_page(page)
+    {
+    }
     SpreadsheetExport::PageWriter &m_page;
 };
 
@@ -54,7 +57,10 @@ class GridRows : public ExportRows
 {
 public:
     GridRows() = default;
-    explicit GridRows(ExportGrid rows) : m_rows(std::move(rows)) {}
+    explicit GridRows(ExportGrid rows)
+        : m_rows(std::move(rows))
+    {
+    }
     qsizetype count() const override { return m_rows.size(); }
     QString text(qsizetype row, int column) const override;
     const ExportGrid &grid() const { return m_rows; }
@@ -110,8 +116,8 @@ private:
     int m_pieces;
     std::vector<Column> m_columns;
     std::vector<Chunk> m_chunks;
-    quint64 m_used = 0;               // bytes taken in the last chunk
-    std::vector<quint64> m_rowStart;  // where each row's pieces begin
+    quint64 m_used = 0; // bytes taken in the last chunk
+    std::vector<quint64> m_rowStart; // where each row's pieces begin
     std::vector<quint16> m_pieceEnds; // m_pieces per row, from the row's start
     std::vector<qint64> m_numbers;
 };

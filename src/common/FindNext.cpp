@@ -2,14 +2,14 @@
 
 #include "common/Text.h"
 
-FindNextResult findNext(const QStringList &lines, int selection, QStringView findText,
-                        QStringView lastKey)
+FindNextResult findNext(const QStringList &lines, int selection, QStringView findText, QStringView lastKey)
 {
-    return findNext(int(lines.size()), [&lines](int i) { return lines.at(i); }, selection, findText, lastKey);
+    return findNext(
+        int(lines.size()), [&lines](int i) { return lines.at(i); }, selection, findText, lastKey);
 }
 
-FindNextResult findNext(int count, const std::function<QString(int)> &lineAt, int selection,
-                        QStringView findText, QStringView lastKey)
+FindNextResult findNext(int count, const std::function<QString(int)> &lineAt, int selection, QStringView findText,
+                        QStringView lastKey)
 {
     FindNextResult result;
     if (count == 0) {
@@ -23,9 +23,7 @@ FindNextResult findNext(int count, const std::function<QString(int)> &lineAt, in
 
     // Not trimmed: a trailing space is part of what the user looks for.
     const QString key = Text::asciiLower(findText);
-    const auto passes = [&](int i) {
-        return !key.isEmpty() && Text::asciiLower(lineAt(i)).contains(key);
-    };
+    const auto passes = [&](int i) { return !key.isEmpty() && Text::asciiLower(lineAt(i)).contains(key); };
 
     int found = -1;
     int start;

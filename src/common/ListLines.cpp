@@ -179,8 +179,7 @@ void sortLines(QStringList &lines)
 namespace {
 // Walks the named archive of the shop, whichever engine keeps it, and calls
 // f(record, position) for each record; the store is closed on every path.
-template<typename F>
-void walkRecords(const QString &fileName, const RecordLayout &layout, F &&f)
+template<typename F> void walkRecords(const QString &fileName, const RecordLayout &layout, F &&f)
 {
     const std::unique_ptr<RecordStore> store = openStore(fileName, layout.size());
     forEachRecord(*store, [&](const char *bytes, qint64 position) {
@@ -190,8 +189,8 @@ void walkRecords(const QString &fileName, const RecordLayout &layout, F &&f)
 }
 } // namespace
 
-FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
-                      const RecordFilter &filter, const LineRecipe &recipe)
+FilledLines fillLines(const QString &fileName, const RecordLayout &layout, const RecordFilter &filter,
+                      const LineRecipe &recipe)
 {
     FilledLines result;
     try {

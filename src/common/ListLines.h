@@ -59,8 +59,8 @@ struct FilledLines {
     QStringList lines;
     bool failed = false;
 };
-FilledLines fillLines(const QString &fileName, const RecordLayout &layout,
-                      const RecordFilter &filter, const LineRecipe &recipe);
+FilledLines fillLines(const QString &fileName, const RecordLayout &layout, const RecordFilter &filter,
+                      const LineRecipe &recipe);
 
 // Line matching: walks the whole archive through RecordStore (a missing archive is
 // created empty), rebuilds every record's line with the recipe that filled the list,

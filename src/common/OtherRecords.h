@@ -19,8 +19,7 @@ inline std::string_view text(const char *record, const RecordLayout::Field &fiel
 // visit(const char *record, qint64 position) for every record but the card's own
 // (`ownPosition`, 0 for a card not yet saved), until visit returns true. The archive is
 // closed after the walk; throws ArchiveError.
-template<typename Visit>
-void walk(const QString &archiveName, int recordSize, qint64 ownPosition, Visit &&visit)
+template<typename Visit> void walk(const QString &archiveName, int recordSize, qint64 ownPosition, Visit &&visit)
 {
     auto store = openStore(archiveName, recordSize);
     store->rewind();

@@ -26,11 +26,11 @@ struct Written {
 };
 
 struct Tables {
-    std::array<Written, 256> ofByte{};  // a byte escaped ("&" -> "&amp;")
-    std::array<Written, 256> ofChar{};  // a character below U+0100, put in the code page
+    std::array<Written, 256> ofByte{}; // a byte escaped ("&" -> "&amp;")
+    std::array<Written, 256> ofChar{}; // a character below U+0100, put in the code page
     std::array<Written, 256> ofStored{}; // a stored byte, as the character it decodes to
     std::array<bool, 256> storedBlank{}; // the stored byte decodes to code 32 or below
-    std::array<bool, 256> storedSame{};  // the stored byte is written as it is
+    std::array<bool, 256> storedSame{}; // the stored byte is written as it is
 };
 
 const Tables &tables()
@@ -200,45 +200,43 @@ void ExportCell::stored(std::string_view bytes)
 }
 
 namespace {
-const QLatin1String head(
-    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-    " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
-    " xmlns=\"http://www.w3.org/TR/REC-html40\">"
-    "<head>"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-    "<!--[if gte mso 9]><xml>"
-    "<x:ExcelWorkbook>"
-    "<x:ExcelWorksheets>"
-    "<x:ExcelWorksheet>");
+const QLatin1String head("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+                         " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
+                         " xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                         "<head>"
+                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                         "<!--[if gte mso 9]><xml>"
+                         "<x:ExcelWorkbook>"
+                         "<x:ExcelWorksheets>"
+                         "<x:ExcelWorksheet>");
 
-const QLatin1String worksheetOptions(
-    "<x:WorksheetOptions>"
-    "<x:Selected/>"
-    "<x:Panes>"
-    "<x:Pane>"
-    "<x:Number>1</x:Number>"
-    "<x:ActiveRow>3</x:ActiveRow>"
-    "</x:Pane>"
-    "</x:Panes>"
-    "<x:ProtectContents>False</x:ProtectContents>"
-    "<x:ProtectObjects>False</x:ProtectObjects>"
-    "<x:ProtectScenarios>False</x:ProtectScenarios>"
-    "</x:WorksheetOptions>"
-    "</x:ExcelWorksheet>"
-    "</x:ExcelWorksheets>"
-    "</x:ExcelWorkbook>"
-    "</xml><![endif]-->"
-    "</head>"
-    "<body>"
-    "<table x:str>"
-    "<tr>");
+const QLatin1String worksheetOptions("<x:WorksheetOptions>"
+                                     "<x:Selected/>"
+                                     "<x:Panes>"
+                                     "<x:Pane>"
+                                     "<x:Number>1</x:Number>"
+                                     "<x:ActiveRow>3</x:ActiveRow>"
+                                     "</x:Pane>"
+                                     "</x:Panes>"
+                                     "<x:ProtectContents>False</x:ProtectContents>"
+                                     "<x:ProtectObjects>False</x:ProtectObjects>"
+                                     "<x:ProtectScenarios>False</x:ProtectScenarios>"
+                                     "</x:WorksheetOptions>"
+                                     "</x:ExcelWorksheet>"
+                                     "</x:ExcelWorksheets>"
+                                     "</x:ExcelWorkbook>"
+                                     "</xml><![endif]-->"
+                                     "</head>"
+                                     "<body>"
+                                     "<table x:str>"
+                                     "<tr>");
 } // namespace
 
 // Data cells are declared text, for LibreOffice (sdnum, its own text format) and for
 // Excel (mso-number-format "\@"): leading zeros, long digit strings and texts that
 // look like formulas ("=1+1") then come back exactly as the grid shows them.
-const QLatin1StringView SpreadsheetExport::dataCellOpen(
-    "<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
+const QLatin1StringView
+    SpreadsheetExport::dataCellOpen("<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
 
 namespace {
 void writeHtml(QIODevice &device, const ExportDescription &description, const ExportRows &rows)

@@ -21,8 +21,8 @@ struct ExportColumn {
 };
 
 struct ExportDescription {
-    QString fileName;           // "Clienti.xls"
-    QString worksheetNameLine;  // "<x:Name>Archivio Clienti</x:Name>", written as it is
+    QString fileName; // "Clienti.xls"
+    QString worksheetNameLine; // "<x:Name>Archivio Clienti</x:Name>", written as it is
     QList<ExportColumn> columns; // grid columns 1 to C, in order
 };
 
@@ -35,13 +35,12 @@ namespace SpreadsheetExport {
 
 // The questions and message around an export.
 inline const QString exportQuestion =
-    QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in archivio.")
+    QStringLiteral(
+        "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in archivio.")
     + QStringLiteral("\r\n\r\n") + QStringLiteral("Si vuole esportare i dati adesso?");
-inline const QString openQuestion =
-    QStringLiteral("Le schede in archivio sono state esportate con successo.")
+inline const QString openQuestion = QStringLiteral("Le schede in archivio sono state esportate con successo.")
     + QStringLiteral("\r\n\r\n") + QStringLiteral("Si vuole aprire il file di Excel?");
-inline const QString failureMessage =
-    QStringLiteral("Attenzione: il sistema non permette di esportare i dati.")
+inline const QString failureMessage = QStringLiteral("Attenzione: il sistema non permette di esportare i dati.")
     + QStringLiteral("\n\r\n\r") + QStringLiteral("Accertarsi che il file di Excel non sia già aperto.");
 
 // The .xls's exact bytes. Cells are trimmed, and "&", "<" and ">" in cell and header

@@ -120,11 +120,13 @@ void XlsxExport::write(QIODevice &device, const ExportDescription &description, 
 
     const int columns = int(description.columns.size());
     for (int c = 0; c < columns; ++c)
-        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(description.columns[c].width), text),
-              "column width");
+        check(
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(description.columns[c].width), text),
+            "column width");
     for (int c = 0; c < columns; ++c)
-        check(worksheet_write_string(sheet, 0, lxw_col_t(c), description.columns[c].header.toUtf8().constData(), header),
-              "header");
+        check(
+            worksheet_write_string(sheet, 0, lxw_col_t(c), description.columns[c].header.toUtf8().constData(), header),
+            "header");
 
     const qsizetype count = rows.count();
     if (count + 1 > LXW_ROW_MAX)

@@ -55,5 +55,8 @@ void setTestMode(bool on)
     nextResult.clear();
 }
 
-void setNextResult(const QString &path) { nextResult = path; }
+void setNextResult(const QString &path)
+{
+    nextResult = path;
+}
 } // namespace FileDialog

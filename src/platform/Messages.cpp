@@ -39,11 +39,16 @@ protected:
 QString titleFor(Kind kind)
 {
     switch (kind) {
-    case Kind::Information: return QStringLiteral("Informazione");
-    case Kind::Warning: return QStringLiteral("Attenzione");
-    case Kind::Error: return QStringLiteral("Errore");
-    case Kind::Confirmation: return QStringLiteral("Conferma");
-    case Kind::Plain: break;
+    case Kind::Information:
+        return QStringLiteral("Informazione");
+    case Kind::Warning:
+        return QStringLiteral("Attenzione");
+    case Kind::Error:
+        return QStringLiteral("Errore");
+    case Kind::Confirmation:
+        return QStringLiteral("Conferma");
+    case Kind::Plain:
+        break;
     }
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Cucivo") : name;
@@ -55,11 +60,16 @@ Answer answerFor(QMessageBox &box)
     if (!clicked)
         return Answer::Closed;
     switch (box.standardButton(clicked)) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Closed;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Closed;
     }
 }
 } // namespace
@@ -117,9 +127,18 @@ void setTestMode(bool on)
     entries.clear();
 }
 
-void queueAnswer(Answer answer) { answers.enqueue(answer); }
+void queueAnswer(Answer answer)
+{
+    answers.enqueue(answer);
+}
 
-QList<Entry> log() { return entries; }
+QList<Entry> log()
+{
+    return entries;
+}
 
-void clearLog() { entries.clear(); }
+void clearLog()
+{
+    entries.clear();
+}
 } // namespace Messages

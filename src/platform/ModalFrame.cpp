@@ -21,7 +21,10 @@ class FrameKeeper : public QObject
 {
 public:
     FrameKeeper(QWidget *window, QWidget *bar, QWidget *edge)
-        : QObject(window), m_window(window), m_bar(bar), m_edge(edge)
+        : QObject(window)
+        , m_window(window)
+        , m_bar(bar)
+        , m_edge(edge)
     {
         setObjectName(QStringLiteral("cucivoModalFrameKeeper"));
     }

@@ -16,7 +16,10 @@ void show(Screen screen)
         showHandler(screen);
 }
 
-void setShowHandler(std::function<void(Screen)> handler) { showHandler = std::move(handler); }
+void setShowHandler(std::function<void(Screen)> handler)
+{
+    showHandler = std::move(handler);
+}
 
 void openClientSearch(QWidget *caller, ClientSearchFor purpose, const ClientChosen &chosen)
 {
@@ -24,7 +27,10 @@ void openClientSearch(QWidget *caller, ClientSearchFor purpose, const ClientChos
         clientSearchOpener(caller, purpose, chosen);
 }
 
-void setClientSearchOpener(ClientSearchOpener opener) { clientSearchOpener = std::move(opener); }
+void setClientSearchOpener(ClientSearchOpener opener)
+{
+    clientSearchOpener = std::move(opener);
+}
 
 void openCheck(QWidget *caller, Check check, const QString &value)
 {
@@ -32,7 +38,10 @@ void openCheck(QWidget *caller, Check check, const QString &value)
         checkOpener(caller, check, value);
 }
 
-void setCheckOpener(CheckOpener opener) { checkOpener = std::move(opener); }
+void setCheckOpener(CheckOpener opener)
+{
+    checkOpener = std::move(opener);
+}
 
 void openBackups(QWidget *caller)
 {
@@ -40,10 +49,19 @@ void openBackups(QWidget *caller)
         backupsOpener(caller);
 }
 
-void setBackupsOpener(BackupsOpener opener) { backupsOpener = std::move(opener); }
+void setBackupsOpener(BackupsOpener opener)
+{
+    backupsOpener = std::move(opener);
+}
 
-QList<Screen> shownLog() { return shown; }
-void clearLog() { shown.clear(); }
+QList<Screen> shownLog()
+{
+    return shown;
+}
+void clearLog()
+{
+    shown.clear();
+}
 
 void reset()
 {

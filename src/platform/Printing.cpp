@@ -95,8 +95,7 @@ private:
 // repainting between pages. `stopping` runs once, before the device is closed, when
 // the user stopped the printout.
 bool renderWithProgress(const PrintDocument &report, QPagedPaintDevice *device, const QList<int> &pages,
-                        QWidget *parent, const QString &label, const std::function<void()> &stopping,
-                        bool *stopped)
+                        QWidget *parent, const QString &label, const std::function<void()> &stopping, bool *stopped)
 {
     const int total = pages.isEmpty() ? report.pageCount() : int(pages.size());
     std::unique_ptr<PrintProgress> progress;
@@ -128,8 +127,9 @@ bool renderWithProgress(const PrintDocument &report, QPagedPaintDevice *device, 
 
 Printing::Job renderForTest(Printing::Request request, const PrintDocument &report)
 {
-    Printing::Job job{request, report.name(), testOutput, report.pageCount(), false,
-                      QFileInfo(Printing::pdfFallbackPath(report)).fileName()};
+    Printing::Job job{request,    report.name(),
+                      testOutput, report.pageCount(),
+                      false,      QFileInfo(Printing::pdfFallbackPath(report)).fileName()};
     if (!testOutput.isEmpty()) {
         QPdfWriter writer(testOutput);
         writer.setTitle(report.name());
@@ -189,8 +189,7 @@ QString Printing::pdfFallbackPath(const PrintDocument &report)
     // Says what and when, and never names a file already there: one client's printout
     // must not silently replace another's.
     const QDir dir(folder);
-    const QString stem = name + QStringLiteral(" - ")
-        + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+    const QString stem = name + QStringLiteral(" - ") + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH.mm"));
     QString path = dir.filePath(stem + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(stem + QStringLiteral(" (%1).pdf").arg(n));
@@ -228,8 +227,9 @@ bool Printing::print(const PrintDocument &report, QWidget *parent)
         return false;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     bool stopped = false;
-    const bool printed = renderWithProgress(report, &printer, pagesToPrint(printer, pageCount), parent, printingText,
-                                            [&printer] { printer.abort(); }, &stopped);
+    const bool printed = renderWithProgress(
+        report, &printer, pagesToPrint(printer, pageCount), parent, printingText, [&printer] { printer.abort(); },
+        &stopped);
     if (toFile && !printed)
         QFile::remove(printer.outputFileName()); // a half-written file is no printout
     if (stopped)
@@ -314,8 +314,8 @@ PrintPreviewWindow::PrintPreviewWindow(const PrintDocument &report, QWidget *par
             [this] { m_view->zoomIn(); });
     connect(add("actRiduci", QStringLiteral("Riduci"), QKeySequence::ZoomOut), &QAction::triggered, m_view,
             [this] { m_view->zoomOut(); });
-    connect(add("actAdatta", QStringLiteral("Pagina intera"), QKeySequence(Qt::CTRL | Qt::Key_0)),
-            &QAction::triggered, m_view, [this] { m_view->fitInView(); });
+    connect(add("actAdatta", QStringLiteral("Pagina intera"), QKeySequence(Qt::CTRL | Qt::Key_0)), &QAction::triggered,
+            m_view, [this] { m_view->fitInView(); });
     toolbar->addSeparator();
     QAction *fullScreen = add("actSchermoIntero", QStringLiteral("Schermo intero"), QKeySequence(Qt::Key_F11));
     fullScreen->setCheckable(true);

@@ -60,8 +60,8 @@ enum class Request { Print, Preview };
 struct Job {
     Request request;
     QString reportName;
-    QString file;   // the PDF written
-    int pages = 0;  // pages the report laid out
+    QString file; // the PDF written
+    int pages = 0; // pages the report laid out
     bool written = false;
     QString pdfName; // the file name offered where there is no printer
 };

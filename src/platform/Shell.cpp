@@ -102,7 +102,8 @@ QUrl urlFor(const QString &text)
 
     if (startsWithScheme(target, QLatin1StringView("mailto:")))
         return mailUrl(target);
-    if (startsWithScheme(target, QLatin1StringView("https://")) || startsWithScheme(target, QLatin1StringView("http://")))
+    if (startsWithScheme(target, QLatin1StringView("https://"))
+        || startsWithScheme(target, QLatin1StringView("http://")))
         return webUrl(target);
     // Anything else is a document. Only documents, web pages and mail are opened:
     // an unquoted text naming another scheme could launch an arbitrary handler.
@@ -155,8 +156,14 @@ void setTestMode(bool on)
     clearOpened();
 }
 
-QStringList opened() { return openedTexts; }
-QList<QUrl> openedUrls() { return openedAddresses; }
+QStringList opened()
+{
+    return openedTexts;
+}
+QList<QUrl> openedUrls()
+{
+    return openedAddresses;
+}
 
 void clearOpened()
 {

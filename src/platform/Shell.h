@@ -28,8 +28,8 @@ QUrl mailAddress(const QString &address);
 // the text the caller passed. Only TMisc::Open calls it.
 void toDesktop(const QUrl &url, const QString &asGiven);
 
-void setTestMode(bool on);   // tests: texts are recorded, nothing is opened
-QStringList opened();       // texts as given; a built address as its encoded form
-QList<QUrl> openedUrls();   // what would have reached the desktop, for texts and addresses alike
+void setTestMode(bool on); // tests: texts are recorded, nothing is opened
+QStringList opened(); // texts as given; a built address as its encoded form
+QList<QUrl> openedUrls(); // what would have reached the desktop, for texts and addresses alike
 void clearOpened();
 }

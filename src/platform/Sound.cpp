@@ -81,8 +81,14 @@ void setTestMode(bool on)
     requests.clear();
 }
 
-QList<Request> log() { return requests; }
-void clearLog() { requests.clear(); }
+QList<Request> log()
+{
+    return requests;
+}
+void clearLog()
+{
+    requests.clear();
+}
 
 void setPlayerFactory(PlayerFactory made)
 {

@@ -73,13 +73,12 @@ TfrmAvvio::TfrmAvvio(QWidget *parent)
     picture(panPiede, QStringLiteral("imgEsci"), Screen::picturePath(QStringLiteral("Avvio_imgEsci")),
             QRect(916, 12, 56, 56));
     // The copies of the shop's data, beside the exit.
-    PictureButton *imgCopie = picture(panPiede, QStringLiteral("imgCopie"), Screen::picturePath(QStringLiteral("Avvio_imgCopie")),
-                                      QRect(846, 12, 56, 56));
+    PictureButton *imgCopie = picture(panPiede, QStringLiteral("imgCopie"),
+                                      Screen::picturePath(QStringLiteral("Avvio_imgCopie")), QRect(846, 12, 56, 56));
     imgCopie->setToolTip(QStringLiteral("Copie di sicurezza"));
 }
 
-PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QString &resource,
-                                  const QRect &rect)
+PictureButton *TfrmAvvio::picture(QWidget *parent, const QString &name, const QString &resource, const QRect &rect)
 {
     auto *button = new PictureButton(parent);
     button->setObjectName(name);

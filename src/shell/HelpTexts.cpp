@@ -25,13 +25,14 @@ QStringList HelpTexts::overallParagraphs()
                        "essere importati nelle schede degli appuntamenti. L'app funziona anche come una rubrica: "
                        "controlla il codice fiscale, la partita IVA e l'IBAN e invia un'e-mail al cliente "
                        "selezionato."),
-        QStringLiteral("Per archiviare una nuova scheda premere Nuovo, compilare i campi e premere Salva. Il "
-                       "nome, il sesso e il numero di cellulare sono obbligatori. Per modificare una scheda già "
-                       "archiviata richiamarla con le frecce di scorrimento oppure con la ricerca, cambiare i dati "
-                       "e premere di nuovo Salva. "
-                       "Se il codice fiscale o il numero di cellulare di una nuova scheda, anche duplicata, sono già presenti in un'altra "
-                       "scheda, prima di salvare il programma indica la scheda che li contiene e chiede se salvare comunque: "
-                       "rispondendo No si torna alla scheda e nulla viene salvato."),
+        QStringLiteral(
+            "Per archiviare una nuova scheda premere Nuovo, compilare i campi e premere Salva. Il "
+            "nome, il sesso e il numero di cellulare sono obbligatori. Per modificare una scheda già "
+            "archiviata richiamarla con le frecce di scorrimento oppure con la ricerca, cambiare i dati "
+            "e premere di nuovo Salva. "
+            "Se il codice fiscale o il numero di cellulare di una nuova scheda, anche duplicata, sono già presenti in un'altra "
+            "scheda, prima di salvare il programma indica la scheda che li contiene e chiede se salvare comunque: "
+            "rispondendo No si torna alla scheda e nulla viene salvato."),
         QStringLiteral("Nella scheda si possono registrare cognome e nome, sesso, età, indirizzo, modalità e "
                        "stato dei pagamenti, numeri di telefono e di cellulare, indirizzo e-mail, codice fiscale e "
                        "partita IVA, IBAN, il sarto incaricato, gli orari preferiti, i capi di interesse, le misure "
@@ -42,10 +43,11 @@ QStringList HelpTexts::overallParagraphs()
         QStringLiteral("Il pulsante Duplica crea una nuova scheda a partire da quella visualizzata: è comodo "
                        "quando si devono archiviare clienti con dati molto simili, ad esempio i componenti di una "
                        "stessa famiglia."),
-        QStringLiteral("La ricerca dei clienti accetta uno o più filtri contemporaneamente: si possono combinare "
-                       "ad esempio il nome, la città e il sarto incaricato per trovare subito la scheda cercata. "
-                       "Mentre si scrivono i filtri, i clienti trovati compaiono e si aggiornano da soli al posto dell'immagine, con il "
-                       "numero delle schede; Cerca mostra poi il riepilogo completo."),
+        QStringLiteral(
+            "La ricerca dei clienti accetta uno o più filtri contemporaneamente: si possono combinare "
+            "ad esempio il nome, la città e il sarto incaricato per trovare subito la scheda cercata. "
+            "Mentre si scrivono i filtri, i clienti trovati compaiono e si aggiornano da soli al posto dell'immagine, con il "
+            "numero delle schede; Cerca mostra poi il riepilogo completo."),
         QStringLiteral("Con Allega file si possono collegare a ogni cliente fino a tre file di qualsiasi tipo, "
                        "come foto, modelli, preventivi o documenti, ciascuno con una breve descrizione. Il "
                        "pulsante Apri mostra il file con il programma associato."),
@@ -81,23 +83,25 @@ QStringList HelpTexts::overallParagraphs()
                        "è stato chiesto un preavviso lungo."),
         QStringLiteral("Gli appuntamenti imminenti sono ordinati per data e ora, qualunque sia l'ordine in cui "
                        "sono stati archiviati. Se non ce ne sono l'elenco resta vuoto."),
-        QStringLiteral("Per inviare un promemoria con WhatsApp dall'agenda selezionare l'appuntamento "
-                       "nell'elenco, premere l'icona di WhatsApp, controllare i dati del cliente e premere il "
-                       "pulsante di invio. "
-                       "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
-                       "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
-                       "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
-                       "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
+        QStringLiteral(
+            "Per inviare un promemoria con WhatsApp dall'agenda selezionare l'appuntamento "
+            "nell'elenco, premere l'icona di WhatsApp, controllare i dati del cliente e premere il "
+            "pulsante di invio. "
+            "Il pulsante Promemoria di domani elenca gli appuntamenti di domani non ancora assolti, con il cliente e il "
+            "cellulare: per ognuno il pulsante Invia apre WhatsApp Web con il promemoria pronto, che parte soltanto "
+            "quando lo si invia da WhatsApp. I promemoria già aperti dall'avvio del programma sono segnati come "
+            "inviati; gli appuntamenti senza cellulare sono indicati come tali."),
         // Schedario Appuntamenti
         QStringLiteral("L'app \"Schedario Appuntamenti\" archivia e modifica gli appuntamenti, che possono essere "
                        "esportati in Excel in ordine cronologico."),
-        QStringLiteral("Per archiviare un appuntamento premere Nuovo, compilare i campi e premere Salva. Sono "
-                       "necessari la data e l'ora, i giorni di preavviso, il nome del cliente, il numero di "
-                       "cellulare e i servizi richiesti. I dati del cliente si possono importare dall'archivio "
-                       "clienti con il pulsante a destra del campo del nome. "
-                       "Se nella stessa data e alla stessa ora è già fissato un altro appuntamento non assolto, prima di salvare il "
-                       "programma indica il cliente e i servizi di quell'appuntamento e chiede se salvare comunque: rispondendo "
-                       "No si torna alla scheda e nulla viene salvato."),
+        QStringLiteral(
+            "Per archiviare un appuntamento premere Nuovo, compilare i campi e premere Salva. Sono "
+            "necessari la data e l'ora, i giorni di preavviso, il nome del cliente, il numero di "
+            "cellulare e i servizi richiesti. I dati del cliente si possono importare dall'archivio "
+            "clienti con il pulsante a destra del campo del nome. "
+            "Se nella stessa data e alla stessa ora è già fissato un altro appuntamento non assolto, prima di salvare il "
+            "programma indica il cliente e i servizi di quell'appuntamento e chiede se salvare comunque: rispondendo "
+            "No si torna alla scheda e nulla viene salvato."),
         QStringLiteral("In uno stesso giorno si possono fissare tutti gli appuntamenti che servono. Ogni "
                        "appuntamento conserva data e ora, cliente, recapiti, servizi, sarto, pagamento e note, "
                        "e ha i suoi giorni di preavviso."),
@@ -128,8 +132,7 @@ QStringList HelpTexts::overallParagraphs()
         QStringLiteral("L'accesso è protetto da una password che si può cambiare in qualsiasi momento con il "
                        "pulsante Cambia password della schermata di accesso. Per il primo accesso digitare la "
                        "password ")
-            + firstAccess
-            + QStringLiteral(" e sceglierne subito una personale."),
+            + firstAccess + QStringLiteral(" e sceglierne subito una personale."),
         QStringLiteral("Cucivo riunisce in un unico programma, semplice e veloce, l'archivio dei clienti, i "
                        "servizi forniti e l'agenda degli appuntamenti: tutto ciò che serve per organizzare il "
                        "lavoro della sartoria e non dimenticare nessun impegno."),

@@ -52,7 +52,8 @@ CheckScreen::Controls CheckScreen::build(QDialog *screen, const Layout &layout)
     field->setObjectName(layout.fieldName);
     field->setFont(QFont(QStringLiteral("Courier New"), 20, QFont::Bold));
     const QFontMetrics metrics(field->font());
-    const int fieldWidth = std::min(metrics.horizontalAdvance(QString(layout.maxLength, u'W')) + 20, shpStriscia->width() - 12);
+    const int fieldWidth = std::min(metrics.horizontalAdvance(QString(layout.maxLength, u'W')) + 20,
+                                    shpStriscia->width() - 12);
     const int fieldHeight = metrics.height() + 10;
     field->setGeometry((shpStriscia->width() - fieldWidth) / 2, (shpStriscia->height() - fieldHeight) / 2, fieldWidth,
                        fieldHeight);

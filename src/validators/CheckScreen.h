@@ -15,7 +15,7 @@ struct Layout {
     QString caption;
     QString titlePicture; // Screen::picturePath(...)
     QString hint;
-    QString fieldName;    // the field's objectName, e.g. "txtCodFisc"
+    QString fieldName; // the field's objectName, e.g. "txtCodFisc"
     int maxLength;
     bool digitsOnly;
 };

@@ -14,8 +14,9 @@ TfrmCodFisc::TfrmCodFisc(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCodFisc"));
     const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(478, 254), caption, Screen::picturePath(QStringLiteral("CodFisc_imgTitolo")), hint,
-               QStringLiteral("txtCodFisc"), TaxChecks::codiceFiscaleLength, false});
+        this,
+        {QSize(478, 254), caption, Screen::picturePath(QStringLiteral("CodFisc_imgTitolo")), hint,
+         QStringLiteral("txtCodFisc"), TaxChecks::codiceFiscaleLength, false});
     txtCodFisc = c.field;
     btnControlla = c.btnControlla;
     btnChiudi = c.btnChiudi;

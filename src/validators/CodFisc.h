@@ -14,9 +14,10 @@ public:
     TfrmCodFisc(QWidget *parent, const QString &value);
 
     static inline const QString caption = QStringLiteral(" Controllo codice fiscale");
-    static inline const QString hint = QStringLiteral("Immettere il codice fiscale e premere il pulsante di controllo.");
-    static inline const QString msgLength =
-        QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.");
+    static inline const QString hint = QStringLiteral(
+        "Immettere il codice fiscale e premere il pulsante di controllo.");
+    static inline const QString msgLength = QStringLiteral(
+        "Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.");
     static inline const QString msgValid = QStringLiteral("Il codice fiscale digitato è VALIDO.");
     static inline const QString msgWrong = QStringLiteral("Attenzione: il codice fiscale digitato è ERRATO.");
 

@@ -13,9 +13,10 @@ TfrmIban::TfrmIban(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIban"));
-    const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(608, 270), caption, Screen::picturePath(QStringLiteral("Iban_imgTitolo")), hint, QStringLiteral("txtIban"),
-               TaxChecks::ibanLength, false});
+    const CheckScreen::Controls c = CheckScreen::build(this,
+                                                       {QSize(608, 270), caption,
+                                                        Screen::picturePath(QStringLiteral("Iban_imgTitolo")), hint,
+                                                        QStringLiteral("txtIban"), TaxChecks::ibanLength, false});
     txtIban = c.field;
     btnControlla = c.btnControlla;
     btnChiudi = c.btnChiudi;

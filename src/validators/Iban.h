@@ -15,8 +15,8 @@ public:
 
     static inline const QString caption = QStringLiteral(" Controllo IBAN");
     static inline const QString hint = QStringLiteral("Immettere l'IBAN e premere il pulsante di controllo.");
-    static inline const QString msgLength =
-        QStringLiteral("Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.");
+    static inline const QString msgLength = QStringLiteral(
+        "Attenzione: l'IBAN deve essere composto da 27 caratteri alfanumerici.");
     static inline const QString msgValid = QStringLiteral("L'IBAN digitato è VALIDO.");
     static inline const QString msgWrong = QStringLiteral("Attenzione: l'IBAN digitato è ERRATO!");
 

@@ -14,8 +14,9 @@ TfrmPartitaIva::TfrmPartitaIva(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPartitaIVA"));
     const CheckScreen::Controls c = CheckScreen::build(
-        this, {QSize(480, 254), caption, Screen::picturePath(QStringLiteral("PartitaIva_imgTitolo")), hint,
-               QStringLiteral("txtPartitaIva"), TaxChecks::partitaIvaLength, true});
+        this,
+        {QSize(480, 254), caption, Screen::picturePath(QStringLiteral("PartitaIva_imgTitolo")), hint,
+         QStringLiteral("txtPartitaIva"), TaxChecks::partitaIvaLength, true});
     txtPartitaIva = c.field;
     btnControlla = c.btnControlla;
     btnChiudi = c.btnChiudi;

@@ -15,20 +15,20 @@ public:
     TfrmPartitaIva(QWidget *parent, const QString &value);
 
     static inline const QString caption = QStringLiteral(" Controllo partita IVA");
-    static inline const QString hint =
-        QStringLiteral("Immettere il numero di partita IVA e premere il pulsante di controllo.");
-    static inline const QString msgLength =
-        QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.");
+    static inline const QString hint = QStringLiteral(
+        "Immettere il numero di partita IVA e premere il pulsante di controllo.");
+    static inline const QString msgLength = QStringLiteral(
+        "Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.");
     static inline const QString msgValid = QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.");
     static inline const QString msgOffice = QStringLiteral("E' stato rilasciato dall'Ufficio IVA del Comune di ");
     // A valid number whose office code the table lacks (000, or one issued after the
     // table was made): said plainly rather than naming an empty town.
-    static inline const QString msgOfficeUnknown =
-        QStringLiteral("L'Ufficio IVA che lo ha rilasciato (codice %1) non è presente nella tabella del programma.");
-    static inline const QString msgWrong =
-        QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!");
-    static inline const QString msgNoOffice =
-        QStringLiteral("Non è quindi possibile fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.");
+    static inline const QString msgOfficeUnknown = QStringLiteral(
+        "L'Ufficio IVA che lo ha rilasciato (codice %1) non è presente nella tabella del programma.");
+    static inline const QString msgWrong = QStringLiteral(
+        "Attenzione: il numero di partita IVA digitato risulta ERRATO!");
+    static inline const QString msgNoOffice = QStringLiteral(
+        "Non è quindi possibile fornire informazioni relative all'Ufficio IVA che lo ha rilasciato.");
 
 protected:
     void showEvent(QShowEvent *e) override;

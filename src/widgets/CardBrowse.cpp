@@ -29,5 +29,6 @@ void browseCard(QWidget *card, const QString &fileName, const RecordLayout &layo
                 const std::function<void(const Record &record, qint64 position)> &load,
                 const std::function<void()> &unbind)
 {
-    browseCard(card, [&] { return openStore(fileName, layout.size()); }, layout, move, shown, load, unbind);
+    browseCard(
+        card, [&] { return openStore(fileName, layout.size()); }, layout, move, shown, load, unbind);
 }

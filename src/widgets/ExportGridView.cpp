@@ -158,8 +158,12 @@ ExportGridView::ExportGridView(QWidget *parent)
 
 QList<QWidget *> ExportGridView::hoverSurfaces()
 {
-    return {this, viewport(), horizontalHeader(), horizontalHeader()->viewport(),
-            verticalScrollBar(), horizontalScrollBar()};
+    return {this,
+            viewport(),
+            horizontalHeader(),
+            horizontalHeader()->viewport(),
+            verticalScrollBar(),
+            horizontalScrollBar()};
 }
 
 void ExportGridView::setColumns(const QList<GridColumn> &columns)

@@ -55,7 +55,10 @@ private:
     class Shown : public ExportRows
     {
     public:
-        explicit Shown(const ExportGridModel &model) : m_model(model) {}
+        explicit Shown(const ExportGridModel &model)
+            : m_model(model)
+        {
+        }
         qsizetype count() const override;
         QString text(qsizetype row, int column) const override;
         void write(qsizetype row, int column, ExportCell &cell) const override;

@@ -24,7 +24,9 @@ bool canTakeFocus(const QWidget *w)
 class EnterMove : public QObject
 {
 public:
-    EnterMove(QWidget *field, QList<QPointer<QWidget>> targets) : QObject(field), m_targets(std::move(targets))
+    EnterMove(QWidget *field, QList<QPointer<QWidget>> targets)
+        : QObject(field)
+        , m_targets(std::move(targets))
     {
         field->installEventFilter(this);
     }
@@ -68,7 +70,10 @@ class KeyFilter : public QObject
 {
 public:
     KeyFilter(QLineEdit *field, QWidget *enterTarget, bool comma)
-        : QObject(field), m_field(field), m_enterTarget(enterTarget), m_comma(comma)
+        : QObject(field)
+        , m_field(field)
+        , m_enterTarget(enterTarget)
+        , m_comma(comma)
     {
         field->installEventFilter(this);
         // Pasting, dropping and input methods do not pass through key presses: the
@@ -178,6 +183,12 @@ void installEnterMove(QWidget *field, QWidget *target)
         new EnterMove(field, {QPointer<QWidget>(target)});
 }
 
-void installDigitsOnly(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, false); }
+void installDigitsOnly(QLineEdit *field, QWidget *enterTarget)
+{
+    installKeyFilter(field, enterTarget, false);
+}
 
-void installAmountFilter(QLineEdit *field, QWidget *enterTarget) { installKeyFilter(field, enterTarget, true); }
+void installAmountFilter(QLineEdit *field, QWidget *enterTarget)
+{
+    installKeyFilter(field, enterTarget, true);
+}

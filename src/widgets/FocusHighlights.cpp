@@ -16,7 +16,9 @@ class CardFocus : public QObject
 {
 public:
     CardFocus(QWidget *field, const QString &selector)
-        : QObject(field), m_baseSheet(field->styleSheet()), m_selector(selector)
+        : QObject(field)
+        , m_baseSheet(field->styleSheet())
+        , m_selector(selector)
     {
         setObjectName(QStringLiteral("cucivoCardHighlight"));
         field->installEventFilter(this);
@@ -68,7 +70,8 @@ QString selectorFor(QWidget *field)
 class FrameRect : public QWidget
 {
 public:
-    explicit FrameRect(QWidget *parent) : QWidget(parent)
+    explicit FrameRect(QWidget *parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -88,7 +91,10 @@ protected:
 class FrameFollower : public QObject
 {
 public:
-    FrameFollower(QWidget *field, QWidget *frame) : QObject(frame), m_field(field), m_frame(frame)
+    FrameFollower(QWidget *field, QWidget *frame)
+        : QObject(frame)
+        , m_field(field)
+        , m_frame(frame)
     {
         field->installEventFilter(this);
         place();
@@ -129,7 +135,10 @@ private:
 } // namespace
 
 namespace CardHighlight {
-void attach(QLineEdit *field) { attach(static_cast<QWidget *>(field)); }
+void attach(QLineEdit *field)
+{
+    attach(static_cast<QWidget *>(field));
+}
 
 void attach(QWidget *field)
 {

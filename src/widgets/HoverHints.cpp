@@ -5,7 +5,9 @@
 #include <QWidget>
 
 HoverHints::HoverHints(QLabel *panInfo, const QString &startText, QObject *parent)
-    : QObject(parent), m_panInfo(panInfo), m_startText(startText)
+    : QObject(parent)
+    , m_panInfo(panInfo)
+    , m_startText(startText)
 {
     reset();
 }

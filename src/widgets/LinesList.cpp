@@ -101,7 +101,10 @@ void LinesModel::setFont(const QFont &font)
     m_itemHeight = QFontMetrics(font).height() + 2;
 }
 
-void LinesModel::setItemWidth(int width) { m_itemWidth = width; }
+void LinesModel::setItemWidth(int width)
+{
+    m_itemWidth = width;
+}
 
 int LinesModel::rowCount(const QModelIndex &parent) const
 {

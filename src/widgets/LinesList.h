@@ -20,7 +20,7 @@ public:
     void setLines(const QStringList &lines, std::vector<qint64> keys = {});
     qsizetype lineCount() const { return qsizetype(m_ends.size()); }
     QString line(qsizetype row) const; // empty past the end
-    QStringList lines() const;         // every line as text
+    QStringList lines() const; // every line as text
     qint64 key(int row) const { return row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0; }
     void setFont(const QFont &font);
     void setItemWidth(int width);
@@ -63,9 +63,9 @@ public:
     QString line(int row) const { return m_model->line(row); } // empty for none
     int count() const { return int(m_model->lineCount()); }
 
-    int currentRow() const;          // the selected line, -1 for none
-    void setCurrentRow(int row);     // -1 clears the selection
-    QString currentLine() const;     // empty for none
+    int currentRow() const; // the selected line, -1 for none
+    void setCurrentRow(int row); // -1 clears the selection
+    QString currentLine() const; // empty for none
 
     // "Trova": the empty-list message, the selection moved, the last key kept.
     // Returns false when the list was empty (the caller shows the message).
@@ -77,7 +77,7 @@ signals:
     // A double-click: on a line, that line; on the empty area below the lines, the
     // selected line, -1 for none (the list screens then close without loading).
     void lineActivated(int row);
-    void lineClicked(int row);       // single click on a line
+    void lineClicked(int row); // single click on a line
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -16,8 +16,8 @@ ReportTemplate ListReport::createTemplate()
 
     ReportBand *title = report.addBand(ReportBand::Kind::Title, QStringLiteral("ReportTitle"), 5, 8);
     title->setCanSplit(false);
-    ReportObject *txtTitolo =
-        report.addText(title, QStringLiteral("txtTitolo"), QRectF(2, 1, 273, 5), QStringLiteral("Riepilogo"));
+    ReportObject *txtTitolo = report.addText(title, QStringLiteral("txtTitolo"), QRectF(2, 1, 273, 5),
+                                             QStringLiteral("Riepilogo"));
     txtTitolo->setFill(slateGrey);
     txtTitolo->setFont(Screen::fontFamily, 9, true);
     txtTitolo->setTextColour(Qt::white);

@@ -95,10 +95,13 @@ void LiveSearch::startWalk()
             return;
         // The screen may be gone by now; the destructor waits for this worker, so `self`
         // is either alive here or already null.
-        QMetaObject::invokeMethod(self.data(), [self, request, result = std::move(result)] {
-            if (self)
-                self->deliver(request, result);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, request, result = std::move(result)] {
+                if (self)
+                    self->deliver(request, result);
+            },
+            Qt::QueuedConnection);
     });
 }
 

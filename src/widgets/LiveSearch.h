@@ -37,9 +37,9 @@ public:
     ~LiveSearch() override; // cancels and waits for the worker
 
     void watch(QLineEdit *field); // every edit restarts the pause
-    void restart();               // a keystroke: cancel the walk under way, wait for the pause
-    void stop();                  // nothing more from any walk begun so far
-    bool isWaiting() const;       // a pause or a walk under way
+    void restart(); // a keystroke: cancel the walk under way, wait for the pause
+    void stop(); // nothing more from any walk begun so far
+    bool isWaiting() const; // a pause or a walk under way
     // The record of each line of the latest result found() gave (empty when the walk
     // did not say), valid from that signal until the next one.
     const QList<qint64> &foundPositions() const { return m_foundPositions; }
@@ -61,7 +61,7 @@ private:
     QTimer m_pause;
     QTimer m_slow;
     QThreadPool *m_pool;
-    quint64 m_request = 0;  // the latest request; older results are dropped
+    quint64 m_request = 0; // the latest request; older results are dropped
     bool m_running = false; // the latest request's walk has not reported yet
     bool m_slowShown = false;
     std::shared_ptr<std::atomic<bool>> m_cancel;

@@ -1,6 +1,5 @@
 #include "widgets/Report.h"
 
-
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -220,8 +219,7 @@ double ReportBand::breakAt(double limitMm) const
 
 ReportTemplate::ReportTemplate(const QString &name)
     : m_name(name)
-    , m_layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-               QPageLayout::Millimeter)
+    , m_layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
 {
 }
 

@@ -24,8 +24,14 @@ class QPainter;
 // (96 dpi, 1 mm = 3.7795 px), the unit the screens compute with.
 namespace Report {
 inline constexpr double pxPerMm = 3.7795;
-inline double pxToMm(double px) { return px / pxPerMm; }
-inline double mmToPx(double mm) { return mm * pxPerMm; }
+inline double pxToMm(double px)
+{
+    return px / pxPerMm;
+}
+inline double mmToPx(double mm)
+{
+    return mm * pxPerMm;
+}
 }
 
 class ReportBand;
@@ -219,8 +225,8 @@ private:
 // and a footer strip that receives the print stamp.
 namespace Report {
 struct CardRow {
-    QString label;      // fixed label text
-    QString valueName;  // value object, named like the card's field ("txtNome")
+    QString label; // fixed label text
+    QString valueName; // value object, named like the card's field ("txtNome")
 };
 // A4 portrait, margins 10. Header rectangle "Shape1" (1, 1, 188 x 5.8, light steel blue)
 // with "titArcataSup"; row k at (1, 7 + 5k), 188 x 4.6, with the label text

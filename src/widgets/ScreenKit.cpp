@@ -13,7 +13,9 @@ class GradientPainter : public QObject
 {
 public:
     GradientPainter(QWidget *widget, const QColor &top, const QColor &bottom)
-        : QObject(widget), m_top(top), m_bottom(bottom)
+        : QObject(widget)
+        , m_top(top)
+        , m_bottom(bottom)
     {
         setObjectName(QStringLiteral("cucivoGradient"));
         widget->installEventFilter(this);

@@ -39,7 +39,9 @@ protected:
 class PanelCentring : public QObject
 {
 public:
-    explicit PanelCentring(QWidget *panel) : QObject(panel), m_panel(panel)
+    explicit PanelCentring(QWidget *panel)
+        : QObject(panel)
+        , m_panel(panel)
     {
         panel->parentWidget()->installEventFilter(this);
         panel->installEventFilter(this);

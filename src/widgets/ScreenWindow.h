@@ -10,8 +10,7 @@ namespace Screen {
 // A companion: fixed client size, single border, no title-bar buttons (the frame is
 // the program's own, see TitleFrame), caption starting with one blank, centred on the
 // screen (or on centreOn when given). The login screens are windows of their own.
-void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption,
-                    Qt::WindowType type = Qt::Dialog);
+void setupCompanion(QWidget *window, const QSize &clientSize, const QString &caption, Qt::WindowType type = Qt::Dialog);
 void centreOn(QWidget *window, QWidget *centreOn); // nullptr: the screen
 // The size a screen lays its controls out in: a companion's client area, inside its frame.
 QSize clientSize(const QWidget *window);

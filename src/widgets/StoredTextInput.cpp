@@ -14,7 +14,11 @@ namespace {
 class BestFitValidator : public QValidator
 {
 public:
-    BestFitValidator(const QValidator *inner, QObject *parent) : QValidator(parent), m_inner(inner) {}
+    BestFitValidator(const QValidator *inner, QObject *parent)
+        : QValidator(parent)
+        , m_inner(inner)
+    {
+    }
 
     State validate(QString &input, int &pos) const override
     {
@@ -48,7 +52,9 @@ private:
 class StartWhenSet : public QObject
 {
 public:
-    explicit StartWhenSet(QLineEdit *field) : QObject(field), m_field(field)
+    explicit StartWhenSet(QLineEdit *field)
+        : QObject(field)
+        , m_field(field)
     {
         setObjectName(QStringLiteral("cucivoStartWhenSet"));
         connect(field, &QLineEdit::textEdited, this, [this](const QString &text) { m_edited = text; });

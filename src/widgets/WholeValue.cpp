@@ -11,7 +11,10 @@ namespace {
 class WholeValueFit : public QObject
 {
 public:
-    explicit WholeValueFit(QLineEdit *field) : QObject(field), m_field(field), m_base(field->font())
+    explicit WholeValueFit(QLineEdit *field)
+        : QObject(field)
+        , m_field(field)
+        , m_base(field->font())
     {
         setObjectName(QStringLiteral("cucivoWholeValueFit"));
         connect(field, &QLineEdit::textChanged, this, &WholeValueFit::fit);
@@ -33,7 +36,8 @@ private:
         // What QLineEdit leaves for the text: its frame, the text margins, two pixels
         // each side and the cursor.
         const int frame = m_field->hasFrame()
-            ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_field) : 0;
+            ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_field)
+            : 0;
         const QMargins margins = m_field->textMargins();
         const int room = m_field->width() - 2 * frame - margins.left() - margins.right() - 4 - 1;
         const QString text = m_field->text();

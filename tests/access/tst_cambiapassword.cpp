@@ -172,10 +172,18 @@ void TestCambiaPassword::okNeedsAllThreeFields_data()
     QTest::addColumn<QString>("fresh");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("all three") << "a" << "b" << "c" << true;
-    QTest::newRow("old missing") << "" << "b" << "c" << false;
-    QTest::newRow("new blank") << "a" << "   " << "c" << false;
-    QTest::newRow("confirmation missing") << "a" << "b" << "" << false;
+    QTest::newRow("all three") << "a"
+                               << "b"
+                               << "c" << true;
+    QTest::newRow("old missing") << ""
+                                 << "b"
+                                 << "c" << false;
+    QTest::newRow("new blank") << "a"
+                               << "   "
+                               << "c" << false;
+    QTest::newRow("confirmation missing") << "a"
+                                          << "b"
+                                          << "" << false;
 }
 
 void TestCambiaPassword::okNeedsAllThreeFields()
@@ -221,8 +229,10 @@ void TestCambiaPassword::newPasswordNotConfirmed_data()
 {
     QTest::addColumn<QString>("fresh");
     QTest::addColumn<QString>("confirm");
-    QTest::newRow("case differs") << "abc" << "ABC";
-    QTest::newRow("different words") << "filo" << "ago";
+    QTest::newRow("case differs") << "abc"
+                                  << "ABC";
+    QTest::newRow("different words") << "filo"
+                                     << "ago";
 }
 
 void TestCambiaPassword::newPasswordNotConfirmed()

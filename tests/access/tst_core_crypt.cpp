@@ -52,8 +52,10 @@ void TestCrypt::knownValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("scrambled");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("password") << "CUCIVO" << "1971F315B0B1";
-    QTest::newRow("repeated letter") << "AAAA" << "1B42A8D9";
+    QTest::newRow("password") << "CUCIVO"
+                              << "1971F315B0B1";
+    QTest::newRow("repeated letter") << "AAAA"
+                                     << "1B42A8D9";
     QTest::newRow("accented capital") << QStringLiteral("\u00C8") << "92";
 }
 

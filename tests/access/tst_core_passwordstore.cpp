@@ -154,16 +154,24 @@ void TestPasswordStore::legacyScrambled_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("match");
-    QTest::newRow("same") << "CUCIVO" << "CUCIVO" << true;
-    QTest::newRow("lower case") << "CUCIVO" << "cucivo" << true;
-    QTest::newRow("blanks and tab around") << "CUCIVO" << " \tCuCiVo  " << true;
-    QTest::newRow("stored with blanks") << "  CUCIVO " << "CUCIVO" << true;
-    QTest::newRow("blank inside counts") << "CUCIVO" << "CU CIVO" << false;
-    QTest::newRow("shorter") << "CUCIVO" << "CUCIV" << false;
+    QTest::newRow("same") << "CUCIVO"
+                          << "CUCIVO" << true;
+    QTest::newRow("lower case") << "CUCIVO"
+                                << "cucivo" << true;
+    QTest::newRow("blanks and tab around") << "CUCIVO"
+                                           << " \tCuCiVo  " << true;
+    QTest::newRow("stored with blanks") << "  CUCIVO "
+                                        << "CUCIVO" << true;
+    QTest::newRow("blank inside counts") << "CUCIVO"
+                                         << "CU CIVO" << false;
+    QTest::newRow("shorter") << "CUCIVO"
+                             << "CUCIV" << false;
     QTest::newRow("accented same") << QStringLiteral("SART\u00D2") << QStringLiteral("sart\u00D2") << true;
     QTest::newRow("accented other case") << QStringLiteral("\u00C8") << QStringLiteral("\u00E8") << false;
-    QTest::newRow("empty typed") << "CUCIVO" << "" << false;
-    QTest::newRow("blank typed, blank stored") << " " << "  " << false;
+    QTest::newRow("empty typed") << "CUCIVO"
+                                 << "" << false;
+    QTest::newRow("blank typed, blank stored") << " "
+                                               << "  " << false;
 }
 
 void TestPasswordStore::legacyScrambled()

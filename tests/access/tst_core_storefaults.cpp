@@ -51,7 +51,8 @@ void StoreFaultsTest::changeAfterLoneCarriageReturn_data()
     // The bytes 5b 5b 37 67 0d: "[[7g" and a lone CR.
     QTest::newRow("[[7g CR") << QByteArray("\x5b\x5b\x37\x67\x0d") << QByteArray("[[7g\r[Accesso]\r\nValore=NEW\r\n");
     QTest::newRow("section, lone CR") << QByteArray("[Accesso]\r") << QByteArray("[Accesso]\rValore=NEW\r\n");
-    QTest::newRow("key line, lone CR") << QByteArray("[Accesso]\r\nK=1\r") << QByteArray("[Accesso]\r\nK=1\rValore=NEW\r\n");
+    QTest::newRow("key line, lone CR") << QByteArray("[Accesso]\r\nK=1\r")
+                                       << QByteArray("[Accesso]\r\nK=1\rValore=NEW\r\n");
     QTest::newRow("old Mac file") << QByteArray("[Z]\rk=v\r[Accesso]\rValore=OLD\r")
                                   << QByteArray("[Z]\rk=v\r[Accesso]\rValore=NEW\r");
 }

@@ -149,15 +149,24 @@ void TestPassword::comparison_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("match");
-    QTest::newRow("exact") << "CUCIVO" << "CUCIVO" << true;
-    QTest::newRow("lower case") << "CUCIVO" << "cucivo" << true;
-    QTest::newRow("mixed case, blanks around") << "CUCIVO" << "   cuCivO  " << true;
-    QTest::newRow("inner blank counts") << "CUCIVO" << "CUC IVO" << false;
-    QTest::newRow("one letter more") << "CUCIVO" << "CUCIVOX" << false;
-    QTest::newRow("prefix") << "CUCIVO" << "CUCIV" << false;
-    QTest::newRow("accented upper") << "PERÈ" << "perÈ" << true;
-    QTest::newRow("accented not folded") << "PERÈ" << "PERè" << false;
-    QTest::newRow("digits and signs") << "SARTO-2024!" << "sarto-2024!" << true;
+    QTest::newRow("exact") << "CUCIVO"
+                           << "CUCIVO" << true;
+    QTest::newRow("lower case") << "CUCIVO"
+                                << "cucivo" << true;
+    QTest::newRow("mixed case, blanks around") << "CUCIVO"
+                                               << "   cuCivO  " << true;
+    QTest::newRow("inner blank counts") << "CUCIVO"
+                                        << "CUC IVO" << false;
+    QTest::newRow("one letter more") << "CUCIVO"
+                                     << "CUCIVOX" << false;
+    QTest::newRow("prefix") << "CUCIVO"
+                            << "CUCIV" << false;
+    QTest::newRow("accented upper") << "PERÈ"
+                                    << "perÈ" << true;
+    QTest::newRow("accented not folded") << "PERÈ"
+                                         << "PERè" << false;
+    QTest::newRow("digits and signs") << "SARTO-2024!"
+                                      << "sarto-2024!" << true;
 }
 
 void TestPassword::comparison()

@@ -182,8 +182,8 @@ void TestAgenda::imminentList_data()
 
     QTest::newRow("today with 0 days") << QList<Appointment>{at(today, "Oggi"), done, noFlag} << QStringList{"Oggi"};
     QTest::newRow("10 days ahead with 10 and 9 days")
-        << QList<Appointment>{at(today.addDays(10), "Nove", "09:30", "9"), at(today.addDays(10), "Dieci", "09:30", "10"),
-                              at(today.addDays(1), "Domani")}
+        << QList<Appointment>{at(today.addDays(10), "Nove", "09:30", "9"),
+                              at(today.addDays(10), "Dieci", "09:30", "10"), at(today.addDays(1), "Domani")}
         << QStringList{"Dieci"};
     QTest::newRow("a year in the past") << QList<Appointment>{at(today.addYears(-1), "Anno scorso")}
                                         << QStringList{"Anno scorso"};
@@ -315,7 +315,8 @@ void TestAgenda::pagingCarriesTheChosenDay()
 
     clickDay(cal, 25);
     pageCalendar(cal, "qt_calendar_prevmonth", 4);
-    QCOMPARE(cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(), QStringLiteral("febbraio"));
+    QCOMPARE(cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(),
+             QStringLiteral("febbraio"));
     QCOMPARE(m_agenda->chosenDay(), QDate(2014, 2, 25));
     QCOMPARE(exportedClients("btnGiorno"), QStringList{"Il 25 febbraio"});
     QCOMPARE(exportedClients("btnMese"), (QStringList{"Il 3 febbraio", "Il 25 febbraio"}));
@@ -331,7 +332,8 @@ void TestAgenda::whatsAppWarnings()
     QCOMPARE(Messages::log().first().text, TfrmAgenda::msgNoSelection);
 
     // An earlier selection does not survive a list that has become empty.
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(0, 0)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(0, 0)).center());
     QVERIFY(m_agenda->selectedAppointment().has_value());
     QVERIFY(m_agenda->close());
     Appointment kept = at(today, "Oggi");
@@ -410,7 +412,8 @@ void TestAgenda::keyboardSelectionIsTheReminded()
 {
     writeAppointments({at(today, "Secondo", "11:00"), at(today, "Primo", "08:00")});
     showAgenda();
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(0, 0)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(0, 0)).center());
     QCOMPARE(list()->currentRow(), 0);
     QCOMPARE(m_agenda->selectedAppointment()->contatto, QStringLiteral("Primo"));
     QTest::keyClick(list(), Qt::Key_Down);
@@ -431,7 +434,8 @@ void TestAgenda::aLineChoosesTheLastRecordWithItsLine()
     writeAppointments({earlier, at(today, name + QStringLiteral(" (elenco)")), at(today, "Altro"), later});
     showAgenda();
     QCOMPARE(list()->count(), 2);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(list()->model()->index(1, 0)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(1, 0)).center());
     QCOMPARE(list()->currentRow(), 1);
     QCOMPARE(m_agenda->selectedAppointment()->contatto, name + QStringLiteral(" (dopo)"));
     QTest::keyClick(list(), Qt::Key_Up);

@@ -43,12 +43,12 @@ Appointment make(const QString &data, const QString &ora, const QString &contatt
 const QList<Appointment> &archive()
 {
     static const QList<Appointment> appointments{
-        make("26/05/2014", "10:00", "Carla & Figli <srl>", "10", "No"),   // imminent, day, month
-        make("26/05/2014", "09:30", "Bruno", "0", "S\u00EC"),             // day, month
-        make("03/05/2014", "08:00", "Anna", "0", "No"),                    // imminent, month
-        make("31/12/2013", "18:15", "Zeno", "0", "No"),                    // imminent
-        make("xx/05/2014", "09:30", "Data rovinata", "0", "No"),           // month only: no day, no imminent
-        make("20/06/2014", "12:00", "Giugno", "0", "No"),                  // none
+        make("26/05/2014", "10:00", "Carla & Figli <srl>", "10", "No"), // imminent, day, month
+        make("26/05/2014", "09:30", "Bruno", "0", "S\u00EC"), // day, month
+        make("03/05/2014", "08:00", "Anna", "0", "No"), // imminent, month
+        make("31/12/2013", "18:15", "Zeno", "0", "No"), // imminent
+        make("xx/05/2014", "09:30", "Data rovinata", "0", "No"), // month only: no day, no imminent
+        make("20/06/2014", "12:00", "Giugno", "0", "No"), // none
     };
     return appointments;
 }
@@ -58,8 +58,20 @@ const QList<Appointment> &archive()
 QStringList row(int number, const Appointment &a)
 {
     const QString d = a.data;
-    return {QString::number(number), a.data, a.ore + ":" + a.minuti, a.tipologia, a.causale, a.dettagli, a.contatto,
-            a.tel, a.cel, a.email, a.luogo, a.importo, a.ottemperata, a.note,
+    return {QString::number(number),
+            a.data,
+            a.ore + ":" + a.minuti,
+            a.tipologia,
+            a.causale,
+            a.dettagli,
+            a.contatto,
+            a.tel,
+            a.cel,
+            a.email,
+            a.luogo,
+            a.importo,
+            a.ottemperata,
+            a.note,
             d.mid(6, 4) + d.mid(3, 2) + d.mid(0, 2) + a.ore + a.minuti};
 }
 
@@ -171,7 +183,9 @@ void TestAgendaExports::editRules()
     const QByteArray archiveBefore = folder.readFile(AppointmentRecord::fileName());
     QWidget *esporta = s->findChild<QWidget *>("cmdEsporta");
     QTest::mouseClick(esporta, Qt::LeftButton, {}, esporta->rect().center());
-    QVERIFY(folder.readFile(s->description().fileName).contains(QByteArray(SpreadsheetExport::dataCellOpen.data(), SpreadsheetExport::dataCellOpen.size()) + "cambiato</td>"));
+    QVERIFY(folder.readFile(s->description().fileName)
+                .contains(QByteArray(SpreadsheetExport::dataCellOpen.data(), SpreadsheetExport::dataCellOpen.size())
+                          + "cambiato</td>"));
     QCOMPARE(folder.readFile(AppointmentRecord::fileName()), archiveBefore);
 }
 
@@ -212,7 +226,8 @@ void TestAgendaExports::screenLayoutAndHelp()
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Appuntamenti del mese"));
     QCOMPARE(Screen::clientSize(&screen), QSize(862, 560));
     screen.show();
-    QCOMPARE(screen.findChild<QLabel *>("panInfo")->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(screen.findChild<QLabel *>("panInfo")->text(),
+             QStringLiteral("Esportazione archivio in Microsoft Excel."));
     QCOMPARE(screen.grid()->size(), QSize(821, 409));
 
     QString title, text;

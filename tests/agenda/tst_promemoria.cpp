@@ -100,12 +100,16 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.windowTitle(), QStringLiteral(" Promemoria degli appuntamenti di domani"));
-        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("lblTitolo"))->text(), QStringLiteral("Appuntamenti di domani, 08/03/2024"));
+        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("lblTitolo"))->text(),
+                 QStringLiteral("Appuntamenti di domani, 08/03/2024"));
         QTableWidget *grid = screen.grid();
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(rowOf(grid, 0), (QStringList{"09:30", "Bianchi Anna", "Nessun numero di cellulare", "Prova abito", "", ""}));
-        QCOMPARE(rowOf(grid, 1), (QStringList{"10:00", "Gialli Paolo", "+39 333 2222222", "Orlo pantaloni", "Da inviare", "Invia"}));
-        QCOMPARE(rowOf(grid, 2), (QStringList{"11:00", "Rossi Mario", "3331111111", "Orlo pantaloni", "Da inviare", "Invia"}));
+        QCOMPARE(rowOf(grid, 0),
+                 (QStringList{"09:30", "Bianchi Anna", "Nessun numero di cellulare", "Prova abito", "", ""}));
+        QCOMPARE(rowOf(grid, 1),
+                 (QStringList{"10:00", "Gialli Paolo", "+39 333 2222222", "Orlo pantaloni", "Da inviare", "Invia"}));
+        QCOMPARE(rowOf(grid, 2),
+                 (QStringList{"11:00", "Rossi Mario", "3331111111", "Orlo pantaloni", "Da inviare", "Invia"}));
         QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("lblConta"))->text(),
                  QStringLiteral("Appuntamenti di domani: 3 (senza cellulare: 1)"));
         QVERIFY(!screen.findChild<QLabel *>(QStringLiteral("lblVuoto"))->isVisible());
@@ -135,9 +139,10 @@ private slots:
         QCOMPARE(sent.toString(QUrl::RemoveQuery), QStringLiteral("https://web.whatsapp.com/send"));
         const QUrlQuery query(sent);
         QCOMPARE(query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("3334444444"));
-        QCOMPARE(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
-                 QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore 11:00 del "
-                                "giorno 08/03/2024"));
+        QCOMPARE(
+            query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+            QStringLiteral("Gentile Cliente, le ricordiamo l'appuntamento presso la nostra sartoria alle ore 11:00 del "
+                           "giorno 08/03/2024"));
         QCOMPARE(rowOf(screen->grid(), 0).mid(4), (QStringList{"Inviato", "Invia di nuovo"}));
         QCOMPARE(rowOf(screen->grid(), 1).mid(4), (QStringList{"Da inviare", "Invia"}));
 
@@ -177,7 +182,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.grid()->rowCount(), 0);
         QVERIFY(screen.findChild<QLabel *>(QStringLiteral("lblVuoto"))->isVisible());
-        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("lblConta"))->text(), QStringLiteral("Appuntamenti di domani: 0"));
+        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("lblConta"))->text(),
+                 QStringLiteral("Appuntamenti di domani: 0"));
     }
 
     void theAgendaButtonOpensIt()

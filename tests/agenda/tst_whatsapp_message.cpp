@@ -22,7 +22,8 @@ private slots:
         const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
         TempProgramFolder folder;
         TfrmWhatsApp_Message screen;
-        screen.setAppointment(QStringLiteral("26/05/2014"), QStringLiteral("10:30"), name, QStringLiteral("3331234567"));
+        screen.setAppointment(QStringLiteral("26/05/2014"), QStringLiteral("10:30"), name,
+                              QStringLiteral("3331234567"));
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QLineEdit *contatto = screen.txtContatto;

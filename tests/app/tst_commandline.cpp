@@ -54,9 +54,11 @@ struct InstalledProgram {
     QStringList files() const
     {
         QStringList out;
-        QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
-            out << QDir(root.path()).relativeFilePath(it.next()) + "@" + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+            out << QDir(root.path()).relativeFilePath(it.next()) + "@"
+                    + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
         out.sort();
         return out;
     }
@@ -82,7 +84,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--shop-folder CARTELLA");
         QTest::newRow("help, short") << QStringList{"-h"} << 0 << QByteArray("Stato di uscita: 0 riuscito");
         QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("Cucivo 1.0\n");
-        QTest::newRow("unknown option") << QStringList{"--colori"} << 2 << QByteArray("cucivo: opzione sconosciuta: colori");
+        QTest::newRow("unknown option") << QStringList{"--colori"} << 2
+                                        << QByteArray("cucivo: opzione sconosciuta: colori");
         QTest::newRow("folder missing") << QStringList{"--shop-folder"} << 2
                                         << QByteArray("manca il valore di un'opzione");
         QTest::newRow("stray argument") << QStringList{"Clienti.pro"} << 2

@@ -92,8 +92,9 @@ class TestPgShop : public QObject
     }
     static QString accessMessage()
     {
-        return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                              "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+        return QStringLiteral(
+            "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
     }
     void saveClient(TfrmClienti &card, const QString &nome, const QString &sesso, const QString &questioni)
     {
@@ -152,7 +153,8 @@ private slots:
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("1"));
         saveClient(card, QStringLiteral("Bianchi Carlo"), QStringLiteral("m"), QString());
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("2"));
-        QCOMPARE(messages(Kind::Information), QStringList(2, QStringLiteral("La scheda corrente è stata inserita in archivio.")));
+        QCOMPARE(messages(Kind::Information),
+                 QStringList(2, QStringLiteral("La scheda corrente è stata inserita in archivio.")));
         QCOMPARE(serverValue("SELECT count(*) FROM clienti"), QByteArray("2"));
 
         click(&card, "cmdPrimo");
@@ -160,8 +162,9 @@ private slots:
         type(&card, "txtNote", QStringLiteral("Prima visita"));
         Messages::clearLog();
         click(&card, "cmdSalva");
-        QCOMPARE(messages(Kind::Information),
-                 QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
+        QCOMPARE(
+            messages(Kind::Information),
+            QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
         QCOMPARE(serverValue("SELECT count(*) FROM clienti"), QByteArray("2"));
         QCOMPARE(stored(ClientRecord::fileName(), ClientRecord::layout(), 1).text(ClientRecord::Note),
                  QStringLiteral("Prima visita"));
@@ -172,62 +175,69 @@ private slots:
 
         // A service for the first client, then the list and its total read back.
         Messages::clearLog();
-        QString seen = withModal([&] { click(&card, "btnServizi"); }, [&](QDialog *services) {
-            click(services, "btnAggiungi");
-            click(services, "impData");
-            click(services, "impOra");
-            type(services, "txtServizi", QStringLiteral("Orlo pantaloni"));
-            type(services, "txtSarto", QStringLiteral("Giuseppe"));
-            type(services, "txtImporto", QStringLiteral("25")); // entering the field empties its "0,00"
-            click(services, "btnSalva");
-            QCOMPARE(text(services, "lblPosizione"), QStringLiteral("1"));
-        });
+        QString seen = withModal([&] { click(&card, "btnServizi"); },
+                                 [&](QDialog *services) {
+                                     click(services, "btnAggiungi");
+                                     click(services, "impData");
+                                     click(services, "impOra");
+                                     type(services, "txtServizi", QStringLiteral("Orlo pantaloni"));
+                                     type(services, "txtSarto", QStringLiteral("Giuseppe"));
+                                     type(services, "txtImporto",
+                                          QStringLiteral("25")); // entering the field empties its "0,00"
+                                     click(services, "btnSalva");
+                                     QCOMPARE(text(services, "lblPosizione"), QStringLiteral("1"));
+                                 });
         QCOMPARE(seen, QStringLiteral("TfrmAllegaExcel"));
-        QCOMPARE(messages(Kind::Information), QStringList{QStringLiteral("La scheda corrente è stata inserita in archivio.")});
+        QCOMPARE(messages(Kind::Information),
+                 QStringList{QStringLiteral("La scheda corrente è stata inserita in archivio.")});
         const Record service = stored(ServiceRecord::fileName(1), ServiceRecord::layout(), 1);
         QCOMPARE(service.text(ServiceRecord::Data), QStringLiteral("07/03/2024"));
         QCOMPARE(service.text(ServiceRecord::Importo), QStringLiteral("25,00"));
         QCOMPARE(serverValue("SELECT count(*) FROM servizi_cliente WHERE client = 1"), QByteArray("1"));
-        seen = withModal([&] { click(&card, "btnServizi"); }, [&](QDialog *services) {
-            QCOMPARE(services->findChild<LinesList *>(QStringLiteral("lstRecords"))->count(), 1);
-            QCOMPARE(text(services, "lblTotale"), QStringLiteral("€ 25,00"));
-        });
+        seen = withModal([&] { click(&card, "btnServizi"); },
+                         [&](QDialog *services) {
+                             QCOMPARE(services->findChild<LinesList *>(QStringLiteral("lstRecords"))->count(), 1);
+                             QCOMPARE(text(services, "lblTotale"), QStringLiteral("€ 25,00"));
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmAllegaExcel"));
 
         // Pending issues: the one client with an issue, loaded by a double-click.
         click(&card, "cmdUltimo");
-        seen = withModal([&] { click(&card, "cmdQuestioni"); }, [&](QDialog *issues) {
-            auto *list = issues->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            QCOMPARE(list->count(), 1);
-            QVERIFY(list->lines().first().startsWith(QStringLiteral("Rossi Anna")));
-            doubleClickLine(list, 0);
-        });
+        seen = withModal([&] { click(&card, "cmdQuestioni"); },
+                         [&](QDialog *issues) {
+                             auto *list = issues->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                             QCOMPARE(list->count(), 1);
+                             QVERIFY(list->lines().first().startsWith(QStringLiteral("Rossi Anna")));
+                             doubleClickLine(list, 0);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmQuestioni"));
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("1"));
         QCOMPARE(text(&card, "txtNote"), QStringLiteral("Prima visita"));
 
         // The search, filtered by name.
-        seen = withModal([&] { click(&card, "cmdTrova"); }, [&](QDialog *search) {
-            type(search, "txtNome", QStringLiteral("bianchi"));
-            click(search, "btnCerca");
-            auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            QTRY_COMPARE(list->count(), 1);
-            doubleClickLine(list, 0);
-        });
+        seen = withModal([&] { click(&card, "cmdTrova"); },
+                         [&](QDialog *search) {
+                             type(search, "txtNome", QStringLiteral("bianchi"));
+                             click(search, "btnCerca");
+                             auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                             QTRY_COMPARE(list->count(), 1);
+                             doubleClickLine(list, 0);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmTrovaClienti"));
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("2"));
         QCOMPARE(text(&card, "txtNome"), QStringLiteral("Bianchi Carlo"));
 
         // The export grid and its file, which stays a file of the shop folder.
         Messages::clearLog();
-        seen = withModal([&] { click(&card, "cmdExcel"); }, [&](QDialog *exporting) {
-            auto *grid = exporting->findChild<ExportGridView *>();
-            QCOMPARE(grid->rowCountShown(), 2);
-            QCOMPARE(grid->cellText(0, 1), QStringLiteral("Rossi Anna"));
-            Messages::queueAnswer(Messages::Answer::Yes);
-            Messages::queueAnswer(Messages::Answer::No);
-            click(exporting, "cmdEsporta");
-        });
+        seen = withModal([&] { click(&card, "cmdExcel"); },
+                         [&](QDialog *exporting) {
+                             auto *grid = exporting->findChild<ExportGridView *>();
+                             QCOMPARE(grid->rowCountShown(), 2);
+                             QCOMPARE(grid->cellText(0, 1), QStringLiteral("Rossi Anna"));
+                             Messages::queueAnswer(Messages::Answer::Yes);
+                             Messages::queueAnswer(Messages::Answer::No);
+                             click(exporting, "cmdEsporta");
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmExpClienti"));
         QVERIFY(folder->readFile(QStringLiteral("Clienti.xls")).contains("Bianchi Carlo"));
         QCOMPARE(messages(Kind::Error), QStringList());
@@ -251,50 +261,56 @@ private slots:
         QApplication::setActiveWindow(&card);
         QVERIFY(QTest::qWaitForWindowActive(&card));
 
-        QString seen = withModal([&] { click(&card, "impData"); }, [&](QDialog *picker) {
-            QCOMPARE(picker->findChild<QCalendarWidget *>()->selectedDate(), QDate(2024, 3, 7));
-            click(picker, "btnImporta");
-        });
+        QString seen = withModal([&] { click(&card, "impData"); },
+                                 [&](QDialog *picker) {
+                                     QCOMPARE(picker->findChild<QCalendarWidget *>()->selectedDate(),
+                                              QDate(2024, 3, 7));
+                                     click(picker, "btnImporta");
+                                 });
         QCOMPARE(seen, QStringLiteral("TfrmCalendario"));
-        seen = withModal([&] { click(&card, "impContatto"); }, [&](QDialog *search) {
-            type(search, "txtNome", QStringLiteral("verdi"));
-            click(search, "btnCerca");
-            auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            QTRY_COMPARE(list->count(), 1);
-            doubleClickLine(list, 0);
-        });
+        seen = withModal([&] { click(&card, "impContatto"); },
+                         [&](QDialog *search) {
+                             type(search, "txtNome", QStringLiteral("verdi"));
+                             click(search, "btnCerca");
+                             auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                             QTRY_COMPARE(list->count(), 1);
+                             doubleClickLine(list, 0);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmTrovaClienti"));
         QCOMPARE(text(&card, "txtContatto"), QStringLiteral("Verdi Luisa"));
         QCOMPARE(text(&card, "txtCel"), QStringLiteral("3389876543"));
         type(&card, "txtCausale", QStringLiteral("Prova abito"));
         click(&card, "cmdSalva");
-        QCOMPARE(messages(Kind::Information), QStringList{QStringLiteral("La scheda corrente è stata inserita in archivio.")});
+        QCOMPARE(messages(Kind::Information),
+                 QStringList{QStringLiteral("La scheda corrente è stata inserita in archivio.")});
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("1"));
         QCOMPARE(stored(AppointmentRecord::fileName(), AppointmentRecord::layout(), 1).text(AppointmentRecord::Causale),
                  QStringLiteral("Prova abito"));
 
         // The to-do summary and the search find it and load it again.
         click(&card, "cmdNuovo");
-        seen = withModal([&] { click(&card, "cmdDaAssolvere"); }, [&](QDialog *summary) {
-            auto *list = summary->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            QCOMPARE(list->count(), 1);
-            doubleClickLine(list, 0);
-        });
+        seen = withModal([&] { click(&card, "cmdDaAssolvere"); },
+                         [&](QDialog *summary) {
+                             auto *list = summary->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                             QCOMPARE(list->count(), 1);
+                             doubleClickLine(list, 0);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmConfermati"));
         QCOMPARE(text(&card, "lblPosizione"), QStringLiteral("1"));
         click(&card, "cmdNuovo");
-        seen = withModal([&] { click(&card, "cmdTrova"); }, [&](QDialog *search) {
-            type(search, "txtContatto", QStringLiteral("luisa"));
-            click(search, "btnCerca");
-            auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            QTRY_COMPARE(list->count(), 1);
-            doubleClickLine(list, 0);
-        });
+        seen = withModal([&] { click(&card, "cmdTrova"); },
+                         [&](QDialog *search) {
+                             type(search, "txtContatto", QStringLiteral("luisa"));
+                             click(search, "btnCerca");
+                             auto *list = search->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                             QTRY_COMPARE(list->count(), 1);
+                             doubleClickLine(list, 0);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmTrovaScadenze"));
         QCOMPARE(text(&card, "txtCausale"), QStringLiteral("Prova abito"));
-        seen = withModal([&] { click(&card, "cmdEsporta"); }, [&](QDialog *exporting) {
-            QCOMPARE(exporting->findChild<ExportGridView *>()->rowCountShown(), 1);
-        });
+        seen = withModal(
+            [&] { click(&card, "cmdEsporta"); },
+            [&](QDialog *exporting) { QCOMPARE(exporting->findChild<ExportGridView *>()->rowCountShown(), 1); });
         QCOMPARE(seen, QStringLiteral("TfrmExpScadenzario"));
         card.hide();
 
@@ -346,10 +362,11 @@ private slots:
         QCOMPARE(messages(Kind::Error), QStringList(2, accessMessage()));
         QCOMPARE(text(&card, "lblPosizione"), QString());
         Messages::clearLog();
-        QString seen = withModal([&] { click(&card, "cmdTrova"); }, [&](QDialog *search) {
-            click(search, "btnCerca");
-            QCOMPARE(messages(Kind::Plain), QStringList{accessMessage()});
-        });
+        QString seen = withModal([&] { click(&card, "cmdTrova"); },
+                                 [&](QDialog *search) {
+                                     click(search, "btnCerca");
+                                     QCOMPARE(messages(Kind::Plain), QStringList{accessMessage()});
+                                 });
         QCOMPARE(seen, QStringLiteral("TfrmTrovaClienti"));
         card.hide();
 

@@ -108,7 +108,8 @@ private slots:
         }
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().text,
-                 "La cartella della bottega " + share + " non si trova: se è una cartella di rete, controllare che sia collegata.");
+                 "La cartella della bottega " + share
+                     + " non si trova: se è una cartella di rete, controllare che sia collegata.");
         QCOMPARE(proposed, share);
         QVERIFY(!QFileInfo::exists(share));
         QCOMPARE(ProgramFolder::chosenFolder(), share);

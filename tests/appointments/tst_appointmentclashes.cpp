@@ -40,7 +40,10 @@ class TestAppointmentClashes : public QObject
     std::unique_ptr<TfrmArchivio_Scadenze> card;
     QByteArray stored;
 
-    QLineEdit *txt(const char *name) const { return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name)); }
+    QLineEdit *txt(const char *name) const
+    {
+        return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name));
+    }
     QString position() const { return card->findChild<QLabel *>(QStringLiteral("lblPosizione"))->text(); }
     QByteArray archive() const { return folder->readFile(fileName()); }
     QWidget *saveButton() const { return card->findChild<PictureButton *>(QStringLiteral("cmdSalva")); }
@@ -91,9 +94,18 @@ private slots:
     void init()
     {
         folder = std::make_unique<TempProgramFolder>();
-        stored = AppointmentTest::archive(
-            {{{Data, "15/03/2024"}, {OreApp, "10"}, {MinutiApp, "30"}, {Ora, "10:30"}, {Contatto, "Rossi Mario"}, {Causale, "Orlo pantaloni"}},
-             {{Data, "16/03/2024"}, {OreApp, "11"}, {MinutiApp, "00"}, {Ora, "11:00"}, {Contatto, "Verdi Luca"}, {Causale, "Giacca"}}});
+        stored = AppointmentTest::archive({{{Data, "15/03/2024"},
+                                            {OreApp, "10"},
+                                            {MinutiApp, "30"},
+                                            {Ora, "10:30"},
+                                            {Contatto, "Rossi Mario"},
+                                            {Causale, "Orlo pantaloni"}},
+                                           {{Data, "16/03/2024"},
+                                            {OreApp, "11"},
+                                            {MinutiApp, "00"},
+                                            {Ora, "11:00"},
+                                            {Contatto, "Verdi Luca"},
+                                            {Causale, "Giacca"}}});
         folder->writeFile(fileName(), stored);
         Messages::clearLog();
         card = std::make_unique<TfrmArchivio_Scadenze>();
@@ -119,9 +131,10 @@ private slots:
         QCOMPARE(position(), QStringLiteral("2"));
 
         QByteArray disk;
-        SaveQuestion::answer(Answer::Yes, saveButton(), clashWithRossi,
-                             {QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")},
-                             *folder, fileName(), disk);
+        SaveQuestion::answer(
+            Answer::Yes, saveButton(), clashWithRossi,
+            {QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")}, *folder,
+            fileName(), disk);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(disk.size(), stored.size());
@@ -155,7 +168,8 @@ private slots:
 
         QByteArray disk;
         SaveQuestion::answer(Answer::Yes, saveButton(), clashWithRossi,
-                             {QStringLiteral("La scheda corrente è stata inserita in archivio.")}, *folder, fileName(), disk);
+                             {QStringLiteral("La scheda corrente è stata inserita in archivio.")}, *folder, fileName(),
+                             disk);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(position(), QStringLiteral("3"));
@@ -190,8 +204,9 @@ private slots:
         Messages::clearLog();
         click("cmdSalva");
         QCOMPARE(shown(Kind::Confirmation), QStringList());
-        QCOMPARE(shown(Kind::Information),
-                 QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
+        QCOMPARE(
+            shown(Kind::Information),
+            QStringList{QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")});
         QVERIFY(archive() != stored);
         QCOMPARE(archive().size(), stored.size());
     }

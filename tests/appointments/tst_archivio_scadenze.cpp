@@ -39,9 +39,11 @@ namespace {
 const QString msgEmpty = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString msgInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
 const QString msgSaved = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
-const QString msgDateRequired = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
-const QString msgDuplicated = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-                                             "Al termine premere Salva per inserire la scheda in archivio.");
+const QString msgDateRequired = QStringLiteral(
+    "Attenzione: per salvare la scheda è necessario indicare la data dell'appuntamento.");
+const QString msgDuplicated = QStringLiteral(
+    "E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+    "Al termine premere Salva per inserire la scheda in archivio.");
 }
 
 class TestArchivioScadenze : public QObject
@@ -131,7 +133,8 @@ private slots:
         QCOMPARE(card->windowTitle(), QStringLiteral(" Cucivo - Schedario Appuntamenti"));
         QCOMPARE(card->findChild<QLabel *>(QStringLiteral("panInfo"))->text(),
                  QStringLiteral("Pronto per archiviare una nuova scheda..."));
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Note, "nota"}, {Ottemperata, QStringLiteral("S\u00EC")}}}));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive({{{Note, "nota"}, {Ottemperata, QStringLiteral("S\u00EC")}}}));
         click("cmdPrimo");
         QCOMPARE(position(), QStringLiteral("1"));
         QVERIFY(chk()->isChecked());
@@ -150,8 +153,8 @@ private slots:
         QVERIFY(!chk()->isChecked());
         QCOMPARE(card->focusWidget(), txt("Data"));
         QVERIFY(txt("Data")->isReadOnly());
-        const int capacities[][2] = {{Data, 10}, {Avviso, 3}, {Tipologia, 50}, {Causale, 250}, {Contatto, 50},
-                                     {Cel, 30}, {Luogo, 250}, {Importo, 15}};
+        const int capacities[][2] = {{Data, 10},     {Avviso, 3}, {Tipologia, 50}, {Causale, 250},
+                                     {Contatto, 50}, {Cel, 30},   {Luogo, 250},    {Importo, 15}};
         for (const auto &c : capacities)
             QCOMPARE(txt(qPrintable(layout().field(c[0]).name))->maxLength(), c[1]);
     }
@@ -163,13 +166,17 @@ private slots:
         QTest::addColumn<QString>("focused");
         const QString prefix = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare ");
         QTest::newRow("everything") << QStringList{"Data", "Avviso", "Causale", "Contatto", "Cel"}
-                                    << prefix + "la data dell'appuntamento." << "txtData";
+                                    << prefix + "la data dell'appuntamento."
+                                    << "txtData";
         QTest::newRow("notice days") << QStringList{"Avviso", "Causale"}
-                                     << prefix + "i giorni di preavviso rispetto alla data dell'appuntamento." << "txtAvviso";
+                                     << prefix + "i giorni di preavviso rispetto alla data dell'appuntamento."
+                                     << "txtAvviso";
         QTest::newRow("services") << QStringList{"Causale", "Cel"} << prefix + "i servizi richiesti dal cliente."
                                   << "txtCausale";
-        QTest::newRow("client, blanks only") << QStringList{"Contatto"} << prefix + "il nome del cliente." << "txtContatto";
-        QTest::newRow("mobile") << QStringList{"Cel"} << prefix + "il numero di cellulare del cliente." << "txtCel";
+        QTest::newRow("client, blanks only") << QStringList{"Contatto"} << prefix + "il nome del cliente."
+                                             << "txtContatto";
+        QTest::newRow("mobile") << QStringList{"Cel"} << prefix + "il numero di cellulare del cliente."
+                                << "txtCel";
     }
     void saveRequiresFieldsInOrder()
     {
@@ -260,10 +267,12 @@ private slots:
     void duplicate()
     {
         click("cmdDuplica");
-        QVERIFY(onlyMessage(Kind::Warning, QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto "
-                                                          "dopo che questa è stata inserita in archivio.")));
+        QVERIFY(onlyMessage(Kind::Warning,
+                            QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto "
+                                           "dopo che questa è stata inserita in archivio.")));
 
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Tipologia, "Luigi"}, {Ottemperata, QStringLiteral("S\u00EC")}}}));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive({{{Tipologia, "Luigi"}, {Ottemperata, QStringLiteral("S\u00EC")}}}));
         click("cmdPrimo");
         QCOMPARE(list("txtOreApp")->currentText(), QStringLiteral("10"));
         Messages::clearLog();
@@ -311,24 +320,41 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expected"); // position label afterwards
         QTest::addColumn<bool>("emptyMessage");
-        QTest::newRow("first") << 3 << 2 << "cmdPrimo" << "1" << false;
-        QTest::newRow("last") << 3 << 0 << "cmdUltimo" << "3" << false;
-        QTest::newRow("next from new") << 3 << 0 << "cmdAvanti" << "1" << false;
-        QTest::newRow("next") << 3 << 1 << "cmdAvanti" << "2" << false;
-        QTest::newRow("next on last") << 3 << 3 << "cmdAvanti" << "3" << false;
-        QTest::newRow("previous from new") << 3 << 0 << "cmdIndietro" << "1" << false;
-        QTest::newRow("previous from 2") << 3 << 2 << "cmdIndietro" << "1" << false;
-        QTest::newRow("previous from 3") << 3 << 3 << "cmdIndietro" << "2" << false;
-        QTest::newRow("previous on first") << 3 << 1 << "cmdIndietro" << "1" << false;
-        QTest::newRow("first, empty") << 0 << 0 << "cmdPrimo" << "" << true;
-        QTest::newRow("last, empty") << 0 << 0 << "cmdUltimo" << "" << true;
-        QTest::newRow("next, empty") << 0 << 0 << "cmdAvanti" << "" << true;
-        QTest::newRow("previous, empty") << 0 << 0 << "cmdIndietro" << "" << true;
+        QTest::newRow("first") << 3 << 2 << "cmdPrimo"
+                               << "1" << false;
+        QTest::newRow("last") << 3 << 0 << "cmdUltimo"
+                              << "3" << false;
+        QTest::newRow("next from new") << 3 << 0 << "cmdAvanti"
+                                       << "1" << false;
+        QTest::newRow("next") << 3 << 1 << "cmdAvanti"
+                              << "2" << false;
+        QTest::newRow("next on last") << 3 << 3 << "cmdAvanti"
+                                      << "3" << false;
+        QTest::newRow("previous from new") << 3 << 0 << "cmdIndietro"
+                                           << "1" << false;
+        QTest::newRow("previous from 2") << 3 << 2 << "cmdIndietro"
+                                         << "1" << false;
+        QTest::newRow("previous from 3") << 3 << 3 << "cmdIndietro"
+                                         << "2" << false;
+        QTest::newRow("previous on first") << 3 << 1 << "cmdIndietro"
+                                           << "1" << false;
+        QTest::newRow("first, empty") << 0 << 0 << "cmdPrimo"
+                                      << "" << true;
+        QTest::newRow("last, empty") << 0 << 0 << "cmdUltimo"
+                                     << "" << true;
+        QTest::newRow("next, empty") << 0 << 0 << "cmdAvanti"
+                                     << "" << true;
+        QTest::newRow("previous, empty") << 0 << 0 << "cmdIndietro"
+                                         << "" << true;
         // The archive emptied behind a bound card (another copy of the program).
-        QTest::newRow("next, emptied") << -1 << 2 << "cmdAvanti" << "" << true;
-        QTest::newRow("previous, emptied") << -1 << 2 << "cmdIndietro" << "2" << true;
-        QTest::newRow("last, emptied") << -1 << 2 << "cmdUltimo" << "2" << true;
-        QTest::newRow("previous on first, emptied") << -1 << 1 << "cmdIndietro" << "1" << false;
+        QTest::newRow("next, emptied") << -1 << 2 << "cmdAvanti"
+                                       << "" << true;
+        QTest::newRow("previous, emptied") << -1 << 2 << "cmdIndietro"
+                                           << "2" << true;
+        QTest::newRow("last, emptied") << -1 << 2 << "cmdUltimo"
+                                       << "2" << true;
+        QTest::newRow("previous on first, emptied") << -1 << 1 << "cmdIndietro"
+                                                    << "1" << false;
     }
     void browse()
     {
@@ -371,8 +397,10 @@ private slots:
 
     void loadingKeepsTheCheckboxForAnOddFlag()
     {
-        QByteArray bytes = AppointmentTest::archive({{{Ottemperata, QStringLiteral("S\u00EC")}}, {{Ottemperata, ""}},
-                                                     {{Ottemperata, "no"}}, {{Ottemperata, "No"}}});
+        QByteArray bytes = AppointmentTest::archive({{{Ottemperata, QStringLiteral("S\u00EC")}},
+                                                     {{Ottemperata, ""}},
+                                                     {{Ottemperata, "no"}},
+                                                     {{Ottemperata, "No"}}});
         folder->writeFile(fileName(), bytes + QByteArray(100, 'x')); // a torn last record is no record
         click("cmdPrimo");
         QVERIFY(chk()->isChecked());
@@ -405,29 +433,30 @@ private slots:
     {
         QTest::keyClicks(txt("Data"), QString()); // nothing typed, nothing opened
         // A typed digit opens the picker and types nothing.
-        QString seen = withModal([&] { QTest::keyClick(txt("Data"), Qt::Key_1); },
-                                                  [](QDialog *) {});
+        QString seen = withModal([&] { QTest::keyClick(txt("Data"), Qt::Key_1); }, [](QDialog *) {});
         QCOMPARE(seen, QStringLiteral("TfrmCalendario"));
         QCOMPARE(txt("Data")->text(), QString());
 
         // Enter opens it too; the calendar starts on today; Importa writes the day.
         seen = withModal([&] { QTest::keyClick(txt("Data"), Qt::Key_Return); },
-                                          [](QDialog *d) {
-                                              auto *cal = d->findChild<QCalendarWidget *>(QStringLiteral("calAppuntamenti"));
-                                              QCOMPARE(cal->selectedDate(), QDate(2024, 3, 7));
-                                              QCOMPARE(d->windowTitle(), QStringLiteral(" Importazione data"));
-                                              cal->setSelectedDate(QDate(2024, 4, 2));
-                                              QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnImporta")),
-                                                                Qt::LeftButton);
-                                          });
+                         [](QDialog *d) {
+                             auto *cal = d->findChild<QCalendarWidget *>(QStringLiteral("calAppuntamenti"));
+                             QCOMPARE(cal->selectedDate(), QDate(2024, 3, 7));
+                             QCOMPARE(d->windowTitle(), QStringLiteral(" Importazione data"));
+                             cal->setSelectedDate(QDate(2024, 4, 2));
+                             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnImporta")),
+                                               Qt::LeftButton);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmCalendario"));
         QCOMPARE(txt("Data")->text(), QStringLiteral("02/04/2024"));
 
         // Annulla changes nothing; the picture opens it as well.
-        seen = withModal([&] { click("impData"); }, [](QDialog *d) {
-            d->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2025, 1, 1));
-            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
-        });
+        seen = withModal([&] { click("impData"); },
+                         [](QDialog *d) {
+                             d->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2025, 1, 1));
+                             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnAnnulla")),
+                                               Qt::LeftButton);
+                         });
         QCOMPARE(seen, QStringLiteral("TfrmCalendario"));
         QCOMPARE(txt("Data")->text(), QStringLiteral("02/04/2024"));
 
@@ -531,8 +560,9 @@ private slots:
         QCOMPARE(amount->text(), QStringLiteral("12,,5"));
         clickInto(amount);
         click("cmdSalva");
-        QVERIFY(onlyMessage(Kind::Warning, QStringLiteral("Attenzione: l'importo indicato non è un numero valido. "
-                                                          "Indicarlo con le cifre e al più una virgola, ad esempio 12,50.")));
+        QVERIFY(onlyMessage(Kind::Warning,
+                            QStringLiteral("Attenzione: l'importo indicato non è un numero valido. "
+                                           "Indicarlo con le cifre e al più una virgola, ad esempio 12,50.")));
         QVERIFY(amount->hasFocus());
         QCOMPARE(amount->selectedText(), QStringLiteral("12,,5"));
         QCOMPARE(position(), QString());
@@ -551,16 +581,18 @@ private slots:
     {
         const QString name = QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz");
         const QString email = QStringLiteral("cliente10018@posta.example.it");
-        Navigation::setClientSearchOpener([&](QWidget *, Navigation::ClientSearchFor, const Navigation::ClientChosen &chosen) {
-            Record client(ClientRecord::layout());
-            client.setText(ClientRecord::Nome, name);
-            client.setText(ClientRecord::Email, email);
-            chosen(client, 7);
-        });
+        Navigation::setClientSearchOpener(
+            [&](QWidget *, Navigation::ClientSearchFor, const Navigation::ClientChosen &chosen) {
+                Record client(ClientRecord::layout());
+                client.setText(ClientRecord::Nome, name);
+                client.setText(ClientRecord::Email, email);
+                chosen(client, 7);
+            });
         clickInto(txt("Causale"));
         click("impContatto");
         for (QLineEdit *field : {txt("Contatto"), txt("Email")}) {
-            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(), "a value wider than its field");
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(),
+                     "a value wider than its field");
             field->grab();
             QCOMPARE(field->cursorPosition(), 0);
             QVERIFY(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
@@ -615,9 +647,9 @@ private slots:
 
     void enterChain()
     {
-        const QStringList chain = {"txtOreApp", "txtMinutiApp", "txtAvviso", "txtTipologia", "txtCausale",
-                                   "txtDettagli", "txtContatto", "txtTel", "txtCel", "txtEmail", "txtLuogo",
-                                   "txtImporto", "txtNote", "txtData"};
+        const QStringList chain = {"txtOreApp",   "txtMinutiApp", "txtAvviso", "txtTipologia", "txtCausale",
+                                   "txtDettagli", "txtContatto",  "txtTel",    "txtCel",       "txtEmail",
+                                   "txtLuogo",    "txtImporto",   "txtNote",   "txtData"};
         list("txtOreApp")->setFocus();
         for (int k = 1; k < chain.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -628,19 +660,20 @@ private slots:
     void importingAClientChangesFiveFields()
     {
         std::optional<Navigation::ClientSearchFor> mode;
-        Navigation::setClientSearchOpener([&](QWidget *caller, Navigation::ClientSearchFor m, const Navigation::ClientChosen &chosen) {
-            QCOMPARE(caller, card.get());
-            mode = m;
-            Record client(ClientRecord::layout());
-            client.setText(ClientRecord::Nome, QStringLiteral("Verdi Luisa"));
-            client.setText(ClientRecord::Tel, QStringLiteral("06 1234567"));
-            client.setText(ClientRecord::Cel, QStringLiteral("3389876543"));
-            client.setText(ClientRecord::Email, QStringLiteral("luisa@example.it"));
-            client.setText(ClientRecord::Modalita, QStringLiteral("Bonifico"));
-            client.setText(ClientRecord::Note, QStringLiteral("non importata"));
-            client.setText(ClientRecord::Sarto, QStringLiteral("non importato"));
-            chosen(client, 7);
-        });
+        Navigation::setClientSearchOpener(
+            [&](QWidget *caller, Navigation::ClientSearchFor m, const Navigation::ClientChosen &chosen) {
+                QCOMPARE(caller, card.get());
+                mode = m;
+                Record client(ClientRecord::layout());
+                client.setText(ClientRecord::Nome, QStringLiteral("Verdi Luisa"));
+                client.setText(ClientRecord::Tel, QStringLiteral("06 1234567"));
+                client.setText(ClientRecord::Cel, QStringLiteral("3389876543"));
+                client.setText(ClientRecord::Email, QStringLiteral("luisa@example.it"));
+                client.setText(ClientRecord::Modalita, QStringLiteral("Bonifico"));
+                client.setText(ClientRecord::Note, QStringLiteral("non importata"));
+                client.setText(ClientRecord::Sarto, QStringLiteral("non importato"));
+                chosen(client, 7);
+            });
         folder->writeFile(fileName(), AppointmentTest::archive({{}, {{Note, "nota"}, {Tipologia, "Gino"}}}));
         click("cmdUltimo");
         click("impContatto");
@@ -664,14 +697,16 @@ private slots:
     void whatsAppConfirmation()
     {
         click("btnWhatsApp");
-        QVERIFY(onlyMessage(Kind::Warning, QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente "
-                                                          "tramite WhatsApp è necessario indicare la data.")));
+        QVERIFY(onlyMessage(Kind::Warning,
+                            QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente "
+                                           "tramite WhatsApp è necessario indicare la data.")));
         QVERIFY(txt("Data")->hasFocus());
         card->setDateText(QStringLiteral("26/05/2014"));
         Messages::clearLog();
         click("btnWhatsApp");
-        QVERIFY(onlyMessage(Kind::Warning, QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente "
-                                                          "tramite WhatsApp è necessario indicare il suo numero di cellulare.")));
+        QVERIFY(onlyMessage(Kind::Warning,
+                            QStringLiteral("Attenzione: per inviare la conferma dell'appuntamento al cliente "
+                                           "tramite WhatsApp è necessario indicare il suo numero di cellulare.")));
         QVERIFY(txt("Cel")->hasFocus());
         QVERIFY(Shell::opened().isEmpty());
 
@@ -684,15 +719,17 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
         QCOMPARE(Shell::openedUrls().size(), 1);
         const QUrl url = Shell::openedUrls().first();
-        QCOMPARE(QString::fromLatin1(url.toEncoded()),
-                 QStringLiteral("https://web.whatsapp.com/send?phone=%2B39%20333%201234567&text=Gentile%20Cliente%2C%20le%20"
-                                "confermiamo%20l%27appuntamento%20presso%20la%20nostra%20sartoria%20alle%20ore%2010%3A30%20"
-                                "del%20giorno%2026%2F05%2F2014"));
+        QCOMPARE(
+            QString::fromLatin1(url.toEncoded()),
+            QStringLiteral("https://web.whatsapp.com/send?phone=%2B39%20333%201234567&text=Gentile%20Cliente%2C%20le%20"
+                           "confermiamo%20l%27appuntamento%20presso%20la%20nostra%20sartoria%20alle%20ore%2010%3A30%20"
+                           "del%20giorno%2026%2F05%2F2014"));
         const QUrlQuery query(url);
         QCOMPARE(query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+39 333 1234567"));
-        QCOMPARE(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
-                 QStringLiteral("Gentile Cliente, le confermiamo l'appuntamento presso la nostra sartoria alle ore 10:30 "
-                                "del giorno 26/05/2014"));
+        QCOMPARE(
+            query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+            QStringLiteral("Gentile Cliente, le confermiamo l'appuntamento presso la nostra sartoria alle ore 10:30 "
+                           "del giorno 26/05/2014"));
     }
 
     void whatsAppPiecesCannotCutTheAddress()
@@ -703,7 +740,8 @@ private slots:
         const QUrlQuery query(Shell::openedUrls().value(0));
         QCOMPARE(query.queryItems().size(), 2);
         QCOMPARE(query.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("333&text=x#1?"));
-        QVERIFY(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded).endsWith(QStringLiteral("alle ore 00:00 del giorno 26/05/2014")));
+        QVERIFY(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded)
+                    .endsWith(QStringLiteral("alle ore 00:00 del giorno 26/05/2014")));
         QVERIFY(!Shell::openedUrls().value(0).hasFragment());
     }
 
@@ -727,32 +765,40 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("to do") << "cmdDaAssolvere" << "TfrmConfermati";
-        QTest::newRow("expired") << "cmdScaduti" << "TfrmScaduti";
-        QTest::newRow("done") << "cmdAssolti" << "TfrmAssolti";
-        QTest::newRow("search") << "cmdTrova" << "TfrmTrovaScadenze";
+        QTest::newRow("to do") << "cmdDaAssolvere"
+                               << "TfrmConfermati";
+        QTest::newRow("expired") << "cmdScaduti"
+                                 << "TfrmScaduti";
+        QTest::newRow("done") << "cmdAssolti"
+                              << "TfrmAssolti";
+        QTest::newRow("search") << "cmdTrova"
+                                << "TfrmTrovaScadenze";
     }
     void summariesAndSearchLoadTheCard()
     {
         QFETCH(QString, button);
         QFETCH(QString, screen);
         const QString flag = button == QLatin1String("cmdAssolti") ? QStringLiteral("S\u00EC") : QStringLiteral("No");
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Contatto, "Primo"}, {Ottemperata, "No"}},
-                                                                {{Contatto, "Secondo"}, {Note, "da caricare"},
-                                                                 {Data, "01/03/2024"}, {Ottemperata, flag}}}));
+        folder->writeFile(
+            fileName(),
+            AppointmentTest::archive(
+                {{{Contatto, "Primo"}, {Ottemperata, "No"}},
+                 {{Contatto, "Secondo"}, {Note, "da caricare"}, {Data, "01/03/2024"}, {Ottemperata, flag}}}));
         fillRequired();
-        const QString seen = withModal([&] { click(qPrintable(button)); }, [&](QDialog *d) {
-            if (auto *cerca = d->findChild<QPushButton *>(QStringLiteral("btnCerca"))) {
-                QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMemory"))->text(), QStringLiteral("scadenze"));
-                clickAndType(d->findChild<QLineEdit *>(QStringLiteral("txtContatto")), QStringLiteral("second"));
-                QTest::mouseClick(cerca, Qt::LeftButton);
-            }
-            auto *list = d->findChild<LinesList *>(QStringLiteral("lstRecords"));
-            const int row = int(list->lines().indexOf(AppointmentRules::line(
-                AppointmentTest::record({{Contatto, "Secondo"}, {Data, "01/03/2024"}}))));
-            QVERIFY(row >= 0);
-            doubleClickLine(list, row);
-        });
+        const QString seen = withModal(
+            [&] { click(qPrintable(button)); },
+            [&](QDialog *d) {
+                if (auto *cerca = d->findChild<QPushButton *>(QStringLiteral("btnCerca"))) {
+                    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMemory"))->text(), QStringLiteral("scadenze"));
+                    clickAndType(d->findChild<QLineEdit *>(QStringLiteral("txtContatto")), QStringLiteral("second"));
+                    QTest::mouseClick(cerca, Qt::LeftButton);
+                }
+                auto *list = d->findChild<LinesList *>(QStringLiteral("lstRecords"));
+                const int row = int(list->lines().indexOf(
+                    AppointmentRules::line(AppointmentTest::record({{Contatto, "Secondo"}, {Data, "01/03/2024"}}))));
+                QVERIFY(row >= 0);
+                doubleClickLine(list, row);
+            });
         QCOMPARE(seen, screen);
         QCOMPARE(position(), QStringLiteral("2"));
         QCOMPARE(txt("Note")->text(), QStringLiteral("da caricare"));
@@ -767,22 +813,22 @@ private slots:
         Printing::setTestMode(true);
         Printing::clearJobs();
         QString date, time, done;
-        const QString seen = withModal([&] { click("cmdAnteprima"); }, [&](QDialog *d) {
-            auto *window = qobject_cast<AppointmentPrintWindow *>(d);
-            QVERIFY(window);
-            window->fillDocument();
-            date = window->repDocumento().findObject(QStringLiteral("txtData"))->text();
-            time = window->repDocumento().findObject(QStringLiteral("txtOra"))->text();
-            done = window->repDocumento().findObject(QStringLiteral("txtOttemperata"))->text();
-        });
+        const QString seen = withModal(
+            [&] { click("cmdAnteprima"); },
+            [&](QDialog *d) {
+                auto *window = qobject_cast<AppointmentPrintWindow *>(d);
+                QVERIFY(window);
+                window->fillDocument();
+                date = window->repDocumento().findObject(QStringLiteral("txtData"))->text();
+                time = window->repDocumento().findObject(QStringLiteral("txtOra"))->text();
+                done = window->repDocumento().findObject(QStringLiteral("txtOttemperata"))->text();
+            });
         QCOMPARE(seen, QStringLiteral("TfrmStartup"));
         QCOMPARE(date, QStringLiteral("26/05/2014"));
         QCOMPARE(time, QStringLiteral("09:00"));
         QCOMPARE(done, QStringLiteral("S\u00EC"));
-        QCOMPARE(withModal([&] { click("cmdStampa"); }, [](QDialog *) {}),
-                 QStringLiteral("TfrmStampaScadenza"));
-        QCOMPARE(withModal([&] { click("cmdEsporta"); }, [](QDialog *) {}),
-                 QStringLiteral("TfrmExpScadenzario"));
+        QCOMPARE(withModal([&] { click("cmdStampa"); }, [](QDialog *) {}), QStringLiteral("TfrmStampaScadenza"));
+        QCOMPARE(withModal([&] { click("cmdEsporta"); }, [](QDialog *) {}), QStringLiteral("TfrmExpScadenzario"));
         QVERIFY(Printing::jobs().isEmpty());
         Printing::setTestMode(false);
     }
@@ -835,7 +881,8 @@ private slots:
         auto *control = card->findChild<QWidget *>(picture);
         QVERIFY(control);
         const QPointF centre = QRectF(control->rect()).center();
-        QMouseEvent move(QEvent::MouseMove, centre, control->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, centre, control->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(control, &move);
         QCOMPARE(info->text(), hint);
         auto *background = card->findChild<QWidget *>(QStringLiteral("lblPosizione"));
@@ -848,9 +895,9 @@ private slots:
     void helpOpensWithItsTitle()
     {
         QString title;
-        const QString seen = withModal([&] { click("cmdGuida"); }, [&](QDialog *d) {
-            title = d->findChild<QLabel *>(QStringLiteral("lblTitolo"))->text();
-        });
+        const QString seen = withModal(
+            [&] { click("cmdGuida"); },
+            [&](QDialog *d) { title = d->findChild<QLabel *>(QStringLiteral("lblTitolo"))->text(); });
         QCOMPARE(seen, QStringLiteral("TfrmGuida"));
         QCOMPARE(title, QStringLiteral("App Schedario Appuntamenti"));
         QCOMPARE(TfrmArchivio_Scadenze::helpText().count(QStringLiteral("\r\n\r\n")), 10);

@@ -18,22 +18,64 @@ namespace {
 // One step of a case: what is done and what it must give.
 struct Step {
     enum Kind { Count, Read, SaveOver, Append, Walk, Recorded } kind = Count;
-    qint64 position = 0;  // Read, SaveOver: the position; Append: the position expected; Count: the count
-    QString note;         // SaveOver, Append: the Note written; Read: expected
+    qint64 position = 0; // Read, SaveOver: the position; Append: the position expected; Count: the count
+    QString note; // SaveOver, Append: the Note written; Read: expected
     bool throws = false;
     QList<qint64> walked; // Walk: the positions
-    QStringList notes;    // Recorded: the Note of every record on disk, in order
+    QStringList notes; // Recorded: the Note of every record on disk, in order
 };
-Step countIs(qint64 n) { Step s; s.kind = Step::Count; s.position = n; return s; }
-Step readIs(qint64 position, const QString &note) { Step s; s.kind = Step::Read; s.position = position; s.note = note; return s; }
-Step readFails(qint64 position) { Step s = readIs(position, {}); s.throws = true; return s; }
+Step countIs(qint64 n)
+{
+    Step s;
+    s.kind = Step::Count;
+    s.position = n;
+    return s;
+}
+Step readIs(qint64 position, const QString &note)
+{
+    Step s;
+    s.kind = Step::Read;
+    s.position = position;
+    s.note = note;
+    return s;
+}
+Step readFails(qint64 position)
+{
+    Step s = readIs(position, {});
+    s.throws = true;
+    return s;
+}
 Step saveOver(qint64 position, const QString &note, bool throws = false)
 {
-    Step s; s.kind = Step::SaveOver; s.position = position; s.note = note; s.throws = throws; return s;
+    Step s;
+    s.kind = Step::SaveOver;
+    s.position = position;
+    s.note = note;
+    s.throws = throws;
+    return s;
 }
-Step append(const QString &note, qint64 expected) { Step s; s.kind = Step::Append; s.position = expected; s.note = note; return s; }
-Step walkGives(const QList<qint64> &positions) { Step s; s.kind = Step::Walk; s.walked = positions; return s; }
-Step onDisk(const QStringList &notes) { Step s; s.kind = Step::Recorded; s.notes = notes; return s; }
+Step append(const QString &note, qint64 expected)
+{
+    Step s;
+    s.kind = Step::Append;
+    s.position = expected;
+    s.note = note;
+    return s;
+}
+Step walkGives(const QList<qint64> &positions)
+{
+    Step s;
+    s.kind = Step::Walk;
+    s.walked = positions;
+    return s;
+}
+Step onDisk(const QStringList &notes)
+{
+    Step s;
+    s.kind = Step::Recorded;
+    s.notes = notes;
+    return s;
+}
 }
 Q_DECLARE_METATYPE(QList<Step>)
 
@@ -50,12 +92,14 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QList<Step>>("steps");
         const QByteArray two = AppointmentTest::archive({{{Note, "uno"}}, {{Note, "due"}}});
-        QTest::newRow("missing archive: created empty") << QByteArray() << QList<Step>{countIs(0), walkGives({}), onDisk({})};
+        QTest::newRow("missing archive: created empty")
+            << QByteArray() << QList<Step>{countIs(0), walkGives({}), onDisk({})};
         QTest::newRow("read each position")
             << two << QList<Step>{readIs(1, "uno"), readIs(2, "due"), readFails(3), readFails(0)};
         QTest::newRow("append takes the next position")
             << two << QList<Step>{append("tre", 3), countIs(3), onDisk({"uno", "due", "tre"})};
-        QTest::newRow("save over changes only its record") << two << QList<Step>{saveOver(2, "DUE"), onDisk({"uno", "DUE"})};
+        QTest::newRow("save over changes only its record")
+            << two << QList<Step>{saveOver(2, "DUE"), onDisk({"uno", "DUE"})};
         QTest::newRow("save over never appends")
             << two << QList<Step>{saveOver(3, "tre", true), saveOver(0, "zero", true), onDisk({"uno", "due"})};
         QTest::newRow("walk gives every position, a torn tail left out")
@@ -113,9 +157,12 @@ private slots:
     void cardSaveAndBrowse()
     {
         qint64 bound = -1;
-        QCOMPARE(AppointmentArchive::save(AppointmentTest::record({{Note, "nuova"}}), 0, [&](qint64 p) { bound = p; }), 1);
+        QCOMPARE(AppointmentArchive::save(AppointmentTest::record({{Note, "nuova"}}), 0, [&](qint64 p) { bound = p; }),
+                 1);
         QCOMPARE(bound, 1);
-        QCOMPARE(AppointmentArchive::save(AppointmentTest::record({{Note, "cambiata"}}), 1, [&](qint64 p) { bound = p; }), 1);
+        QCOMPARE(
+            AppointmentArchive::save(AppointmentTest::record({{Note, "cambiata"}}), 1, [&](qint64 p) { bound = p; }),
+            1);
         QCOMPARE(AppointmentArchive::recordAt(1).text(Note), QStringLiteral("cambiata"));
         QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error,
                                  AppointmentArchive::save(AppointmentTest::record(), 5, [](qint64) {}));
@@ -133,9 +180,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppointmentArchive::Error, AppointmentArchive::browse(BrowseMove::First, 0));
         QVERIFY(AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, QDate(2024, 3, 7)).failed);
         QVERIFY(Imminent::imminentLines(QDate(2024, 3, 7)).failed);
-        QCOMPARE(AppointmentArchive::accessMessage(),
-                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+        QCOMPARE(
+            AppointmentArchive::accessMessage(),
+            QStringLiteral(
+                "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
     }
 
     // Each line stands for the last record of the archive whose line equals it, listed
@@ -145,25 +194,32 @@ private slots:
         QTest::addColumn<QList<Fields>>("records");
         QTest::addColumn<QList<qint64>>("positions"); // of the to-do lines, in order
         const QString cut = QString(42, u's');
-        QTest::newRow("distinct lines") << QList<Fields>{{{Contatto, "a"}}, {{Contatto, "b"}, {Ottemperata, "S\u00EC"}}, {{Contatto, "c"}}}
+        QTest::newRow("distinct lines") << QList<Fields>{{{Contatto, "a"}},
+                                                         {{Contatto, "b"}, {Ottemperata, "S\u00EC"}},
+                                                         {{Contatto, "c"}}}
                                         << QList<qint64>{1, 3};
         QTest::newRow("equal listed lines: the later")
             << QList<Fields>{{{Causale, cut + "1"}}, {{Causale, cut + "2"}}} << QList<qint64>{2, 2};
         QTest::newRow("a later record left out with the same line")
-            << QList<Fields>{{{Causale, cut + "1"}}, {{Contatto, "altro"}}, {{Causale, cut + "2"}, {Ottemperata, "S\u00EC"}}}
+            << QList<Fields>{{{Causale, cut + "1"}},
+                             {{Contatto, "altro"}},
+                             {{Causale, cut + "2"}, {Ottemperata, "S\u00EC"}}}
             << QList<qint64>{3, 2};
         QTest::newRow("an earlier record left out does not count")
-            << QList<Fields>{{{Causale, cut + "1"}, {Ottemperata, "S\u00EC"}}, {{Causale, cut + "2"}}} << QList<qint64>{2};
+            << QList<Fields>{{{Causale, cut + "1"}, {Ottemperata, "S\u00EC"}}, {{Causale, cut + "2"}}}
+            << QList<qint64>{2};
         QTest::newRow("same characters, another line")
             << QList<Fields>{{{Contatto, "Rossi Anna"}}, {{Contatto, "Anna Rossi"}, {Ottemperata, "S\u00EC"}}}
             << QList<qint64>{1};
         // Cut at 42, the first services end in a space the padding of the shorter ones
         // gives too: the lines are equal.
         QTest::newRow("a cut ending in a space, a shorter value padded")
-            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}}, {{Causale, QString(41, u's')}, {Ottemperata, "S\u00EC"}}}
+            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}},
+                             {{Causale, QString(41, u's')}, {Ottemperata, "S\u00EC"}}}
             << QList<qint64>{2};
         QTest::newRow("a cut ending in a space, another character")
-            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}}, {{Causale, QString(41, u's') + "t"}, {Ottemperata, "S\u00EC"}}}
+            << QList<Fields>{{{Causale, QString(41, u's') + " tacco"}},
+                             {{Causale, QString(41, u's') + "t"}, {Ottemperata, "S\u00EC"}}}
             << QList<qint64>{1};
         QTest::newRow("the last column free: a longer amount is another line")
             << QList<Fields>{{{Importo, "25,00"}}, {{Importo, "25,000"}, {Ottemperata, "S\u00EC"}}} << QList<qint64>{1};
@@ -176,7 +232,7 @@ private slots:
     {
         QTest::addColumn<bool>("agenda");
         QTest::addColumn<QList<Fields>>("now"); // the archive when the line is chosen
-        QTest::addColumn<qint64>("loaded");     // 0: nothing
+        QTest::addColumn<qint64>("loaded"); // 0: nothing
         // The list was filled from 1: Rossi Mario, 2: Verdi Luca; Rossi's line is chosen.
         const Fields rossi{{Data, "07/03/2024"}, {Avviso, "0"}};
         const Fields verdi{{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Verdi Luca"}};
@@ -187,7 +243,8 @@ private slots:
             QTest::addRow("%sa twin appended since", list) << agenda << QList<Fields>{rossi, verdi, rossi} << qint64(1);
             QTest::addRow("%schanged since, the line now further on", list)
                 << agenda << QList<Fields>{bianchi, verdi, rossi} << qint64(3);
-            QTest::addRow("%schanged since, the line nowhere", list) << agenda << QList<Fields>{bianchi, verdi} << qint64(0);
+            QTest::addRow("%schanged since, the line nowhere", list)
+                << agenda << QList<Fields>{bianchi, verdi} << qint64(0);
             QTest::addRow("%sthe archive shorter now", list) << agenda << QList<Fields>{} << qint64(0);
         }
     }
@@ -196,8 +253,9 @@ private slots:
         QFETCH(bool, agenda);
         QFETCH(QList<Fields>, now);
         QFETCH(qint64, loaded);
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Data, "07/03/2024"}, {Avviso, "0"}},
-                                                                {{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Verdi Luca"}}}));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive({{{Data, "07/03/2024"}, {Avviso, "0"}},
+                                                    {{Data, "07/03/2024"}, {Avviso, "0"}, {Contatto, "Verdi Luca"}}}));
         const QDate today(2024, 3, 7);
         QString line;
         qint64 position = 0;
@@ -219,7 +277,8 @@ private slots:
         QCOMPARE(match.has_value(), loaded != 0);
         if (match) {
             QCOMPARE(match->position, loaded);
-            QCOMPARE(match->record.bytes(), AppointmentTest::recordAt(AppointmentTest::archive(now), int(loaded)).bytes());
+            QCOMPARE(match->record.bytes(),
+                     AppointmentTest::recordAt(AppointmentTest::archive(now), int(loaded)).bytes());
         }
     }
     void summaryLinesCarryTheirRecord()
@@ -227,10 +286,12 @@ private slots:
         QFETCH(QList<Fields>, records);
         QFETCH(QList<qint64>, positions);
         folder->writeFile(fileName(), AppointmentTest::archive(records));
-        const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, QDate(2024, 3, 7));
+        const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo,
+                                                                           QDate(2024, 3, 7));
         QCOMPARE(toDo.positions, positions);
         QCOMPARE(toDo.lines.size(), positions.size());
-        const AppointmentRules::Lines found = AppointmentRules::searchLines(AppointmentRules::Search({{Contatto, "a"}}));
+        const AppointmentRules::Lines found = AppointmentRules::searchLines(
+            AppointmentRules::Search({{Contatto, "a"}}));
         QCOMPARE(found.lines.size(), found.positions.size());
     }
 
@@ -240,12 +301,18 @@ private slots:
         // Listed: the 8th at 10:05 and 09:00 (in that file order); then a done record
         // whose key reads the same ("1" "05" against "10" "5") and whose other columns
         // are equal, so its line equals the first one's.
-        folder->writeFile(fileName(), AppointmentTest::archive({
-            {{Data, "08/03/2024"}, {OreApp, "1"}, {MinutiApp, "05"}, {Ora, "10:05"}, {Avviso, "5"}},
-            {{Data, "08/03/2024"}, {OreApp, "09"}, {MinutiApp, "00"}, {Ora, "09:00"}, {Avviso, "5"}},
-            {{Data, "08/03/2024"}, {OreApp, "10"}, {MinutiApp, "5"}, {Ora, "10:05"}, {Avviso, "5"},
-             {Ottemperata, "S\u00EC"}, {Note, "assolto"}},
-        }));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive({
+                              {{Data, "08/03/2024"}, {OreApp, "1"}, {MinutiApp, "05"}, {Ora, "10:05"}, {Avviso, "5"}},
+                              {{Data, "08/03/2024"}, {OreApp, "09"}, {MinutiApp, "00"}, {Ora, "09:00"}, {Avviso, "5"}},
+                              {{Data, "08/03/2024"},
+                               {OreApp, "10"},
+                               {MinutiApp, "5"},
+                               {Ora, "10:05"},
+                               {Avviso, "5"},
+                               {Ottemperata, "S\u00EC"},
+                               {Note, "assolto"}},
+                          }));
         const Imminent::Walk walk = Imminent::imminentLines(today);
         QCOMPARE(walk.lines.size(), 2);
         QVERIFY(walk.lines.at(0).startsWith(QStringLiteral("ID: 202403080900")));
@@ -262,7 +329,8 @@ private slots:
         QTest::addColumn<QStringList>("editable");
         using E = AppointmentExports::Export;
         QTest::newRow("archive") << E::Archive << 13 << QStringList{"Dettagli", "Cliente", "Telefono"};
-        QTest::newRow("imminent") << E::Imminent << 14 << QStringList{"Dettagli", "Cliente", "Cellulare", "Codice univoco"};
+        QTest::newRow("imminent") << E::Imminent << 14
+                                  << QStringList{"Dettagli", "Cliente", "Cellulare", "Codice univoco"};
         QTest::newRow("day") << E::Day << 14 << QStringList{"Dettagli", "Cliente", "Telefono", "Codice univoco"};
         QTest::newRow("month") << E::Month << 14 << QStringList{"Dettagli", "Cliente", "Telefono", "Codice univoco"};
     }

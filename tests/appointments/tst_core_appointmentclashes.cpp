@@ -58,18 +58,21 @@ private slots:
         QTest::newRow("same day, other hour") << day << "15/03/2024|12|00|No|Nuovo|Orlo" << qint64(0) << qint64(0);
         QTest::newRow("same hour, other minute") << day << "15/03/2024|10|45|No|Nuovo|Orlo" << qint64(0) << qint64(0);
         QTest::newRow("same hour, other day") << day << "17/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
-        QTest::newRow("the other appointment is done")
-            << QStringList{"15/03/2024|10|30|S\u00EC|Rossi Mario|Orlo"} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
+        QTest::newRow("the other appointment is done") << QStringList{"15/03/2024|10|30|S\u00EC|Rossi Mario|Orlo"}
+                                                       << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
         QTest::newRow("the other appointment's flag is neither")
-            << QStringList{"15/03/2024|10|30||Rossi Mario|Orlo"} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
+            << QStringList{"15/03/2024|10|30||Rossi Mario|Orlo"} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0)
+            << qint64(0);
         QTest::newRow("the card is done") << day << "15/03/2024|10|30|S\u00EC|Nuovo|Orlo" << qint64(0) << qint64(0);
-        QTest::newRow("the card over itself") << day << "15/03/2024|10|30|No|Rossi Mario|Orlo" << qint64(1) << qint64(0);
+        QTest::newRow("the card over itself")
+            << day << "15/03/2024|10|30|No|Rossi Mario|Orlo" << qint64(1) << qint64(0);
         QTest::newRow("the card over itself, another in its slot")
             << QStringList{"15/03/2024|10|30|No|Rossi Mario|Orlo", "15/03/2024|10|30|No|Bianchi Anna|Orlo"}
             << "15/03/2024|10|30|No|Bianchi Anna|Orlo" << qint64(2) << qint64(1);
-        QTest::newRow("a duplicated card saved anew") << day << "15/03/2024|10|30|No|Rossi Mario|Orlo" << qint64(0) << qint64(1);
-        QTest::newRow("a card without its minute")
-            << QStringList{"15/03/2024|10||No|Rossi Mario|Orlo"} << "15/03/2024|10||No|Nuovo|Orlo" << qint64(0) << qint64(0);
+        QTest::newRow("a duplicated card saved anew")
+            << day << "15/03/2024|10|30|No|Rossi Mario|Orlo" << qint64(0) << qint64(1);
+        QTest::newRow("a card without its minute") << QStringList{"15/03/2024|10||No|Rossi Mario|Orlo"}
+                                                   << "15/03/2024|10||No|Nuovo|Orlo" << qint64(0) << qint64(0);
         QTest::newRow("damaged length byte read up to the capacity")
             << QStringList{"!15/03/2024|10|30|No|Guasto|Orlo", "15/03/2024|10|30|No|Rossi Mario|Orlo"}
             << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(1);
@@ -77,7 +80,8 @@ private slots:
             << QStringList{"!1/03/2024|10|30|No|Guasto|Orlo", "15/03/2024|10|30|No|Rossi Mario|Orlo"}
             << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(2);
         QTest::newRow("unreadable date matches no valid one")
-            << QStringList{"15/O3/2024|10|30|No|Guasto|Orlo"} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
+            << QStringList{"15/O3/2024|10|30|No|Guasto|Orlo"} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0)
+            << qint64(0);
         QTest::newRow("empty archive") << QStringList{} << "15/03/2024|10|30|No|Nuovo|Orlo" << qint64(0) << qint64(0);
     }
     void find()

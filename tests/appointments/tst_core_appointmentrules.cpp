@@ -9,7 +9,6 @@
 
 #include <QtTest>
 
-
 using namespace AppointmentRecord;
 using AppointmentRules::Status;
 
@@ -40,17 +39,27 @@ private slots:
         QTest::addColumn<bool>("toDo");
         QTest::addColumn<bool>("expired");
         QTest::addColumn<bool>("done");
-        QTest::newRow("today, not done") << "07/03/2024" << "No" << true << false << false;
-        QTest::newRow("yesterday, not done") << "06/03/2024" << "No" << true << true << false;
-        QTest::newRow("last year, not done") << "31/12/2023" << "No" << true << true << false;
-        QTest::newRow("tomorrow, not done") << "08/03/2024" << "No" << true << false << false;
+        QTest::newRow("today, not done") << "07/03/2024"
+                                         << "No" << true << false << false;
+        QTest::newRow("yesterday, not done") << "06/03/2024"
+                                             << "No" << true << true << false;
+        QTest::newRow("last year, not done") << "31/12/2023"
+                                             << "No" << true << true << false;
+        QTest::newRow("tomorrow, not done") << "08/03/2024"
+                                            << "No" << true << false << false;
         QTest::newRow("yesterday, done") << "06/03/2024" << QStringLiteral("S\u00EC") << false << false << true;
-        QTest::newRow("flag with blanks around") << "06/03/2024" << "  No " << true << true << false;
-        QTest::newRow("empty flag") << "06/03/2024" << "" << false << false << false;
-        QTest::newRow("flag in other case") << "06/03/2024" << "NO" << false << false << false;
-        QTest::newRow("flag without accent") << "06/03/2024" << "Si" << false << false << false;
-        QTest::newRow("unreadable date, not done") << "32/01/2024" << "No" << true << false << false;
-        QTest::newRow("empty date, not done") << "" << "No" << true << false << false;
+        QTest::newRow("flag with blanks around") << "06/03/2024"
+                                                 << "  No " << true << true << false;
+        QTest::newRow("empty flag") << "06/03/2024"
+                                    << "" << false << false << false;
+        QTest::newRow("flag in other case") << "06/03/2024"
+                                            << "NO" << false << false << false;
+        QTest::newRow("flag without accent") << "06/03/2024"
+                                             << "Si" << false << false << false;
+        QTest::newRow("unreadable date, not done") << "32/01/2024"
+                                                   << "No" << true << false << false;
+        QTest::newRow("empty date, not done") << ""
+                                              << "No" << true << false << false;
         QTest::newRow("unreadable date, done") << "ieri" << QStringLiteral("S\u00EC") << false << false << true;
     }
     void statusOfOneRecord()
@@ -85,18 +94,23 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields"); // date, time, services, client, mobile, amount
         QTest::addColumn<QString>("expected");
-        QTest::newRow("padded") << QStringList{"26/05/2014", "10:30", "Orlo pantaloni", "Rossi Mario", "3331234567", "25,00"}
+        QTest::newRow("padded") << QStringList{"26/05/2014",  "10:30",      "Orlo pantaloni",
+                                               "Rossi Mario", "3331234567", "25,00"}
                                 << (QStringLiteral("Data: 26/05/2014  Ora: 10:30  Orlo pantaloni") + QString(28, u' ')
                                     + QStringLiteral("  Cliente: Rossi Mario") + QString(19, u' ')
-                                    + QStringLiteral("  Cel. 3331234567") + QString(4, u' ') + QStringLiteral("  Importo: \u20AC 25,00"));
-        QTest::newRow("cut and trimmed")
-            << QStringList{" 26/05/2014 ", "10:30", QString(50, u'x'), QString(40, u'y'), "123456789012345678", " 1500,00 "}
-            << (QStringLiteral("Data: 26/05/2014  Ora: 10:30  ") + QString(42, u'x') + QStringLiteral("  Cliente: ")
-                + QString(30, u'y') + QStringLiteral("  Cel. 12345678901234  Importo: \u20AC 1500,00"));
+                                    + QStringLiteral("  Cel. 3331234567") + QString(4, u' ')
+                                    + QStringLiteral("  Importo: \u20AC 25,00"));
+        QTest::newRow("cut and trimmed") << QStringList{" 26/05/2014 ",       "10:30",
+                                                        QString(50, u'x'),    QString(40, u'y'),
+                                                        "123456789012345678", " 1500,00 "}
+                                         << (QStringLiteral("Data: 26/05/2014  Ora: 10:30  ") + QString(42, u'x')
+                                             + QStringLiteral("  Cliente: ") + QString(30, u'y')
+                                             + QStringLiteral("  Cel. 12345678901234  Importo: \u20AC 1500,00"));
         QTest::newRow("empty") << QStringList{"", "", "", "", "", ""}
-                               << (QStringLiteral("Data: ") + QString(10, u' ') + QStringLiteral("  Ora: ") + QString(5, u' ')
-                                   + QStringLiteral("  ") + QString(42, u' ') + QStringLiteral("  Cliente: ") + QString(30, u' ')
-                                   + QStringLiteral("  Cel. ") + QString(14, u' ') + QStringLiteral("  Importo: \u20AC "));
+                               << (QStringLiteral("Data: ") + QString(10, u' ') + QStringLiteral("  Ora: ")
+                                   + QString(5, u' ') + QStringLiteral("  ") + QString(42, u' ')
+                                   + QStringLiteral("  Cliente: ") + QString(30, u' ') + QStringLiteral("  Cel. ")
+                                   + QString(14, u' ') + QStringLiteral("  Importo: \u20AC "));
     }
     void line()
     {
@@ -124,20 +138,27 @@ private slots:
                     bytes[layout().field(f).offset] = char(random.bounded(12));
             const Record r(layout(), bytes);
             const QString expected = LineBuilder()
-                                         .label(u"Data: ").padded(r.text(Data), 10)
-                                         .label(u"  Ora: ").padded(r.text(Ora), 5)
-                                         .label(u"  ").padded(r.text(Causale), 42)
-                                         .label(u"  Cliente: ").padded(r.text(Contatto), 30)
-                                         .label(u"  Cel. ").padded(r.text(Cel), 14)
-                                         .label(u"  Importo: \u20AC ").free(r.text(Importo))
+                                         .label(u"Data: ")
+                                         .padded(r.text(Data), 10)
+                                         .label(u"  Ora: ")
+                                         .padded(r.text(Ora), 5)
+                                         .label(u"  ")
+                                         .padded(r.text(Causale), 42)
+                                         .label(u"  Cliente: ")
+                                         .padded(r.text(Contatto), 30)
+                                         .label(u"  Cel. ")
+                                         .padded(r.text(Cel), 14)
+                                         .label(u"  Importo: \u20AC ")
+                                         .free(r.text(Importo))
                                          .line();
             QCOMPARE(AppointmentRules::line(r), expected);
             const QString flag = r.text(Ottemperata);
             QCOMPARE(AppointmentRules::isDone(r), flag == QStringLiteral("S\u00EC"));
             QCOMPARE(AppointmentRules::isNotDone(r), flag == QStringLiteral("No"));
             const AppointmentRules::Search search({{Contatto, r.text(Contatto).mid(1, 3)}});
-            QCOMPARE(search.matches(r), Text::isBlank(r.text(Contatto).mid(1, 3))
-                                            || Text::asciiLower(r.text(Contatto)).contains(Text::asciiLower(r.text(Contatto).mid(1, 3))));
+            QCOMPARE(search.matches(r),
+                     Text::isBlank(r.text(Contatto).mid(1, 3))
+                         || Text::asciiLower(r.text(Contatto)).contains(Text::asciiLower(r.text(Contatto).mid(1, 3))));
         }
     }
 
@@ -151,7 +172,8 @@ private slots:
         const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(Status::ToDo, today);
         QVERIFY(!toDo.failed);
         QCOMPARE(toDo.lines.size(), 2);
-        QCOMPARE(toDo.lines.first(), AppointmentRules::line(appointment(QStringLiteral("01/03/2024"), QStringLiteral("No"))));
+        QCOMPARE(toDo.lines.first(),
+                 AppointmentRules::line(appointment(QStringLiteral("01/03/2024"), QStringLiteral("No"))));
         QCOMPARE(AppointmentRules::searchLines(AppointmentRules::Search({})).lines.size(), 3);
         QCOMPARE(AppointmentRules::fillSummary(Status::Done, today).lines.size(), 1);
         QCOMPARE(AppointmentRules::fillSummary(Status::Expired, today).lines.size(), 2);
@@ -193,7 +215,6 @@ private slots:
         QCOMPARE(search.matches(r), matches);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestAppointmentRules)
 #include "tst_core_appointmentrules.moc"

@@ -40,22 +40,54 @@ void TestImminent::verdict_data()
     QTest::addColumn<QString>("avviso");
     QTest::addColumn<QString>("ottemperata");
     QTest::addColumn<Verdict>("expected");
-    QTest::newRow("today, 0 days") << "20/05/2014" << "0" << "No" << Verdict::Imminent;
-    QTest::newRow("today, done") << "20/05/2014" << "0" << "S\u00EC" << Verdict::NotImminent;
-    QTest::newRow("10 days ahead, 10 days") << "30/05/2014" << "10" << "No" << Verdict::Imminent;
-    QTest::newRow("10 days ahead, 9 days") << "30/05/2014" << "9" << "No" << Verdict::NotImminent;
-    QTest::newRow("tomorrow, 0 days") << "21/05/2014" << "0" << "No" << Verdict::NotImminent;
-    QTest::newRow("a year in the past") << "20/05/2013" << "0" << "No" << Verdict::Imminent;
-    QTest::newRow("across the year, 365 days") << "20/05/2015" << "365" << "No" << Verdict::Imminent;
-    QTest::newRow("notice with blanks") << "25/05/2014" << " 5 " << "No" << Verdict::Imminent;
-    QTest::newRow("done flag in other case") << "20/05/2014" << "0" << "no" << Verdict::NotImminent;
-    QTest::newRow("done flag empty") << "20/05/2014" << "0" << "" << Verdict::NotImminent;
-    QTest::newRow("date not a date") << "31/02/2014" << "0" << "No" << Verdict::Unreadable;
-    QTest::newRow("date empty") << "" << "0" << "No" << Verdict::Unreadable;
-    QTest::newRow("date garbled") << "2014-05-20" << "0" << "No" << Verdict::Unreadable;
-    QTest::newRow("notice empty") << "20/05/2014" << "" << "No" << Verdict::Unreadable;
-    QTest::newRow("notice not a number") << "20/05/2014" << "1a" << "No" << Verdict::Unreadable;
-    QTest::newRow("done record with damaged date") << "xx" << "0" << "S\u00EC" << Verdict::NotImminent;
+    QTest::newRow("today, 0 days") << "20/05/2014"
+                                   << "0"
+                                   << "No" << Verdict::Imminent;
+    QTest::newRow("today, done") << "20/05/2014"
+                                 << "0"
+                                 << "S\u00EC" << Verdict::NotImminent;
+    QTest::newRow("10 days ahead, 10 days") << "30/05/2014"
+                                            << "10"
+                                            << "No" << Verdict::Imminent;
+    QTest::newRow("10 days ahead, 9 days") << "30/05/2014"
+                                           << "9"
+                                           << "No" << Verdict::NotImminent;
+    QTest::newRow("tomorrow, 0 days") << "21/05/2014"
+                                      << "0"
+                                      << "No" << Verdict::NotImminent;
+    QTest::newRow("a year in the past") << "20/05/2013"
+                                        << "0"
+                                        << "No" << Verdict::Imminent;
+    QTest::newRow("across the year, 365 days") << "20/05/2015"
+                                               << "365"
+                                               << "No" << Verdict::Imminent;
+    QTest::newRow("notice with blanks") << "25/05/2014"
+                                        << " 5 "
+                                        << "No" << Verdict::Imminent;
+    QTest::newRow("done flag in other case") << "20/05/2014"
+                                             << "0"
+                                             << "no" << Verdict::NotImminent;
+    QTest::newRow("done flag empty") << "20/05/2014"
+                                     << "0"
+                                     << "" << Verdict::NotImminent;
+    QTest::newRow("date not a date") << "31/02/2014"
+                                     << "0"
+                                     << "No" << Verdict::Unreadable;
+    QTest::newRow("date empty") << ""
+                                << "0"
+                                << "No" << Verdict::Unreadable;
+    QTest::newRow("date garbled") << "2014-05-20"
+                                  << "0"
+                                  << "No" << Verdict::Unreadable;
+    QTest::newRow("notice empty") << "20/05/2014"
+                                  << ""
+                                  << "No" << Verdict::Unreadable;
+    QTest::newRow("notice not a number") << "20/05/2014"
+                                         << "1a"
+                                         << "No" << Verdict::Unreadable;
+    QTest::newRow("done record with damaged date") << "xx"
+                                                   << "0"
+                                                   << "S\u00EC" << Verdict::NotImminent;
 }
 
 void TestImminent::verdict()
@@ -140,12 +172,13 @@ void TestImminent::sortKeyAndLine_data()
     QTest::addColumn<QString>("line");
     const QString head = QStringLiteral("ID: 201405260930  Data: 26/05/2014  Ora: 09:30  ");
     const QString tail = QStringLiteral("  Cel. 3331234567      Orlo pantaloni                              \u20AC ");
-    QTest::newRow("short name")
-        << "Bo" << "25,00" << head + "Bo" + QString(28, u' ') + tail + "25,00";
+    QTest::newRow("short name") << "Bo"
+                                << "25,00" << head + "Bo" + QString(28, u' ') + tail + "25,00";
     QTest::newRow("name of 35 characters shows 30")
-        << "Abcdefghij Klmnopqrst Uvwxyzabcd Ef" << "25,00"
-        << head + "Abcdefghij Klmnopqrst Uvwxyzab" + tail + "25,00";
-    QTest::newRow("empty amount ends in a blank") << "Bo" << "" << head + "Bo" + QString(28, u' ') + tail;
+        << "Abcdefghij Klmnopqrst Uvwxyzabcd Ef"
+        << "25,00" << head + "Abcdefghij Klmnopqrst Uvwxyzab" + tail + "25,00";
+    QTest::newRow("empty amount ends in a blank") << "Bo"
+                                                  << "" << head + "Bo" + QString(28, u' ') + tail;
 }
 
 void TestImminent::sortKeyAndLine()
@@ -170,15 +203,15 @@ void TestImminent::damagedKeyIsTrimmedWhole_data()
     QTest::addColumn<QString>("ore");
     QTest::addColumn<QString>("minuti");
     QTest::addColumn<QString>("id");
-    QTest::newRow("day part ends in NUL") << QStringLiteral("Z\u0000\u0000\u0000\u0000\u0000\u00FF") << QString() << QString()
-                                          << QStringLiteral("ID: \u00FF\u0000\u0000Z");
-    QTest::newRow("year part starts with a control") << QStringLiteral("Z12345\u0001\u00FF") << QString() << QString()
-                                                     << QStringLiteral("ID: \u00FF34Z1");
-    QTest::newRow("only controls and blanks") << QStringLiteral("\u00FF \u0001\u0002\u0003\u0004\u0005\u00FF")
-                                              << QString() << QString()
-                                              << QStringLiteral("ID: \u00FF\u0002\u0003\u00FF");
-    QTest::newRow("whole date, the hour kept") << QStringLiteral("26/05/2014") << QStringLiteral("9") << QString()
-                                               << QStringLiteral("ID: 201405269");
+    QTest::newRow("day part ends in NUL") << QStringLiteral("Z\u0000\u0000\u0000\u0000\u0000\u00FF") << QString()
+                                          << QString() << QStringLiteral("ID: \u00FF\u0000\u0000Z");
+    QTest::newRow("year part starts with a control")
+        << QStringLiteral("Z12345\u0001\u00FF") << QString() << QString() << QStringLiteral("ID: \u00FF34Z1");
+    QTest::newRow("only controls and blanks")
+        << QStringLiteral("\u00FF \u0001\u0002\u0003\u0004\u0005\u00FF") << QString() << QString()
+        << QStringLiteral("ID: \u00FF\u0002\u0003\u00FF");
+    QTest::newRow("whole date, the hour kept")
+        << QStringLiteral("26/05/2014") << QStringLiteral("9") << QString() << QStringLiteral("ID: 201405269");
 }
 
 void TestImminent::damagedKeyIsTrimmedWhole()

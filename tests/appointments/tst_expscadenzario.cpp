@@ -29,15 +29,22 @@ const QString xls = QStringLiteral("Riepilogo_Appuntamenti.xls");
 
 const QList<Fields> threeRecords = {
     {{Contatto, "Rossi Mario"}, {Note, "prima visita"}, {Tipologia, "Luigi"}},
-    {{Contatto, "  Bianchi & Figli <srl> "}, {Ottemperata, QStringLiteral("S\u00EC")}, {Email, "b@f.it"},
-     {Luogo, "Bonifico"}, {Dettagli, "due paia"}, {Tel, "06 1"}, {Data, "01/02/2024"}, {Ora, "09:15"}},
+    {{Contatto, "  Bianchi & Figli <srl> "},
+     {Ottemperata, QStringLiteral("S\u00EC")},
+     {Email, "b@f.it"},
+     {Luogo, "Bonifico"},
+     {Dettagli, "due paia"},
+     {Tel, "06 1"},
+     {Data, "01/02/2024"},
+     {Ora, "09:15"}},
     {{Contatto, QStringLiteral("Citt\u00E0 Sartoria")}, {Causale, "Abito da sposa"}, {Importo, "1500,00"}},
 };
 
 // The grid rows the archive gives: number, then the thirteen exported fields.
 ExportGrid expectedRows(const QList<Fields> &records)
 {
-    const Field order[] = {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Email, Luogo, Importo, Ottemperata, Note};
+    const Field order[] = {Data, Ora,   Tipologia, Causale, Dettagli,    Contatto, Tel,
+                           Cel,  Email, Luogo,     Importo, Ottemperata, Note};
     ExportGrid rows;
     for (int k = 0; k < records.size(); ++k) {
         const Record r = AppointmentTest::record(records[k]);
@@ -49,7 +56,10 @@ ExportGrid expectedRows(const QList<Fields> &records)
     return rows;
 }
 
-PictureButton *picture(QWidget *w, const char *name) { return w->findChild<PictureButton *>(QLatin1String(name)); }
+PictureButton *picture(QWidget *w, const char *name)
+{
+    return w->findChild<PictureButton *>(QLatin1String(name));
+}
 }
 
 class TestExpScadenzario : public QObject
@@ -80,16 +90,28 @@ private slots:
         QCOMPARE(screen.grdRecords->rows(), expected);
         QCOMPARE(expected[1][12], QStringLiteral("S\u00EC")); // the done flag before the notes
         QCOMPARE(expected[0][13], QStringLiteral("prima visita"));
-        const QStringList headers = {"N.", "Data appuntamento", "Ora", "Sarto", "Servizi richiesti", "Dettagli", "Cliente",
-                                     "Telefono", "Cellulare", "E-mail", QStringLiteral("Modalità di pagamento"), "Importo",
-                                     "Impegno assolto", "Note"};
+        const QStringList headers = {"N.",
+                                     "Data appuntamento",
+                                     "Ora",
+                                     "Sarto",
+                                     "Servizi richiesti",
+                                     "Dettagli",
+                                     "Cliente",
+                                     "Telefono",
+                                     "Cellulare",
+                                     "E-mail",
+                                     QStringLiteral("Modalità di pagamento"),
+                                     "Importo",
+                                     "Impegno assolto",
+                                     "Note"};
         const int widths[] = {60, 130, 100, 200, 300, 300, 250, 150, 150, 200, 250, 180, 150, 300};
         for (int c = 0; c < 14; ++c) {
             QCOMPARE(screen.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
             QCOMPARE(screen.grdRecords->columnWidth(c), widths[c]);
             const bool editable = c >= 5 && c <= 7;
-            QCOMPARE(bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
-                     editable);
+            QCOMPARE(
+                bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
+                editable);
         }
 
         // An edit in the grid goes to the file; the archive is not touched.
@@ -97,13 +119,16 @@ private slots:
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         ExportGrid written = expected;
         written[0][6] = QStringLiteral("Rossi M.");
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), written));
+        QCOMPARE(folder.readFile(xls),
+                 SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive),
+                                              written));
         QVERIFY(folder.readFile(xls).contains("<x:Name>Riepilogo Appuntamenti</x:Name>"));
         QCOMPARE(folder.readFile(fileName()), AppointmentTest::archive(threeRecords));
         QCOMPARE(Messages::log().size(), 2);
         QCOMPARE(Messages::log()[0].text, SpreadsheetExport::exportQuestion);
         QCOMPARE(Messages::log()[1].text, SpreadsheetExport::openQuestion);
-        QCOMPARE(Shell::opened(), QStringList{QLatin1Char('"') + ProgramFolder::nativeFilePath(xls) + QLatin1Char('"')});
+        QCOMPARE(Shell::opened(),
+                 QStringList{QLatin1Char('"') + ProgramFolder::nativeFilePath(xls) + QLatin1Char('"')});
 
         // Exported again without opening: the file is overwritten.
         Messages::clearLog();
@@ -112,7 +137,9 @@ private slots:
         QVERIFY(typeIntoCell(screen.grdRecords, 0, 6, QStringLiteral("Rossi")));
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         written[0][6] = QStringLiteral("Rossi");
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), written));
+        QCOMPARE(folder.readFile(xls),
+                 SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive),
+                                              written));
         QCOMPARE(Shell::opened().size(), 1);
     }
 
@@ -127,14 +154,16 @@ private slots:
         screen.show();
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
         const QString file = QString::fromLatin1(folder.readFile(xls));
-        const QList<AppointmentExports::Column> &table = AppointmentExports::columns(AppointmentExports::Export::Archive);
+        const QList<AppointmentExports::Column> &table = AppointmentExports::columns(
+            AppointmentExports::Export::Archive);
         QCOMPARE(screen.grdRecords->model()->columnCount(), 1 + table.size());
         for (int c = 1; c <= table.size(); ++c) {
             const AppointmentExports::Column &column = table.at(c - 1);
             QCOMPARE(screen.grdRecords->model()->headerData(c, Qt::Horizontal).toString(), column.header);
             QCOMPARE(screen.grdRecords->columnWidth(c), column.screenWidth);
-            QCOMPARE(bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
-                     column.editable);
+            QCOMPARE(
+                bool(screen.grdRecords->model()->flags(screen.grdRecords->model()->index(0, c)) & Qt::ItemIsEditable),
+                column.editable);
             QVERIFY2(file.contains(QStringLiteral("width=%1>%2</td>").arg(column.fileWidth).arg(column.header)),
                      qPrintable(column.header));
         }
@@ -159,7 +188,8 @@ private slots:
         const Record loaded(layout(), damaged);
         ExportGrid expected = expectedRows(threeRecords);
         QStringList cells{u"2"_qs};
-        for (Field f : {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Email, Luogo, Importo, Ottemperata, Note})
+        for (Field f :
+             {Data, Ora, Tipologia, Causale, Dettagli, Contatto, Tel, Cel, Email, Luogo, Importo, Ottemperata, Note})
             cells << loaded.text(f);
         expected.insert(1, cells);
         for (int k = 2; k < expected.size(); ++k)
@@ -167,7 +197,9 @@ private slots:
         QCOMPARE(screen.grdRecords->rows(), expected);
         QVERIFY(expected[1][13].size() > 200);
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), expected));
+        QCOMPARE(folder.readFile(xls),
+                 SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive),
+                                              expected));
     }
 
     // Another workstation keeps the archive locked past the wait: one empty row per
@@ -186,7 +218,9 @@ private slots:
         QCOMPARE(screen.grdRecords->rows(), emptyRows);
         QVERIFY(Messages::log().isEmpty());
         QTest::mouseClick(picture(&screen, "cmdEsporta"), Qt::LeftButton);
-        QCOMPARE(folder.readFile(xls), SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive), emptyRows));
+        QCOMPARE(folder.readFile(xls),
+                 SpreadsheetExport::fileBytes(AppointmentExports::description(AppointmentExports::Export::Archive),
+                                              emptyRows));
     }
 
     // Typed into a cell as a person does, a text the code page cannot hold shows at

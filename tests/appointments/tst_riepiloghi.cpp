@@ -53,8 +53,14 @@ const QList<Fields> sample = {
     {{Data, "01/01/2024"}, {Note, "senza stato"}, {Contatto, "senza stato"}, {Ottemperata, ""}},
 };
 
-LinesList *listOf(QWidget *w) { return w->findChild<LinesList *>(QStringLiteral("lstRecords")); }
-QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+LinesList *listOf(QWidget *w)
+{
+    return w->findChild<LinesList *>(QStringLiteral("lstRecords"));
+}
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(QLatin1String(name));
+}
 
 // The notes of the listed records, through their lines.
 QStringList notesListed(LinesList *list, const QList<Fields> &archive)
@@ -227,8 +233,9 @@ private slots:
 
     void findInTheList()
     {
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Contatto, "Rossi Mario"}}, {{Contatto, "Verdi Anna"}},
-                                                                {{Contatto, "Rossini Lia"}}}));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive(
+                              {{{Contatto, "Rossi Mario"}}, {{Contatto, "Verdi Anna"}}, {{Contatto, "Rossini Lia"}}}));
         TfrmConfermati summary;
         summary.show();
         QLineEdit *find = summary.findChild<QLineEdit *>(QStringLiteral("txtTrova"));
@@ -254,7 +261,8 @@ private slots:
         QTest::mouseClick(button(&summary, "btnTrova"), Qt::LeftButton);
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Kind::Plain);
-        QCOMPARE(Messages::log().first().text, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        QCOMPARE(Messages::log().first().text,
+                 QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
     }
 
     // A double-click on the list's empty area acts on the selected line: with none it
@@ -264,8 +272,9 @@ private slots:
     void doubleClickOnEmptyArea()
     {
         QFETCH(int, which);
-        folder->writeFile(fileName(), AppointmentTest::archive({{{Note, "a"}, {Data, "01/03/2024"}},
-                                                                {{Note, "b"}, {Data, "02/03/2024"}, {Ottemperata, doneFlag}}}));
+        folder->writeFile(fileName(),
+                          AppointmentTest::archive({{{Note, "a"}, {Data, "01/03/2024"}},
+                                                    {{Note, "b"}, {Data, "02/03/2024"}, {Ottemperata, doneFlag}}}));
         FakeCard card;
         std::unique_ptr<QDialog> screen = listScreen(which, &card);
         showLines(screen.get());
@@ -282,8 +291,9 @@ private slots:
         QCOMPARE(list->currentRow(), 0);
         doubleClickEmptyArea(list);
         QVERIFY(!screen->isVisible());
-        QCOMPARE(card.loaded, (QList<std::pair<QString, qint64>>{which == 2 ? std::pair<QString, qint64>{"b", 2}
-                                                                             : std::pair<QString, qint64>{"a", 1}}));
+        QCOMPARE(card.loaded,
+                 (QList<std::pair<QString, qint64>>{which == 2 ? std::pair<QString, qint64>{"b", 2}
+                                                               : std::pair<QString, qint64>{"a", 1}}));
 
         card.loaded.clear();
         QFile::remove(folder->filePath(fileName()));
@@ -343,7 +353,11 @@ private slots:
         QFETCH(QList<AppointmentRules::Criterion>, criteria);
         QFETCH(QStringList, notes);
         const QList<Fields> archive = {
-            {{Note, "a"}, {Contatto, "Rossi Mario"}, {Data, "15/03/2024"}, {Ora, "10:15"}, {Luogo, QStringLiteral("CITT\u00C0")}},
+            {{Note, "a"},
+             {Contatto, "Rossi Mario"},
+             {Data, "15/03/2024"},
+             {Ora, "10:15"},
+             {Luogo, QStringLiteral("CITT\u00C0")}},
             {{Note, "b"}, {Contatto, "Mario ROSSI"}, {Data, "15/04/2023"}, {Ora, "11:00"}},
             {{Note, "c"}, {Contatto, "Bianchi"}, {Data, "01/03/2024"}, {Ora, "09:10"}},
             {{Note, "d"}, {Contatto, "Verdi"}, {Data, "01/01/2025"}, {Ora, "10:59"}},
@@ -359,7 +373,8 @@ private slots:
         QTest::mouseRelease(button(&search, "btnCerca"), Qt::LeftButton);
         QVERIFY(!search.panAvvio->isVisible() && search.panContainer->isVisible());
         QCOMPARE(notesListed(search.lstRecords, archive), notes);
-        QCOMPARE(search.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(notes.size()));
+        QCOMPARE(search.lblTrovate->text(),
+                 QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(notes.size()));
         QVERIFY(Messages::log().isEmpty());
     }
 
@@ -409,7 +424,6 @@ private slots:
         QCOMPARE(Printing::jobs().size(), 1);
     }
 };
-
 
 QTEST_MAIN(TestRiepiloghi)
 #include "tst_riepiloghi.moc"

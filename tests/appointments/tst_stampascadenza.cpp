@@ -22,9 +22,10 @@ namespace {
 constexpr double margin = 10;
 constexpr double gapMm = 2 / 3.7795; // the texts' inner gap
 const QString stamp = QStringLiteral("Stampa eseguita in data 07/03/2024 alle ore 14:05:09");
-const QStringList labels = {"Data appuntamento:", "Ora:", "Sarto:", "Servizi richiesti:", "Dettagli:", "Cliente:",
-                            "Telefono:", "Cellulare:", "E-mail:", "Modalità di pagamento:", "Importo:", "Note:",
-                            "Impegno assolto:"};
+const QStringList labels = {
+    "Data appuntamento:", "Ora:",       "Sarto:",  "Servizi richiesti:",     "Dettagli:", "Cliente:",
+    "Telefono:",          "Cellulare:", "E-mail:", "Modalità di pagamento:", "Importo:",  "Note:",
+    "Impegno assolto:"};
 
 // The card as the print windows see it: its texts as they stand.
 struct FakeCard {
@@ -112,7 +113,8 @@ private slots:
         QCOMPARE(Screen::clientSize(&print), QSize(364, 287));
         QCOMPARE(Screen::clientSize(&preview), QSize(364, 287));
         QCOMPARE(print.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Stampa"));
-        QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(), QStringLiteral("Mostra anteprima"));
+        QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("btnStampa"))->text(),
+                 QStringLiteral("Mostra anteprima"));
         Printing::clearJobs();
         preview.show();
         QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
@@ -142,16 +144,18 @@ private slots:
         };
         TfrmStampaScadenza print;
         TfrmStartup preview;
-        QCOMPARE(words(print), QStringLiteral("Stampa della scheda appuntamento\n"
-                                              "L'operazione stamperà su carta la scheda\n"
-                                              "con i dati dell'appuntamento sullo schermo.\n"
-                                              "Stampa avvia la stampa,\n"
-                                              "Annulla annulla l'operazione."));
-        QCOMPARE(words(preview), QStringLiteral("Anteprima della scheda appuntamento\n"
-                                                "L'operazione mostrerà sullo schermo la scheda\n"
-                                                "come sarà stampata, con i dati inseriti.\n"
-                                                "Mostra anteprima apre l'anteprima,\n"
-                                                "Annulla annulla l'operazione."));
+        QCOMPARE(words(print),
+                 QStringLiteral("Stampa della scheda appuntamento\n"
+                                "L'operazione stamperà su carta la scheda\n"
+                                "con i dati dell'appuntamento sullo schermo.\n"
+                                "Stampa avvia la stampa,\n"
+                                "Annulla annulla l'operazione."));
+        QCOMPARE(words(preview),
+                 QStringLiteral("Anteprima della scheda appuntamento\n"
+                                "L'operazione mostrerà sullo schermo la scheda\n"
+                                "come sarà stampata, con i dati inseriti.\n"
+                                "Mostra anteprima apre l'anteprima,\n"
+                                "Annulla annulla l'operazione."));
     }
 
     void emptyCardPrintsLabelsTitleAndStamp()
@@ -206,10 +210,21 @@ private slots:
         TfrmStartup window(nullptr, card.shown());
         const QList<Row> printed = rows(output(&window, folder, Printing::Request::Preview).value(0));
         QCOMPARE(printed.size(), 15); // nothing wraps
-        QCOMPARE(Printing::jobs().value(0).pdfName, QStringLiteral("Scheda Appuntamento - Rossi Mario - 2024-03-07 14.05.pdf"));
-        const QStringList values = {"26/05/2014", "10:30", "Luigi", "", "[Nome] paga {x} [DATE] <b>", "Rossi Mario",
-                                    "06 1234567", "3331234567", "mario@example.it", "Contanti", "25,00",
-                                    QStringLiteral("Città"), QStringLiteral("Sì")};
+        QCOMPARE(Printing::jobs().value(0).pdfName,
+                 QStringLiteral("Scheda Appuntamento - Rossi Mario - 2024-03-07 14.05.pdf"));
+        const QStringList values = {"26/05/2014",
+                                    "10:30",
+                                    "Luigi",
+                                    "",
+                                    "[Nome] paga {x} [DATE] <b>",
+                                    "Rossi Mario",
+                                    "06 1234567",
+                                    "3331234567",
+                                    "mario@example.it",
+                                    "Contanti",
+                                    "25,00",
+                                    QStringLiteral("Città"),
+                                    QStringLiteral("Sì")};
         for (int k = 0; k < 13; ++k) {
             if (k == 3)
                 continue;

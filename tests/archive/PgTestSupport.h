@@ -26,7 +26,7 @@ inline QString pgTestServer()
 #define REQUIRE_PG_SERVER()                                                                                            \
     do {                                                                                                               \
         if (pgTestServer().isEmpty())                                                                                  \
-            QSKIP("no PostgreSQL server given (CUCIVO_TEST_PG or CUCIVO_TEST_PG_FILE; ctest starts one)");            \
+            QSKIP("no PostgreSQL server given (CUCIVO_TEST_PG or CUCIVO_TEST_PG_FILE; ctest starts one)");             \
     } while (0)
 
 // Statements of the test itself, beside the engine: one connection to the server.
@@ -67,8 +67,9 @@ class PgTestDatabase
 {
 public:
     PgTestDatabase()
-        : m_server(pgTestServer()),
-          m_name(QStringLiteral("cucivo_test_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))
+        : m_server(pgTestServer())
+        , m_name(
+              QStringLiteral("cucivo_test_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')))
     {
         PgAdmin(m_server).run("CREATE DATABASE " + m_name.toLatin1());
     }

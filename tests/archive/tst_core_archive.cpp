@@ -100,7 +100,9 @@ void ArchiveTest::storeText_data()
     QTest::newRow("only blanks") << 50 << "     " << QByteArray();
     QTest::newRow("accented in code page") << 50 << QString::fromUtf8("Città è") << QByteArray("Citt\xE0 \xE8");
     QTest::newRow("euro sign") << 15 << QString::fromUtf8("€ 5") << QByteArray("\x80 5");
-    QTest::newRow("best fit accent") << 50 << QString::fromUtf8("Łódź Ā") << QByteArray("L\xF3" "dz A");
+    QTest::newRow("best fit accent") << 50 << QString::fromUtf8("Łódź Ā")
+                                     << QByteArray("L\xF3"
+                                                   "dz A");
     QTest::newRow("no best fit") << 50 << QString::fromUtf8("a中b") << QByteArray("a?b");
     QTest::newRow("outside basic plane") << 50 << QString::fromUtf8("x😀y") << QByteArray("x?y");
     QTest::newRow("done flag") << 2 << QString::fromUtf8("Sì") << QByteArray("S\xEC");
@@ -121,7 +123,9 @@ void ArchiveTest::storeText()
 
 void ArchiveTest::loadIgnoresLeftoversAndClampsLength()
 {
-    QByteArray field("\x03" "AbcLEFTOVER", 12);
+    QByteArray field("\x03"
+                     "AbcLEFTOVER",
+                     12);
     QCOMPARE(TextField::load(field.constData(), 11), QStringLiteral("Abc"));
     // A damaged length byte larger than the capacity reads only the field's own bytes.
     QByteArray damaged(1 + 4 + 8, 'Z');
@@ -303,7 +307,8 @@ void ArchiveTest::twoProcessesAppendingLoseNothing()
     QCOMPARE(folder.fileSize(QStringLiteral("shared.pro")), qint64(2 * perChild * 117));
     ArchiveFile f(QStringLiteral("shared.pro"), ServiceRecord::Size);
     QSet<QString> seen;
-    walkArchive(f, ServiceRecord::layout(), [&](const Record &r, qint64) { seen.insert(r.text(ServiceRecord::Servizi)); });
+    walkArchive(f, ServiceRecord::layout(),
+                [&](const Record &r, qint64) { seen.insert(r.text(ServiceRecord::Servizi)); });
     QCOMPARE(seen.size(), 2 * perChild);
     for (int i = 0; i < perChild; ++i) {
         QVERIFY(seen.contains(QStringLiteral("A-%1").arg(i)));
@@ -314,8 +319,9 @@ void ArchiveTest::twoProcessesAppendingLoseNothing()
 void ArchiveTest::accessErrorMessageText()
 {
     QCOMPARE(accessErrorMessage(),
-             QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+             QStringLiteral(
+                 "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
 }
 
 int main(int argc, char **argv)
@@ -323,7 +329,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--append-child") {
         try {
-            return appendChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+            return appendChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               QByteArray(argv[4]).toInt());
         } catch (const ArchiveError &) {
             return 2;
         }

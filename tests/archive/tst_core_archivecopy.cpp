@@ -49,7 +49,8 @@ class ArchiveCopyTest : public QObject
         QByteArray damaged = client(QStringLiteral("Rossi Maria"));
         damaged[0] = char(250); // the name's length byte, beyond its capacity
         shop.writeFile(ClientRecord::fileName(),
-                       client(QStringLiteral("Bianchi Anna")) + damaged + client(QStringLiteral("Verdi Luca")) + QByteArray(100, 'x'));
+                       client(QStringLiteral("Bianchi Anna")) + damaged + client(QStringLiteral("Verdi Luca"))
+                           + QByteArray(100, 'x'));
         shop.writeFile(AppointmentRecord::fileName(), QByteArray());
         shop.writeFile(ServiceRecord::fileName(1), service(QStringLiteral("Orlo")) + service(QStringLiteral("Giacca")));
         shop.writeFile(ServiceRecord::fileName(3), service(QStringLiteral("Abito da sposa")) + QByteArray(5, 'y'));
@@ -73,17 +74,22 @@ private slots:
             services3 = shop.readFile(ServiceRecord::fileName(3));
             const ArchiveCopy::Result r = ArchiveCopy::toPostgreSql(db.connection());
             QVERIFY2(r.ok, qPrintable(r.lines.join(QLatin1Char('\n'))));
-            QCOMPARE(r.lines, (QStringList{
-                QStringLiteral("Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è"),
-                QStringLiteral("Clienti.pro finisce con 100 byte che non formano una scheda intera: non sono stati copiati."),
-                QStringLiteral("Clienti.pro: 3 schede copiate e controllate"),
-                QStringLiteral("Archivio_Appuntamenti.pro: 0 schede copiate e controllate"),
-                QStringLiteral("Servizi_Cliente_3.pro finisce con 5 byte che non formano una scheda intera: non sono stati copiati."),
-                QStringLiteral("Servizi: 2 clienti, 3 schede copiate e controllate"),
-                QStringLiteral("Documenti allegati: 3 documenti")}));
+            QCOMPARE(
+                r.lines,
+                (QStringList{
+                    QStringLiteral("Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è"),
+                    QStringLiteral(
+                        "Clienti.pro finisce con 100 byte che non formano una scheda intera: non sono stati copiati."),
+                    QStringLiteral("Clienti.pro: 3 schede copiate e controllate"),
+                    QStringLiteral("Archivio_Appuntamenti.pro: 0 schede copiate e controllate"),
+                    QStringLiteral(
+                        "Servizi_Cliente_3.pro finisce con 5 byte che non formano una scheda intera: non sono stati copiati."),
+                    QStringLiteral("Servizi: 2 clienti, 3 schede copiate e controllate"),
+                    QStringLiteral("Documenti allegati: 3 documenti")}));
             // The shop working on the server sees the same records at the same positions.
             shop.writeFile(QStringLiteral("Archivi.ini"), db.settings());
-            QCOMPARE(openStore(ClientRecord::fileName(), ClientRecord::Size)->read(3), client(QStringLiteral("Verdi Luca")));
+            QCOMPARE(openStore(ClientRecord::fileName(), ClientRecord::Size)->read(3),
+                     client(QStringLiteral("Verdi Luca")));
             QCOMPARE(openStore(ServiceRecord::fileName(1), ServiceRecord::Size)->count(), 2);
         }
 
@@ -92,12 +98,12 @@ private slots:
         QTemporaryDir back;
         const ArchiveCopy::Result r = ArchiveCopy::toFolder(db.connection(), back.path());
         QVERIFY2(r.ok, qPrintable(r.lines.join(QLatin1Char('\n'))));
-        QCOMPARE(r.lines, (QStringList{
-            QStringLiteral("Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è"),
-            QStringLiteral("Clienti.pro: 3 schede copiate e controllate"),
-            QStringLiteral("Archivio_Appuntamenti.pro: 0 schede copiate e controllate"),
-            QStringLiteral("Servizi: 2 clienti, 3 schede copiate e controllate"),
-            QStringLiteral("Documenti allegati: 3 documenti")}));
+        QCOMPARE(r.lines,
+                 (QStringList{QStringLiteral("Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è"),
+                              QStringLiteral("Clienti.pro: 3 schede copiate e controllate"),
+                              QStringLiteral("Archivio_Appuntamenti.pro: 0 schede copiate e controllate"),
+                              QStringLiteral("Servizi: 2 clienti, 3 schede copiate e controllate"),
+                              QStringLiteral("Documenti allegati: 3 documenti")}));
         auto file = [&](const QString &name) {
             QFile f(back.filePath(name));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
@@ -125,12 +131,16 @@ private slots:
 
         ArchiveCopy::Result r = ArchiveCopy::toPostgreSql(db.connection());
         QVERIFY(!r.ok);
-        QCOMPARE(r.lines, QStringList{QStringLiteral("Copia non riuscita: il database contiene già schede di Servizi_Cliente_3.pro")});
+        QCOMPARE(r.lines,
+                 QStringList{
+                     QStringLiteral("Copia non riuscita: il database contiene già schede di Servizi_Cliente_3.pro")});
         QCOMPARE(PgAdmin(db.connection()).run("SELECT count(*) FROM clienti"), QByteArray("0"));
 
         r = ArchiveCopy::toFolder(db.connection(), shop.path());
         QVERIFY(!r.ok);
-        QCOMPARE(r.lines, QStringList{QStringLiteral("Copia non riuscita: la cartella «%1» contiene già archivi").arg(shop.path())});
+        QCOMPARE(
+            r.lines,
+            QStringList{QStringLiteral("Copia non riuscita: la cartella «%1» contiene già archivi").arg(shop.path())});
         QCOMPARE(shop.readFile(ServiceRecord::fileName(3)).size(), ServiceRecord::Size + 5);
     }
 
@@ -145,7 +155,8 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("errors");
         QTest::newRow("to the server")
-            << "--copy-archives-to-postgresql" << "DB" << QByteArray() << 0
+            << "--copy-archives-to-postgresql"
+            << "DB" << QByteArray() << 0
             << "Clienti.pro: la scheda 2 ha il campo Nome danneggiato; copiata com'è\n"
                "Clienti.pro finisce con 100 byte che non formano una scheda intera: non sono stati copiati.\n"
                "Clienti.pro: 3 schede copiate e controllate\n"
@@ -155,12 +166,14 @@ private slots:
                "Documenti allegati: 3 documenti\n"
             << "";
         QTest::newRow("a password in the string")
-            << "--copy-archives-to-postgresql" << "host=sede dbname=sartoria password=segreta" << QByteArray() << 2 << ""
+            << "--copy-archives-to-postgresql"
+            << "host=sede dbname=sartoria password=segreta" << QByteArray() << 2 << ""
             << "cucivo: la stringa di connessione contiene una password: il programma non la conserva. Toglierla e "
                "metterla nel file delle password di PostgreSQL (~/.pgpass) di ogni postazione, oppure nella variabile "
                "PGPASSWORD.\n\n";
         QTest::newRow("back without a server in the settings")
-            << "--copy-archives-to-folder" << "BACK" << QByteArray("motore = file\n") << 1 << ""
+            << "--copy-archives-to-folder"
+            << "BACK" << QByteArray("motore = file\n") << 1 << ""
             << "Archivi.ini non indica un database PostgreSQL: gli archivi sono già file.\n";
     }
     void commandLine()
@@ -199,7 +212,8 @@ private slots:
         const ArchiveCopy::Result r = ArchiveCopy::toPostgreSql(QStringLiteral("host=/nonexistent/cucivo dbname=x"));
         QVERIFY(!r.ok);
         QCOMPARE(r.lines.size(), 1);
-        QVERIFY2(r.lines.first().startsWith(QStringLiteral("Copia non riuscita: PostgreSQL: ")), qPrintable(r.lines.first()));
+        QVERIFY2(r.lines.first().startsWith(QStringLiteral("Copia non riuscita: PostgreSQL: ")),
+                 qPrintable(r.lines.first()));
     }
 };
 

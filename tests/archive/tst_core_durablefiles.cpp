@@ -32,10 +32,14 @@ ExportDescription small()
 QString nameOf(Target t)
 {
     switch (t) {
-    case Target::Archive: return QStringLiteral("Clienti.pro");
-    case Target::Export: return QStringLiteral("Prova.xls");
-    case Target::Store: return QStringLiteral("unins000.dll");
-    case Target::Attachment: return QStringLiteral("Documenti_Allegati/foto.jpg");
+    case Target::Archive:
+        return QStringLiteral("Clienti.pro");
+    case Target::Export:
+        return QStringLiteral("Prova.xls");
+    case Target::Store:
+        return QStringLiteral("unins000.dll");
+    case Target::Attachment:
+        return QStringLiteral("Documenti_Allegati/foto.jpg");
     }
     return QString();
 }
@@ -109,7 +113,8 @@ void DurableFilesTest::linkInPlaceIsRefused()
     QFETCH(bool, dangling);
     QTemporaryDir outside;
     const QString victim = outside.filePath(QStringLiteral("victim"));
-    const QByteArray victimBytes = "[Accesso]\r\nValore=" + Crypt::Scramble(QStringLiteral("ALTRA")).toLatin1() + "\r\n";
+    const QByteArray victimBytes = "[Accesso]\r\nValore=" + Crypt::Scramble(QStringLiteral("ALTRA")).toLatin1()
+        + "\r\n";
     if (!dangling) {
         QFile f(victim);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -211,7 +216,8 @@ void DurableFilesTest::leftoversOfKilledWritesAreRemoved()
     folder.writeFile(busy, "");
     const int fd = ::open(QFile::encodeName(folder.filePath(busy)).constData(), O_RDWR | O_CLOEXEC);
     QVERIFY(fd >= 0);
-    struct flock fl{};
+    struct flock fl {
+    };
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     QCOMPARE(::fcntl(fd, F_OFD_SETLK, &fl), 0);

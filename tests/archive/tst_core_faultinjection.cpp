@@ -38,13 +38,16 @@ QByteArray client(int version)
 {
     Record r(ClientRecord::layout());
     for (int k = 0; k < ClientRecord::FieldCount; ++k)
-        r.setText(k, QStringLiteral("V%1 F%2 ").arg(version).arg(k) + QString(ClientRecord::layout().field(k).capacity, u'x'));
+        r.setText(k,
+                  QStringLiteral("V%1 F%2 ").arg(version).arg(k)
+                      + QString(ClientRecord::layout().field(k).capacity, u'x'));
     return r.bytes();
 }
 
 ExportDescription small()
 {
-    return {exportName, QStringLiteral("<x:Name>Prova</x:Name>"), {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 100}}};
+    return {
+        exportName, QStringLiteral("<x:Name>Prova</x:Name>"), {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 100}}};
 }
 
 ExportGrid grid(const QString &name)
@@ -55,15 +58,18 @@ ExportGrid grid(const QString &name)
     return rows;
 }
 
-const QByteArray oldStore = "[Altro]\r\nk=v\r\n[Accesso]\r\nValore=" + Crypt::Scramble(QStringLiteral("CUCIVO")).toLatin1() + "\r\n";
+const QByteArray oldStore = "[Altro]\r\nk=v\r\n[Accesso]\r\nValore="
+    + Crypt::Scramble(QStringLiteral("CUCIVO")).toLatin1() + "\r\n";
 
 // The new password's hash, made once: the table changes the store, not the hashing.
 QString newHash()
 {
     static const QString hash = [] {
         char out[crypto_pwhash_STRBYTES];
-        if (sodium_init() < 0 || crypto_pwhash_str(out, "AGO E FILO", 10, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                    crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        if (sodium_init() < 0
+            || crypto_pwhash_str(out, "AGO E FILO", 10, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                 crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                != 0)
             return QString();
         return QString::fromLatin1(out);
     }();
@@ -178,12 +184,18 @@ QList<FileCalls::Call> callsOf(Operation op)
 const char *opName(Operation op)
 {
     switch (op) {
-    case Operation::Append: return "append";
-    case Operation::SaveOver: return "save over";
-    case Operation::Export: return "export";
-    case Operation::PasswordChange: return "password change";
-    case Operation::Backup: return "backup";
-    case Operation::Restore: return "restore";
+    case Operation::Append:
+        return "append";
+    case Operation::SaveOver:
+        return "save over";
+    case Operation::Export:
+        return "export";
+    case Operation::PasswordChange:
+        return "password change";
+    case Operation::Backup:
+        return "backup";
+    case Operation::Restore:
+        return "restore";
     }
     return "";
 }
@@ -295,7 +307,8 @@ void FaultInjectionTest::everyCallFails()
         // The shop as it was, to the byte, and no temporary of the restore beside it.
         QCOMPARE(filesUnder(folder.path()), shopNow);
         // The copies: the one of the day before, good, and only copies that pass their check.
-        const QStringList names = QDir(copies->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList names =
+            QDir(copies->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         QVERIFY2(names.contains(QFileInfo(earlierCopy).fileName()), qPrintable(names.join(' ')));
         for (const QString &name : names) {
             if (name == QLatin1String(".cucivo-copie.lock"))

@@ -28,8 +28,9 @@ QByteArray clientAt(qint64 position)
 {
     Record r(ClientRecord::layout());
     for (int k = 0; k < ClientRecord::FieldCount; ++k)
-        r.setText(k, QStringLiteral("P%1 F%2 ").arg(position).arg(k)
-                         + QString(ClientRecord::layout().field(k).capacity, u'x'));
+        r.setText(k,
+                  QStringLiteral("P%1 F%2 ").arg(position).arg(k)
+                      + QString(ClientRecord::layout().field(k).capacity, u'x'));
     return r.bytes();
 }
 
@@ -213,13 +214,15 @@ void FaultsTest::killedInTheMiddleOfSavesOver()
         // to a page boundary and the previous one after it (only a journal would close
         // that), never any other mix.
         const QByteArray second = f.read(1);
-        const qint64 version = Record(ClientRecord::layout(), second).text(ClientRecord::Nome).section(u' ', 0, 0).mid(1).toLongLong();
+        const qint64 version =
+            Record(ClientRecord::layout(), second).text(ClientRecord::Nome).section(u' ', 0, 0).mid(1).toLongLong();
         QVERIFY2(version == reported.last() || version == reported.last() + 1, qPrintable(QString::number(version)));
         const QByteArray now = clientAt(version), before = clientAt(version - 1);
         bool wholeOrCutAtAPage = second == now;
         const qint64 page = ::sysconf(_SC_PAGESIZE);
         for (qint64 at = (ClientRecord::Size / page + 1) * page; at < 2 * ClientRecord::Size; at += page)
-            wholeOrCutAtAPage = wholeOrCutAtAPage || second == now.left(at - ClientRecord::Size) + before.mid(at - ClientRecord::Size);
+            wholeOrCutAtAPage = wholeOrCutAtAPage
+                || second == now.left(at - ClientRecord::Size) + before.mid(at - ClientRecord::Size);
         QVERIFY2(wholeOrCutAtAPage, qPrintable(QStringLiteral("version %1 mixed").arg(version)));
         QCOMPARE(f.append(clientAt(4)), qint64(4));
         f.close();
@@ -232,7 +235,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--append-child")
-        return appendChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(), QByteArray(argv[4]) == "1");
+        return appendChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(),
+                           QByteArray(argv[4]) == "1");
     if (argc == 3 && QByteArray(argv[1]) == "--save-child")
         return saveOverChild(QString::fromLocal8Bit(argv[2]));
     FaultsTest test;

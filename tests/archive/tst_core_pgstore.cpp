@@ -69,7 +69,8 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("message");
         QTest::newRow("password in the string")
-            << QByteArray("motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio password=segreta\n")
+            << QByteArray(
+                   "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio password=segreta\n")
             << "Archivi.ini: la stringa di connessione contiene una password: il programma non la conserva. "
                "Toglierla e metterla nel file delle password di PostgreSQL (~/.pgpass) di ogni postazione, "
                "oppure nella variabile PGPASSWORD.";
@@ -152,13 +153,15 @@ private slots:
         });
         auto store = openStore(QStringLiteral("Prova.pro"), 8);
         qint64 seen = 0;
-        QVERIFY(throwsKind([&] {
-            forEachRecord(*store, [&](const char *, qint64 position) {
-                seen = position;
-                if (position == 100)
-                    db.dropSessions();
-            });
-        }, ArchiveError::Open));
+        QVERIFY(throwsKind(
+            [&] {
+                forEachRecord(*store, [&](const char *, qint64 position) {
+                    seen = position;
+                    if (position == 100)
+                        db.dropSessions();
+                });
+            },
+            ArchiveError::Open));
         QVERIFY(seen >= 100 && seen < n);
         QVERIFY(throwsKind([&] { store->append(QByteArray(8, 'x')); }, ArchiveError::Open));
         store->close();
@@ -182,8 +185,10 @@ private slots:
         const int perChild = 400;
         QProcess a, b;
         const QString self = QCoreApplication::applicationFilePath();
-        a.start(self, {QStringLiteral("--append-child"), folder.path(), QStringLiteral("A"), QString::number(perChild)});
-        b.start(self, {QStringLiteral("--append-child"), folder.path(), QStringLiteral("B"), QString::number(perChild)});
+        a.start(self,
+                {QStringLiteral("--append-child"), folder.path(), QStringLiteral("A"), QString::number(perChild)});
+        b.start(self,
+                {QStringLiteral("--append-child"), folder.path(), QStringLiteral("B"), QString::number(perChild)});
         QVERIFY(a.waitForFinished(120000));
         QVERIFY(b.waitForFinished(120000));
         QCOMPARE(a.exitCode(), 0);
@@ -262,7 +267,8 @@ private slots:
         QCOMPARE(last.record->text(0), QStringLiteral("Zip"));
 
         const LineRecipe recipe = [](const Record &r) { return r.text(0); };
-        const FilledLines filled = fillLines(name, layout, [](const Record &r) { return r.text(0) != u"Zip"; }, recipe);
+        const FilledLines filled = fillLines(
+            name, layout, [](const Record &r) { return r.text(0) != u"Zip"; }, recipe);
         QVERIFY(!filled.failed);
         QCOMPARE(filled.lines, (QStringList{QStringLiteral("Orlo"), QStringLiteral("Orlo")}));
         const std::optional<MatchedRecord> match = findRecordOfLine(name, layout, u" Orlo ", recipe);
@@ -270,7 +276,8 @@ private slots:
         QCOMPARE(match->position, 2); // the last equal line wins
         QVERIFY(!findRecordOfLine(name, layout, u"Asola", recipe));
 
-        QCOMPARE(PgAdmin(db.connection()).run("SELECT count(*) FROM servizi_cliente WHERE client = 3"), QByteArray("3"));
+        QCOMPARE(PgAdmin(db.connection()).run("SELECT count(*) FROM servizi_cliente WHERE client = 3"),
+                 QByteArray("3"));
         QVERIFY(!QFileInfo::exists(folder.filePath(name)));
 
         // A server gone is a failed fill (the list stops silently) and an access failure
@@ -295,7 +302,8 @@ private slots:
         docs->write(QStringLiteral("vuoto.txt"), QByteArray());
         docs->write(QStringLiteral("carta.pdf"), "prima");
         docs->write(QStringLiteral("carta.pdf"), "seconda");
-        QCOMPARE(docs->names(), (QStringList{QStringLiteral("carta.pdf"), QStringLiteral("foto è.jpg"), QStringLiteral("vuoto.txt")}));
+        QCOMPARE(docs->names(),
+                 (QStringList{QStringLiteral("carta.pdf"), QStringLiteral("foto è.jpg"), QStringLiteral("vuoto.txt")}));
         QCOMPARE(docs->read(QStringLiteral("foto è.jpg")), binary);
         QCOMPARE(docs->read(QStringLiteral("vuoto.txt")), QByteArray(""));
         QCOMPARE(docs->read(QStringLiteral("carta.pdf")), QByteArray("seconda"));
@@ -326,7 +334,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--append-child") {
         try {
-            return appendChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+            return appendChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               QByteArray(argv[4]).toInt());
         } catch (const ArchiveError &e) {
             qWarning("%s", e.what());
             return 2;

@@ -52,15 +52,13 @@ class RecordStoreTest : public QObject
         {
             if (!onServer())
                 return folder.readFile(QStringLiteral("Prova.pro"));
-            const QByteArray hex = PgAdmin(db->connection()).run("SELECT string_agg(record, '' ORDER BY position) FROM prova");
+            const QByteArray hex =
+                PgAdmin(db->connection()).run("SELECT string_agg(record, '' ORDER BY position) FROM prova");
             return QByteArray::fromHex(hex.mid(2));
         }
     };
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-    }
+    static void engineRows() { QTest::addColumn<QString>("engine"); }
     static void skipWithoutServer(const QString &engine)
     {
         if (engine == QLatin1String("postgresql") && pgTestServer().isEmpty())

@@ -60,8 +60,7 @@ class TestCopieSicurezza : public QObject
     std::unique_ptr<TempProgramFolder> m_shop;
 
     QString backups() const { return m_dir.filePath("copie"); }
-    template<typename T>
-    T *child(QWidget *screen, const char *name)
+    template<typename T> T *child(QWidget *screen, const char *name)
     {
         T *w = screen->findChild<T *>(name);
         if (!w)
@@ -168,12 +167,14 @@ private slots:
         const QList<Messages::Entry> log = Messages::log();
         QCOMPARE(log.size(), 2);
         QCOMPARE(log[0].kind, Messages::Kind::Confirmation);
-        QVERIFY2(log[0].text.startsWith("Ripristinare i dati com'erano il 04/05/2026 08:15:00?"), qPrintable(log[0].text));
+        QVERIFY2(log[0].text.startsWith("Ripristinare i dati com'erano il 04/05/2026 08:15:00?"),
+                 qPrintable(log[0].text));
         QVERIFY(log[0].text.contains("Clienti: ora 4, nella copia 3\n"));
         QVERIFY(log[0].text.contains("Appuntamenti: ora 5, nella copia 5\n"));
         QVERIFY(log[0].text.contains("Documenti allegati: ora 2, nella copia 1\n"));
         QCOMPARE(log[1].kind, Messages::Kind::Information);
-        QVERIFY2(log[1].text.startsWith("Ripristino eseguito dalla copia del 04/05/2026 08:15."), qPrintable(log[1].text));
+        QVERIFY2(log[1].text.startsWith("Ripristino eseguito dalla copia del 04/05/2026 08:15."),
+                 qPrintable(log[1].text));
         QCOMPARE(filesUnder(m_shop->path()), copied);
 
         // The state before the restore is a copy of its own in the list.

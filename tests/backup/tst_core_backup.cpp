@@ -158,8 +158,9 @@ private slots:
         QStringList names;
         for (const Backup::FileEntry &f : checked.manifest.files)
             names << f.name;
-        QCOMPARE(names, QStringList({"Archivio_Appuntamenti.pro", "Clienti.pro", "Servizi_Cliente_1.pro", "unins000.dll",
-                                     "Documenti_Allegati/carta d'identità.pdf", "Documenti_Allegati/foto/misure.jpg"}));
+        QCOMPARE(names,
+                 QStringList({"Archivio_Appuntamenti.pro", "Clienti.pro", "Servizi_Cliente_1.pro", "unins000.dll",
+                              "Documenti_Allegati/carta d'identità.pdf", "Documenti_Allegati/foto/misure.jpg"}));
         QCOMPARE(checked.manifest.records("Clienti.pro"), 3);
         QCOMPARE(checked.manifest.records("Archivio_Appuntamenti.pro"), 5);
         QCOMPARE(checked.manifest.records("Servizi_Cliente_1.pro"), 4);
@@ -205,11 +206,11 @@ private slots:
         QByteArray bytes = f.readAll();
         if (damage.startsWith("flip")) {
             // Header times are checked by no zip reader: only the seal sees them.
-            const qsizetype at = damage == "flip-middle"           ? bytes.size() / 2
-                : damage == "flip-quarter"                         ? bytes.size() / 4
-                : damage == "flip-local-time"                      ? bytes.indexOf("PK\x03\x04") + 10
-                : damage == "flip-directory-time"                  ? bytes.indexOf("PK\x01\x02") + 12
-                                                                   : bytes.size() - 1;
+            const qsizetype at = damage == "flip-middle" ? bytes.size() / 2
+                : damage == "flip-quarter"               ? bytes.size() / 4
+                : damage == "flip-local-time"            ? bytes.indexOf("PK\x03\x04") + 10
+                : damage == "flip-directory-time"        ? bytes.indexOf("PK\x01\x02") + 12
+                                                         : bytes.size() - 1;
             QVERIFY(at >= 10);
             bytes[at] = char(bytes[at] ^ 0x01);
         } else if (damage == "cut-half") {
@@ -323,9 +324,10 @@ private slots:
         if (restored) {
             QCOMPARE(filesUnder(shop.path()), original);
         } else {
-            QCOMPARE(r.message, QStringLiteral("Ripristino non eseguito: l'archivio Archivio_Appuntamenti.pro è in uso su "
-                                               "un'altra postazione. Chiudere Cucivo sulle altre postazioni e riprovare. "
-                                               "Non è stato modificato nulla."));
+            QCOMPARE(r.message,
+                     QStringLiteral("Ripristino non eseguito: l'archivio Archivio_Appuntamenti.pro è in uso su "
+                                    "un'altra postazione. Chiudere Cucivo sulle altre postazioni e riprovare. "
+                                    "Non è stato modificato nulla."));
             QCOMPARE(filesUnder(shop.path()), changed);
             for (const QString &name : namesIn(shop.path()))
                 QVERIFY2(!name.startsWith(".cucivo-ripristino-"), qPrintable(name));
@@ -379,10 +381,10 @@ private slots:
             QVERIFY2(made.ok, qPrintable(made.message));
         }
         QStringList expected;
-        for (const char *d : {"2025-03-31", "2025-04-30", "2025-05-31", "2025-06-30", "2025-07-31", "2025-08-31",
-                              "2025-09-30", "2025-10-31", "2025-11-30", "2025-12-31", "2026-01-18", "2026-01-25",
-                              "2026-01-29", "2026-01-30", "2026-01-31", "2026-02-01", "2026-02-02", "2026-02-03",
-                              "2026-02-04"})
+        for (const char *d :
+             {"2025-03-31", "2025-04-30", "2025-05-31", "2025-06-30", "2025-07-31", "2025-08-31", "2025-09-30",
+              "2025-10-31", "2025-11-30", "2025-12-31", "2026-01-18", "2026-01-25", "2026-01-29", "2026-01-30",
+              "2026-01-31", "2026-02-01", "2026-02-02", "2026-02-03", "2026-02-04"})
             expected << QStringLiteral("Cucivo-copia-%1-100000.zip").arg(QLatin1String(d));
         expected.prepend(".cucivo-copie.lock");
         QCOMPARE(namesIn(m_backups.path()), expected);
@@ -460,7 +462,8 @@ private slots:
         fillShop(shop.path());
         const Backup::Result earlier = backupTo(m_backups.path());
         QVERIFY(earlier.ok);
-        writeFile(shop.filePath("Archivi.ini"), "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
+        writeFile(shop.filePath("Archivi.ini"),
+                  "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
         const auto before = filesUnder(shop.path());
         Clock::setFixed(Clock::now().addSecs(60));
 
@@ -495,7 +498,8 @@ private slots:
         fillShop(shop.path());
         QMultiHash<QString, QString> written; // "file index" -> sha of a record written there
         for (int i = 0; i < 3; ++i)
-            written.insert(QStringLiteral("Clienti.pro %1").arg(i), sha(bytesOf(QStringLiteral("c%1").arg(i), clientSize)));
+            written.insert(QStringLiteral("Clienti.pro %1").arg(i),
+                           sha(bytesOf(QStringLiteral("c%1").arg(i), clientSize)));
         for (int i = 0; i < 4; ++i)
             written.insert(QStringLiteral("Servizi_Cliente_1.pro %1").arg(i),
                            sha(bytesOf(QStringLiteral("s%1").arg(i), serviceSize)));
@@ -596,11 +600,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
-        QTest::newRow("backup to a folder") << QStringList{"--backup", "--to", "BACKUPS"} << 0
-                                            << "Copia di sicurezza eseguita: ";
+        QTest::newRow("backup to a folder")
+            << QStringList{"--backup", "--to", "BACKUPS"} << 0 << "Copia di sicurezza eseguita: ";
         QTest::newRow("backup to the chosen folder") << QStringList{"--backup"} << 0 << "Clienti.pro: 3 schede";
-        QTest::newRow("backup to a missing folder") << QStringList{"--backup", "--to", "BACKUPS/manca"} << 1
-                                                    << "non è raggiungibile";
+        QTest::newRow("backup to a missing folder")
+            << QStringList{"--backup", "--to", "BACKUPS/manca"} << 1 << "non è raggiungibile";
         QTest::newRow("verify a good copy") << QStringList{"--verify", "GOOD"} << 0 << "è integra: 6 file controllati";
         QTest::newRow("verify a damaged copy") << QStringList{"--verify", "BAD"} << 1 << "non supera il controllo";
         QTest::newRow("verify a missing file") << QStringList{"--verify", "BACKUPS/nessuna.zip"} << 1 << "non esiste";
@@ -608,7 +612,8 @@ private slots:
         QTest::newRow("verify without a file") << QStringList{"--verify"} << 2 << "manca il valore";
         QTest::newRow("to without backup") << QStringList{"--to", "BACKUPS"} << 2 << "--to si usa solo con --backup";
         QTest::newRow("stray argument") << QStringList{"--backup", "adesso"} << 2 << "argomento non previsto: adesso";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: cucivo [--shop-folder CARTELLA] [--backup [--to CARTELLA]";
+        QTest::newRow("help") << QStringList{"--help"} << 0
+                              << "Uso: cucivo [--shop-folder CARTELLA] [--backup [--to CARTELLA]";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Cucivo 1.0";
     }
     void commandLine()

@@ -174,9 +174,10 @@ private slots:
 
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Kind::Confirmation);
-        QCOMPARE(Messages::log().first().text,
-                 QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.")
-                     + QStringLiteral("\r\n\r\nSi vuole sovrascrivere il file esistente?"));
+        QCOMPARE(
+            Messages::log().first().text,
+            QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.")
+                + QStringLiteral("\r\n\r\nSi vuole sovrascrivere il file esistente?"));
         QCOMPARE(readBytes(attached(QStringLiteral("contratto.pdf"))), inFolder);
         QCOMPARE(field("txtFile01")->text(), QStringLiteral("contratto.pdf"));
     }
@@ -189,8 +190,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("han") << QStringLiteral("ricevuta_李€.txt") << QStringLiteral("ricevuta_?€.txt");
         QTest::newRow("best fit") << QStringLiteral("Łódź ü 😀.pdf") << QStringLiteral("Lódz ü ?.pdf");
-        QTest::newRow("cut to the field") << QString(246, u'a') + QStringLiteral("é.txt")
-                                          << QString(246, u'a') + QStringLiteral("é.tx");
+        QTest::newRow("cut to the field")
+            << QString(246, u'a') + QStringLiteral("é.txt") << QString(246, u'a') + QStringLiteral("é.tx");
     }
     void browseCopiesUnderTheStoredName()
     {
@@ -223,16 +224,17 @@ private slots:
         QTest::addColumn<QString>("firstStored");
         QTest::addColumn<QString>("secondStored");
         QTest::newRow("greek and han") << QStringLiteral("Ζήνων 李 prova.txt") << QStringLiteral("Ωμέγα 王 prova.txt")
-                                       << QStringLiteral("????? ? prova.txt") << QStringLiteral("????? ? prova (2).txt");
+                                       << QStringLiteral("????? ? prova.txt")
+                                       << QStringLiteral("????? ? prova (2).txt");
         // 250 characters: the numbered name is cut to stay within the field.
         QTest::newRow("longest name") << QString(242, u'a') + QStringLiteral("ζζζζ.txt")
                                       << QString(242, u'a') + QStringLiteral("ωωωω.txt")
                                       << QString(242, u'a') + QStringLiteral("????.txt")
                                       << QString(242, u'a') + QStringLiteral(" (2).txt");
         // Cut to the field, though every character fits the code page.
-        QTest::newRow("too long for the field") << QString(250, u'b') + QStringLiteral("1.txt")
-                                                << QString(250, u'b') + QStringLiteral("2.txt")
-                                                << QString(250, u'b') << QString(246, u'b') + QStringLiteral(" (2)");
+        QTest::newRow("too long for the field")
+            << QString(250, u'b') + QStringLiteral("1.txt") << QString(250, u'b') + QStringLiteral("2.txt")
+            << QString(250, u'b') << QString(246, u'b') + QStringLiteral(" (2)");
     }
     void damagedNamesNeverReplaceAnotherDocument()
     {
@@ -339,8 +341,9 @@ private slots:
         open();
         field("txtFile01")->setText(QStringLiteral("  foto cliente.png "));
         click("btnApri01");
-        QCOMPARE(Shell::opened(),
-                 QStringList{QLatin1Char('"') + folder->path() + QStringLiteral("/Documenti_Allegati/foto cliente.png\"")});
+        QCOMPARE(
+            Shell::opened(),
+            QStringList{QLatin1Char('"') + folder->path() + QStringLiteral("/Documenti_Allegati/foto cliente.png\"")});
         QVERIFY(Messages::log().isEmpty());
     }
 
@@ -388,8 +391,9 @@ private slots:
 
         QVERIFY(!screen->isVisible());
         QCOMPARE(screen->result(), int(QDialog::Accepted));
-        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Carta d'identità"), QString(),
-                                               QString(300, u'x'), QStringLiteral("b.jpg"), QString()}));
+        QCOMPARE(card->values(),
+                 (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Carta d'identità"), QString(),
+                              QString(300, u'x'), QStringLiteral("b.jpg"), QString()}));
     }
 
     void applyWithoutACardToWriteBackDoesNothing()
@@ -398,7 +402,8 @@ private slots:
         field("txtDesc01")->setText(QStringLiteral("Nuova"));
         click("btnApplica");
         QVERIFY(screen->isVisible());
-        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QString(), QString(), QString(), QString(), QString()}));
+        QCOMPARE(card->values(),
+                 (QStringList{QStringLiteral("a.pdf"), QString(), QString(), QString(), QString(), QString()}));
     }
 
     void cancelLeavesTheCardButKeepsTheCopy()
@@ -411,8 +416,9 @@ private slots:
 
         QVERIFY(!screen->isVisible());
         QCOMPARE(screen->result(), int(QDialog::Rejected));
-        QCOMPARE(card->values(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Primo"), QString(), QString(),
-                                               QString(), QString()}));
+        QCOMPARE(card->values(),
+                 (QStringList{QStringLiteral("a.pdf"), QStringLiteral("Primo"), QString(), QString(), QString(),
+                              QString()}));
         QCOMPARE(readBytes(attached(QStringLiteral("b.jpg"))), QByteArray("b"));
     }
 };

@@ -61,8 +61,8 @@ class TestAllegaCartellaPg : public QObject
     }
     QByteArray onServer(const QString &name)
     {
-        return PgAdmin(db->connection()).run("SELECT encode(content, 'escape') FROM documenti_allegati WHERE name = $1",
-                                             {name.toUtf8()});
+        return PgAdmin(db->connection())
+            .run("SELECT encode(content, 'escape') FROM documenti_allegati WHERE name = $1", {name.toUtf8()});
     }
     QByteArray documentsOnServer()
     {
@@ -92,8 +92,9 @@ class TestAllegaCartellaPg : public QObject
     }
     static QString accessMessage()
     {
-        return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                              "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+        return QStringLiteral(
+            "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
     }
 
 private slots:
@@ -132,8 +133,9 @@ private slots:
         click("btnSfoglia01");
         QVERIFY(Messages::log().isEmpty());
         QCOMPARE(field("txtFile01")->text(), QStringLiteral("foto cliente.png"));
-        QCOMPARE(PgAdmin(db->connection()).run("SELECT octet_length(content) FROM documenti_allegati "
-                                               "WHERE name = 'foto cliente.png'"),
+        QCOMPARE(PgAdmin(db->connection())
+                     .run("SELECT octet_length(content) FROM documenti_allegati "
+                          "WHERE name = 'foto cliente.png'"),
                  QByteArray::number(content.size()));
         QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("Documenti_Allegati"))));
         click("btnApplica");
@@ -189,9 +191,10 @@ private slots:
         Messages::queueAnswer(answer);
         click("btnSfoglia01");
         QCOMPARE(Messages::log().size(), 1);
-        QCOMPARE(Messages::log().first().text,
-                 QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome."
-                                "\r\n\r\nSi vuole sovrascrivere il file esistente?"));
+        QCOMPARE(
+            Messages::log().first().text,
+            QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome."
+                           "\r\n\r\nSi vuole sovrascrivere il file esistente?"));
         QCOMPARE(onServer(QStringLiteral("contratto.pdf")), kept);
         QCOMPARE(field("txtFile01")->text(), QStringLiteral("contratto.pdf"));
     }
@@ -225,9 +228,10 @@ private slots:
         QTest::newRow("server out of reach") << false << accessMessage() << accessMessage();
         QTest::newRow("document not on the server")
             << true
-            << QStringLiteral("Attenzione: il sistema non permette di copiare il file nella cartella dei documenti allegati."
-                              "\r\n\r\nIl file non è stato allegato. Accertarsi che il file sia leggibile e di "
-                              "possedere i privilegi di scrittura nella cartella di installazione del programma.")
+            << QStringLiteral(
+                   "Attenzione: il sistema non permette di copiare il file nella cartella dei documenti allegati."
+                   "\r\n\r\nIl file non è stato allegato. Accertarsi che il file sia leggibile e di "
+                   "possedere i privilegi di scrittura nella cartella di installazione del programma.")
             << QStringLiteral("Attenzione: il file allegato non è presente tra i documenti allegati dell'archivio."
                               "\r\n\r\nPremere Sfoglia... per allegare di nuovo il file.");
     }

@@ -72,7 +72,8 @@ struct Card {
     QLineEdit *txtNome;
     qint64 position;
     Card(const QString &name, qint64 position)
-        : txtNome(new QLineEdit(name, &owner)), position(position)
+        : txtNome(new QLineEdit(name, &owner))
+        , position(position)
     {
     }
 };
@@ -94,8 +95,7 @@ private:
         screen->show();
         return screen;
     }
-    template<typename T = QWidget>
-    T *control(const char *name) { return screen->findChild<T *>(QLatin1String(name)); }
+    template<typename T = QWidget> T *control(const char *name) { return screen->findChild<T *>(QLatin1String(name)); }
     QLineEdit *field(const char *name) { return control<QLineEdit>(name); }
     LinesList *list() { return control<LinesList>("lstRecords"); }
     QStringList listLines() { return list()->lines(); }
@@ -143,14 +143,12 @@ private slots:
             << fileOf({withAmount(QStringLiteral("10,10")), withAmount(QStringLiteral("0,20"))}) << 2
             << QStringLiteral("€ 10,30");
         QTest::newRow("empty file") << QByteArray() << 0 << QStringLiteral("€ 0,00");
-        QTest::newRow("blank amount neither listed nor totalled")
-            << fileOf({withAmount(QStringLiteral("5,00")), withAmount(QStringLiteral("   ")),
-                       withAmount(QStringLiteral("2,5"))})
-            << 2 << QStringLiteral("€ 7,50");
-        QTest::newRow("unreadable amount listed, not totalled, later records kept")
-            << fileOf({withAmount(QStringLiteral("1,00")), withAmount(QStringLiteral("abc")),
-                       withAmount(QStringLiteral("2,00"))})
-            << 3 << QStringLiteral("€ 3,00");
+        QTest::newRow("blank amount neither listed nor totalled") << fileOf(
+            {withAmount(QStringLiteral("5,00")), withAmount(QStringLiteral("   ")), withAmount(QStringLiteral("2,5"))})
+                                                                  << 2 << QStringLiteral("€ 7,50");
+        QTest::newRow("unreadable amount listed, not totalled, later records kept") << fileOf(
+            {withAmount(QStringLiteral("1,00")), withAmount(QStringLiteral("abc")), withAmount(QStringLiteral("2,00"))})
+                                                                                    << 3 << QStringLiteral("€ 3,00");
         QTest::newRow("trailing bytes are no record")
             << fileOf({withAmount(QStringLiteral("12,5"))}) + QByteArray(50, 'x') << 1 << QStringLiteral("€ 12,50");
     }
@@ -182,13 +180,12 @@ private slots:
 
     void serviceLineLayout()
     {
-        folder->writeFile(servicesFile, fileOf({{QStringLiteral(" 07/03/2024"), QStringLiteral("9:05"),
-                                                 QStringLiteral("Orlo"), QStringLiteral("Anna"),
-                                                 QStringLiteral(" 12,50 ")}}));
+        folder->writeFile(servicesFile,
+                          fileOf({{QStringLiteral(" 07/03/2024"), QStringLiteral("9:05"), QStringLiteral("Orlo"),
+                                   QStringLiteral("Anna"), QStringLiteral(" 12,50 ")}}));
         open();
-        const QString expected = QStringLiteral("Data: 07/03/2024   Ora: 9:05    Servizi: Orlo")
-            + QString(50, u' ') + QStringLiteral("  Sarto: Anna") + QString(24, u' ')
-            + QStringLiteral("  Costo: € 12,50");
+        const QString expected = QStringLiteral("Data: 07/03/2024   Ora: 9:05    Servizi: Orlo") + QString(50, u' ')
+            + QStringLiteral("  Sarto: Anna") + QString(24, u' ') + QStringLiteral("  Costo: € 12,50");
         QCOMPARE(listLines(), QStringList{expected});
         const QFont font = list()->model()->index(0, 0).data(Qt::FontRole).value<QFont>();
         QCOMPARE(font.family(), QStringLiteral("Courier New"));
@@ -235,11 +232,21 @@ private slots:
         QCOMPARE(bytes.size(), 2 * 117);
         QCOMPARE(bytes.left(117), first);
         QByteArray second = bytes.mid(117);
-        QCOMPARE(storedField(second, 0), QByteArray("\x0A" "08/03/2024"));
-        QCOMPARE(storedField(second, 11), QByteArray("\x05" "11:15"));
-        QCOMPARE(storedField(second, 17), QByteArray("\x0C" "Orlo \xE8 corto"));
-        QCOMPARE(storedField(second, 72), QByteArray("\x08" "Giuseppe"));
-        QCOMPARE(storedField(second, 101), QByteArray("\x05" "12,50"));
+        QCOMPARE(storedField(second, 0),
+                 QByteArray("\x0A"
+                            "08/03/2024"));
+        QCOMPARE(storedField(second, 11),
+                 QByteArray("\x05"
+                            "11:15"));
+        QCOMPARE(storedField(second, 17),
+                 QByteArray("\x0C"
+                            "Orlo \xE8 corto"));
+        QCOMPARE(storedField(second, 72),
+                 QByteArray("\x08"
+                            "Giuseppe"));
+        QCOMPARE(storedField(second, 101),
+                 QByteArray("\x05"
+                            "12,50"));
 
         // The entry panel stays: a second save overwrites the same service.
         field("txtServizi")->setText(QStringLiteral("Orlo e bottoni"));
@@ -250,8 +257,12 @@ private slots:
         bytes = folder->readFile(servicesFile);
         QCOMPARE(bytes.size(), 2 * 117);
         QCOMPARE(bytes.left(117), first);
-        QCOMPARE(storedField(bytes.mid(117), 17), QByteArray("\x0E" "Orlo e bottoni"));
-        QCOMPARE(storedField(bytes.mid(117), 101), QByteArray("\x05" "12,50"));
+        QCOMPARE(storedField(bytes.mid(117), 17),
+                 QByteArray("\x0E"
+                            "Orlo e bottoni"));
+        QCOMPARE(storedField(bytes.mid(117), 101),
+                 QByteArray("\x05"
+                            "12,50"));
     }
 
     void requiredFields_data()
@@ -318,7 +329,9 @@ private slots:
         const QByteArray bytes = folder->readFile(servicesFile);
         QCOMPARE(bytes.size(), 3 * 117);
         QCOMPARE(bytes.left(2 * 117), fileOf({twin, other}));
-        QCOMPARE(storedField(bytes.mid(2 * 117), 72), QByteArray("\x04" "Anna"));
+        QCOMPARE(storedField(bytes.mid(2 * 117), 72),
+                 QByteArray("\x04"
+                            "Anna"));
     }
 
     void modifyNeedsALineAndASelection()
@@ -402,7 +415,9 @@ private slots:
         QCOMPARE(Messages::log().first().text, QStringLiteral("La scheda corrente è stata inserita in archivio."));
         const QByteArray saved = folder->readFile(servicesFile);
         QCOMPARE(saved.size(), 117);
-        QCOMPARE(storedField(saved, 101), QByteArray("\x05" "12,50"));
+        QCOMPARE(storedField(saved, 101),
+                 QByteArray("\x05"
+                            "12,50"));
     }
 
     // A text that is still no number is shown as typed, and the save refuses it
@@ -420,9 +435,10 @@ private slots:
         click("btnSalva");
         QCOMPARE(messagesOf(Kind::Warning).size(), 1);
         QCOMPARE(Messages::log().size(), 1);
-        QCOMPARE(Messages::log().first().text,
-                 QStringLiteral("Attenzione: l'importo indicato non è un numero valido. Indicarlo con le cifre e al più "
-                                "una virgola, ad esempio 12,50."));
+        QCOMPARE(
+            Messages::log().first().text,
+            QStringLiteral("Attenzione: l'importo indicato non è un numero valido. Indicarlo con le cifre e al più "
+                           "una virgola, ad esempio 12,50."));
         QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(amount->selectedText(), QStringLiteral("1,2,3"));
         QCOMPARE(folder->readFile(servicesFile).size(), 0);
@@ -432,7 +448,9 @@ private slots:
         click("btnSalva");
         QCOMPARE(Messages::log().size(), 1);
         QCOMPARE(Messages::log().first().kind, Kind::Information);
-        QCOMPARE(storedField(folder->readFile(servicesFile), 101), QByteArray("\x04" "1,23"));
+        QCOMPARE(storedField(folder->readFile(servicesFile), 101),
+                 QByteArray("\x04"
+                            "1,23"));
     }
 
     // Under the Italian regional settings the tests run in, as the shops do.
@@ -441,10 +459,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("total"); // with a service of 10,10 already in the file
-        QTest::newRow("12,50") << "12,50" << "12,50" << "€ 22,60";
-        QTest::newRow("45") << "45" << "45,00" << "€ 55,10";
-        QTest::newRow("1500,00") << "1500,00" << "1500,00" << "€ 1510,10";
-        QTest::newRow("0,20") << "0,20" << "0,20" << "€ 10,30";
+        QTest::newRow("12,50") << "12,50"
+                               << "12,50"
+                               << "€ 22,60";
+        QTest::newRow("45") << "45"
+                            << "45,00"
+                            << "€ 55,10";
+        QTest::newRow("1500,00") << "1500,00"
+                                 << "1500,00"
+                                 << "€ 1510,10";
+        QTest::newRow("0,20") << "0,20"
+                              << "0,20"
+                              << "€ 10,30";
     }
     void typedAmountIsSavedAndTotalled()
     {
@@ -510,9 +536,10 @@ private slots:
 
     void find()
     {
-        folder->writeFile(servicesFile, fileOf({withAmount(QStringLiteral("1,00"), QStringLiteral("Giacca")),
-                                                withAmount(QStringLiteral("2,00"), QStringLiteral("Orlo gonna")),
-                                                withAmount(QStringLiteral("3,00"), QStringLiteral("Giacca blu"))}));
+        folder->writeFile(servicesFile,
+                          fileOf({withAmount(QStringLiteral("1,00"), QStringLiteral("Giacca")),
+                                  withAmount(QStringLiteral("2,00"), QStringLiteral("Orlo gonna")),
+                                  withAmount(QStringLiteral("3,00"), QStringLiteral("Giacca blu"))}));
         open();
         activate();
         QCOMPARE(QApplication::focusWidget(), field("txtTrova"));
@@ -546,14 +573,16 @@ private slots:
 
     void printLines()
     {
-        folder->writeFile(servicesFile, fileOf({withAmount(QStringLiteral("10,10")), withAmount(QStringLiteral("0,20"))}));
+        folder->writeFile(servicesFile,
+                          fileOf({withAmount(QStringLiteral("10,10")), withAmount(QStringLiteral("0,20"))}));
         open();
         const QStringList lines = listLines();
         card->txtNome->setText(QStringLiteral(" Bianchi Anna  ")); // read again when printing
         QCOMPARE(screen->reportTitle(), QStringLiteral("Riepilogo servizi forniti a Bianchi Anna"));
         QCOMPARE(screen->reportLines(),
-                 lines + QStringList({QStringLiteral("--------------------------"),
-                                      QStringLiteral("TOTALE IMPORTI:    € 10,30")}));
+                 lines
+                     + QStringList(
+                         {QStringLiteral("--------------------------"), QStringLiteral("TOTALE IMPORTI:    € 10,30")}));
 
         Printing::clearJobs();
         Printing::setTestOutput(folder->filePath(QStringLiteral("servizi.pdf")));
@@ -565,8 +594,9 @@ private slots:
     void printLinesOfAnEmptyList()
     {
         open();
-        QCOMPARE(screen->reportLines(), (QStringList{QStringLiteral("--------------------------"),
-                                                     QStringLiteral("TOTALE IMPORTI:    € 0,00")}));
+        QCOMPARE(
+            screen->reportLines(),
+            (QStringList{QStringLiteral("--------------------------"), QStringLiteral("TOTALE IMPORTI:    € 0,00")}));
     }
 
     void closeEmptiesTheList()

@@ -41,7 +41,10 @@ class TestClientDuplicates : public QObject
     std::unique_ptr<TfrmClienti> card;
     QByteArray archive;
 
-    QLineEdit *txt(const char *name) const { return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name)); }
+    QLineEdit *txt(const char *name) const
+    {
+        return card->findChild<QLineEdit *>(QStringLiteral("txt") + QLatin1String(name));
+    }
     QString position() const { return card->findChild<QLabel *>(QStringLiteral("lblPosizione"))->text(); }
     QWidget *saveButton() const { return card->findChild<PictureButton *>(QStringLiteral("cmdSalva")); }
     void click(const char *name)
@@ -69,7 +72,8 @@ private slots:
     void init()
     {
         folder = std::make_unique<TempProgramFolder>();
-        archive = clientBytes(QStringLiteral("Rossi Mario"), QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("3331111111"))
+        archive = clientBytes(QStringLiteral("Rossi Mario"), QStringLiteral("RSSMRA80A01H501U"),
+                              QStringLiteral("3331111111"))
             + clientBytes(QStringLiteral("Verdi Luca"), QString(), QStringLiteral("3332222222"));
         folder->writeFile(ClientRecord::fileName(), archive);
         Messages::clearLog();
@@ -91,12 +95,15 @@ private slots:
         QTest::addColumn<QString>("cel");
         QTest::addColumn<QString>("question");
         QTest::newRow("same codice fiscale, typed in lower case")
-            << "rssmra80a01h501u" << "3339999999"
+            << "rssmra80a01h501u"
+            << "3339999999"
             << "Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di Rossi Mario (scheda n. 1). "
                "Salvare comunque?";
-        QTest::newRow("same mobile") << "" << "3332222222"
-                                     << "Attenzione: il numero di cellulare 3332222222 è già presente nella scheda di Verdi Luca "
-                                        "(scheda n. 2). Salvare comunque?";
+        QTest::newRow("same mobile")
+            << ""
+            << "3332222222"
+            << "Attenzione: il numero di cellulare 3332222222 è già presente nella scheda di Verdi Luca "
+               "(scheda n. 2). Salvare comunque?";
     }
     void newCardAsksFirst()
     {
@@ -150,10 +157,11 @@ private slots:
         txt("Nome")->selectAll();
         typeHere(txt("Nome"), QStringLiteral("Rossi Luca"));
 
-        SaveQuestion::answerNo(saveButton(),
-                               QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di "
-                                              "Rossi Mario (scheda n. 1). Salvare comunque?"),
-                               *folder, ClientRecord::fileName(), archive);
+        SaveQuestion::answerNo(
+            saveButton(),
+            QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di "
+                           "Rossi Mario (scheda n. 1). Salvare comunque?"),
+            *folder, ClientRecord::fileName(), archive);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(position(), QString());

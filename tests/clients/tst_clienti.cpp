@@ -45,8 +45,8 @@ struct Client {
 QByteArray recordBytes(const Client &c)
 {
     using namespace ClientRecord;
-    return ClientBuilder::cardClient({{Nome, c.nome}, {Sesso, c.sesso}, {Cel, c.cel}, {File01, c.file01},
-                                      {Desc01, c.desc01}})
+    return ClientBuilder::cardClient(
+               {{Nome, c.nome}, {Sesso, c.sesso}, {Cel, c.cel}, {File01, c.file01}, {Desc01, c.desc01}})
         .bytes();
 }
 
@@ -254,10 +254,28 @@ private slots:
         QTest::addColumn<QString>("cel");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no name") << "" << "M" << "333" << "Attenzione: per salvare la scheda è necessario indicare il nome del cliente." << "txtNome";
-        QTest::newRow("blank name") << "   " << "" << "" << "Attenzione: per salvare la scheda è necessario indicare il nome del cliente." << "txtNome";
-        QTest::newRow("no sex") << "Rossi" << "" << "333" << "Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F)." << "txtSesso";
-        QTest::newRow("no mobile") << "Rossi" << "F" << "" << "Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente." << "txtCel";
+        QTest::newRow("no name") << ""
+                                 << "M"
+                                 << "333"
+                                 << "Attenzione: per salvare la scheda è necessario indicare il nome del cliente."
+                                 << "txtNome";
+        QTest::newRow("blank name") << "   "
+                                    << ""
+                                    << ""
+                                    << "Attenzione: per salvare la scheda è necessario indicare il nome del cliente."
+                                    << "txtNome";
+        QTest::newRow("no sex")
+            << "Rossi"
+            << ""
+            << "333"
+            << "Attenzione: per salvare la scheda è necessario indicare il sesso del cliente (M o F)."
+            << "txtSesso";
+        QTest::newRow("no mobile")
+            << "Rossi"
+            << "F"
+            << ""
+            << "Attenzione: per salvare la scheda è necessario indicare il numero di cellulare del cliente."
+            << "txtCel";
     }
 
     void requiredFields()
@@ -283,8 +301,10 @@ private slots:
     void duplicate()
     {
         click("cmdDuplica");
-        QCOMPARE(messageTexts(Kind::Warning),
-                 QStringList{QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.")});
+        QCOMPARE(
+            messageTexts(Kind::Warning),
+            QStringList{QStringLiteral(
+                "Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che questa è stata inserita in archivio.")});
 
         Client rossi{QStringLiteral("ROSSI MARIO")};
         rossi.file01 = QStringLiteral("foto.jpg");
@@ -297,9 +317,10 @@ private slots:
         Messages::clearLog();
         txt("Cel")->setFocus();
         click("cmdDuplica");
-        QCOMPARE(messageTexts(Kind::Information),
-                 QStringList{QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-                                            "Al termine premere Salva per inserire la scheda in archivio.")});
+        QCOMPARE(
+            messageTexts(Kind::Information),
+            QStringList{QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                       "Al termine premere Salva per inserire la scheda in archivio.")});
         QVERIFY(txt("Nome")->hasFocus());
         QCOMPARE(position(), QString());
         QCOMPARE(lbl("File01")->text(), QString());
@@ -323,16 +344,36 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("to");
-        QTest::newRow("first from new") << "" << "cmdPrimo" << "1";
-        QTest::newRow("first from 3") << "3" << "cmdPrimo" << "1";
-        QTest::newRow("previous from new") << "" << "cmdIndietro" << "1";
-        QTest::newRow("previous from 3") << "3" << "cmdIndietro" << "2";
-        QTest::newRow("previous at first") << "1" << "cmdIndietro" << "1";
-        QTest::newRow("next from new") << "" << "cmdAvanti" << "1";
-        QTest::newRow("next from 1") << "1" << "cmdAvanti" << "2";
-        QTest::newRow("next at last") << "3" << "cmdAvanti" << "3";
-        QTest::newRow("last from new") << "" << "cmdUltimo" << "3";
-        QTest::newRow("last from 1") << "1" << "cmdUltimo" << "3";
+        QTest::newRow("first from new") << ""
+                                        << "cmdPrimo"
+                                        << "1";
+        QTest::newRow("first from 3") << "3"
+                                      << "cmdPrimo"
+                                      << "1";
+        QTest::newRow("previous from new") << ""
+                                           << "cmdIndietro"
+                                           << "1";
+        QTest::newRow("previous from 3") << "3"
+                                         << "cmdIndietro"
+                                         << "2";
+        QTest::newRow("previous at first") << "1"
+                                           << "cmdIndietro"
+                                           << "1";
+        QTest::newRow("next from new") << ""
+                                       << "cmdAvanti"
+                                       << "1";
+        QTest::newRow("next from 1") << "1"
+                                     << "cmdAvanti"
+                                     << "2";
+        QTest::newRow("next at last") << "3"
+                                      << "cmdAvanti"
+                                      << "3";
+        QTest::newRow("last from new") << ""
+                                       << "cmdUltimo"
+                                       << "3";
+        QTest::newRow("last from 1") << "1"
+                                     << "cmdUltimo"
+                                     << "3";
     }
 
     void browse()
@@ -360,15 +401,33 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("message");
-        QTest::newRow("first, new") << "cmdPrimo" << "" << "" << true;
-        QTest::newRow("previous, new") << "cmdIndietro" << "" << "" << true;
-        QTest::newRow("next, new") << "cmdAvanti" << "" << "" << true;
-        QTest::newRow("last, new") << "cmdUltimo" << "" << "" << true;
-        QTest::newRow("first, stale position") << "cmdPrimo" << "5" << "5" << true;
-        QTest::newRow("previous, stale position") << "cmdIndietro" << "5" << "5" << true;
-        QTest::newRow("previous on 1 does nothing") << "cmdIndietro" << "1" << "1" << false;
-        QTest::newRow("next empties the label") << "cmdAvanti" << "5" << "" << true;
-        QTest::newRow("last, stale position") << "cmdUltimo" << "5" << "5" << true;
+        QTest::newRow("first, new") << "cmdPrimo"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("previous, new") << "cmdIndietro"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("next, new") << "cmdAvanti"
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("last, new") << "cmdUltimo"
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("first, stale position") << "cmdPrimo"
+                                               << "5"
+                                               << "5" << true;
+        QTest::newRow("previous, stale position") << "cmdIndietro"
+                                                  << "5"
+                                                  << "5" << true;
+        QTest::newRow("previous on 1 does nothing") << "cmdIndietro"
+                                                    << "1"
+                                                    << "1" << false;
+        QTest::newRow("next empties the label") << "cmdAvanti"
+                                                << "5"
+                                                << "" << true;
+        QTest::newRow("last, stale position") << "cmdUltimo"
+                                              << "5"
+                                              << "5" << true;
     }
 
     void browseEmptyArchive()
@@ -415,7 +474,8 @@ private slots:
         typeInto(sesso, QStringLiteral("q"));
         click("cmdSalva");
         QVERIFY(sesso->hasFocus());
-        QCOMPARE(recordAt(folder->readFile(ClientRecord::fileName()), 1).text(ClientRecord::Sesso), QStringLiteral("Q"));
+        QCOMPARE(recordAt(folder->readFile(ClientRecord::fileName()), 1).text(ClientRecord::Sesso),
+                 QStringLiteral("Q"));
 
         // Loaded values pick the figure too, without the typing rules.
         click("cmdPrimo");
@@ -469,14 +529,30 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("province raised") << "Prov" << "mi" << "MI";
-        QTest::newRow("codice fiscale raised") << "CodFisc" << "rssmra80a01h501u" << "RSSMRA80A01H501U";
-        QTest::newRow("iban raised, blanks at the ends dropped") << "Iban" << " it60x " << "IT60X";
-        QTest::newRow("only a-z raised") << "CodFisc" << "àèz" << "àèZ";
-        QTest::newRow("e-mail trimmed, case kept") << "Email" << " Anna@Esempio.it " << "Anna@Esempio.it";
-        QTest::newRow("other fields untouched") << "Taglia" << " 48 slim " << " 48 slim ";
-        QTest::newRow("mobile digits only") << "Cel" << "3a4 7+-9.x" << "3479";
-        QTest::newRow("partita IVA digits only") << "PartitaIva" << "IT0123" << "0123";
+        QTest::newRow("province raised") << "Prov"
+                                         << "mi"
+                                         << "MI";
+        QTest::newRow("codice fiscale raised") << "CodFisc"
+                                               << "rssmra80a01h501u"
+                                               << "RSSMRA80A01H501U";
+        QTest::newRow("iban raised, blanks at the ends dropped") << "Iban"
+                                                                 << " it60x "
+                                                                 << "IT60X";
+        QTest::newRow("only a-z raised") << "CodFisc"
+                                         << "àèz"
+                                         << "àèZ";
+        QTest::newRow("e-mail trimmed, case kept") << "Email"
+                                                   << " Anna@Esempio.it "
+                                                   << "Anna@Esempio.it";
+        QTest::newRow("other fields untouched") << "Taglia"
+                                                << " 48 slim "
+                                                << " 48 slim ";
+        QTest::newRow("mobile digits only") << "Cel"
+                                            << "3a4 7+-9.x"
+                                            << "3479";
+        QTest::newRow("partita IVA digits only") << "PartitaIva"
+                                                 << "IT0123"
+                                                 << "0123";
     }
 
     void typingRules()
@@ -576,11 +652,12 @@ private slots:
             QTest::mouseClick(d->findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
         };
         FileDialog::setNextResult(chosen);
-        runWithModal([this] { click("cmdFile"); }, [&](QDialog *d) {
-            press(d, "btnSfoglia01");
-            d->findChild<QLineEdit *>(QStringLiteral("txtDesc01"))->setText(QStringLiteral("Ricevuta 李"));
-            press(d, "btnApplica");
-        });
+        runWithModal([this] { click("cmdFile"); },
+                     [&](QDialog *d) {
+                         press(d, "btnSfoglia01");
+                         d->findChild<QLineEdit *>(QStringLiteral("txtDesc01"))->setText(QStringLiteral("Ricevuta 李"));
+                         press(d, "btnApplica");
+                     });
         click("cmdSalva");
         QCOMPARE(messageTexts(Kind::Information), QStringList{msgInserted});
 
@@ -632,8 +709,11 @@ private slots:
         click("cmdDuplica");
         const QStringList errors = messageTexts(Kind::Error);
         QCOMPARE(errors, QStringList(3, accessErrorMessage()));
-        QCOMPARE(errors.first(), QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                                                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
+        QCOMPARE(
+            errors.first(),
+            QStringLiteral(
+                "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
         QCOMPARE(txt("Nome")->text(), QStringLiteral("Gialli Eva"));
         QCOMPARE(position(), QString()); // duplicate had emptied it before the failure
         QCOMPARE(messageTexts(Kind::Information), QStringList{});
@@ -642,8 +722,8 @@ private slots:
     void damagedRecordLoads()
     {
         QByteArray bytes = archiveOf({QStringLiteral("INTEGRO")});
-        bytes[0] = char(0xFF);                                  // name: length over its capacity of 50
-        bytes[51] = char(200);                                  // sex: capacity 1
+        bytes[0] = char(0xFF); // name: length over its capacity of 50
+        bytes[51] = char(200); // sex: capacity 1
         bytes[ClientRecord::layout().field(ClientRecord::Desc03).offset] = char(0xFF);
         bytes.replace(1, 50, QByteArray(50, 'A'));
         folder->writeFile(ClientRecord::fileName(), bytes);
@@ -661,14 +741,17 @@ private slots:
         click("btnEmail");
         txt("Email")->clear();
         click("btnEmail");
-        QCOMPARE(Shell::opened(), (QStringList{QStringLiteral("\"mailto:anna@sartoria.it\""), QStringLiteral("\"mailto:\"")}));
+        QCOMPARE(Shell::opened(),
+                 (QStringList{QStringLiteral("\"mailto:anna@sartoria.it\""), QStringLiteral("\"mailto:\"")}));
 
         txt("Nome")->setFocus();
         click("icoQuestioni");
-        QCOMPARE(messageTexts(Kind::Information),
-                 QStringList{QStringLiteral("Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.\n\r\n\r"
-                                            "Se non ci sono questioni in sospeso, lascia il campo non compilato.\n\r\n\r"
-                                            "Usa il pulsante con il triangolo giallo per visualizzare l'elenco delle questioni in sospeso con tutti i clienti.")});
+        QCOMPARE(
+            messageTexts(Kind::Information),
+            QStringList{QStringLiteral(
+                "Annota le eventuali questioni in sospeso con il cliente in questo campo di testo.\n\r\n\r"
+                "Se non ci sono questioni in sospeso, lascia il campo non compilato.\n\r\n\r"
+                "Usa il pulsante con il triangolo giallo per visualizzare l'elenco delle questioni in sospeso con tutti i clienti.")});
         QVERIFY(txt("Questioni")->hasFocus());
     }
 
@@ -680,9 +763,13 @@ private slots:
         txt("Nome")->setText(QStringLiteral("  "));
         txt("Cel")->setFocus();
         click("btnServizi");
-        QCOMPARE(messageTexts(Kind::Warning),
-                 (QStringList{QStringLiteral("Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente."),
-                              QStringLiteral("Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.")}));
+        QCOMPARE(
+            messageTexts(Kind::Warning),
+            (QStringList{
+                QStringLiteral(
+                    "Attenzione: il riepilogo dei servizi può essere visualizzato soltanto dopo aver salvato la scheda del cliente."),
+                QStringLiteral(
+                    "Attenzione: per visualizzare il riepilogo dei servizi è necessario indicare il nome del cliente.")}));
         QVERIFY(txt("Nome")->hasFocus());
     }
 
@@ -692,10 +779,22 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("code");
-        QTest::newRow("eleven digits: a firm") << " 01234567890 " << "TfrmPartitaIva" << "txtPartitaIva" << "01234567890";
-        QTest::newRow("a letter among digits") << "0123456789A" << "TfrmCodFisc" << "txtCodFisc" << "0123456789A";
-        QTest::newRow("a person's code") << "RSSMRA80A01H501U" << "TfrmCodFisc" << "txtCodFisc" << "RSSMRA80A01H501U";
-        QTest::newRow("blank") << "  " << "TfrmCodFisc" << "txtCodFisc" << "";
+        QTest::newRow("eleven digits: a firm") << " 01234567890 "
+                                               << "TfrmPartitaIva"
+                                               << "txtPartitaIva"
+                                               << "01234567890";
+        QTest::newRow("a letter among digits") << "0123456789A"
+                                               << "TfrmCodFisc"
+                                               << "txtCodFisc"
+                                               << "0123456789A";
+        QTest::newRow("a person's code") << "RSSMRA80A01H501U"
+                                         << "TfrmCodFisc"
+                                         << "txtCodFisc"
+                                         << "RSSMRA80A01H501U";
+        QTest::newRow("blank") << "  "
+                               << "TfrmCodFisc"
+                               << "txtCodFisc"
+                               << "";
     }
 
     void codiceFiscaleCheckRouting()
@@ -706,10 +805,11 @@ private slots:
         QFETCH(QString, code);
         txt("CodFisc")->setText(typed);
         QString given = QStringLiteral("<none>");
-        const QString opened = runWithModal([this] { click("btnCodFisc"); }, [&](QDialog *d) {
-            if (auto *edit = d->findChild<QLineEdit *>(field))
-                given = edit->text();
-        });
+        const QString opened = runWithModal([this] { click("btnCodFisc"); },
+                                            [&](QDialog *d) {
+                                                if (auto *edit = d->findChild<QLineEdit *>(field))
+                                                    given = edit->text();
+                                            });
         QCOMPARE(opened, screen);
         QCOMPARE(given, code);
     }
@@ -717,10 +817,11 @@ private slots:
     void helpAndChecksOpenTheirScreens()
     {
         QString title, text;
-        QCOMPARE(runWithModal([this] { click("cmdGuida"); }, [&](QDialog *d) {
-                     title = d->findChild<QLabel *>(QStringLiteral("lblTitolo"))->text();
-                     text = d->findChild<QPlainTextEdit *>(QStringLiteral("txtGuida"))->toPlainText();
-                 }),
+        QCOMPARE(runWithModal([this] { click("cmdGuida"); },
+                              [&](QDialog *d) {
+                                  title = d->findChild<QLabel *>(QStringLiteral("lblTitolo"))->text();
+                                  text = d->findChild<QPlainTextEdit *>(QStringLiteral("txtGuida"))->toPlainText();
+                              }),
                  QStringLiteral("TfrmGuida"));
         QCOMPARE(title, QStringLiteral("App Clienti e Servizi"));
         QCOMPARE(TfrmClienti::helpText().split(QStringLiteral("\r\n\r\n")).size(), 12);
@@ -738,12 +839,18 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("search") << "cmdTrova" << "TfrmTrovaClienti";
-        QTest::newRow("pending issues") << "cmdQuestioni" << "TfrmQuestioni";
-        QTest::newRow("export") << "cmdExcel" << "TfrmExpClienti";
-        QTest::newRow("print") << "cmdStampa" << "TfrmStampaCliente";
-        QTest::newRow("services") << "btnServizi" << "TfrmAllegaExcel";
-        QTest::newRow("partita IVA") << "btnPartitaIva" << "TfrmPartitaIva";
+        QTest::newRow("search") << "cmdTrova"
+                                << "TfrmTrovaClienti";
+        QTest::newRow("pending issues") << "cmdQuestioni"
+                                        << "TfrmQuestioni";
+        QTest::newRow("export") << "cmdExcel"
+                                << "TfrmExpClienti";
+        QTest::newRow("print") << "cmdStampa"
+                               << "TfrmStampaCliente";
+        QTest::newRow("services") << "btnServizi"
+                                  << "TfrmAllegaExcel";
+        QTest::newRow("partita IVA") << "btnPartitaIva"
+                                     << "TfrmPartitaIva";
     }
 
     void companionsOpen()
@@ -764,14 +871,17 @@ private slots:
         lbl("File01")->setText(QStringLiteral("  foto.jpg "));
         lbl("Desc03")->setText(QStringLiteral("Carta d'identità"));
         QStringList given;
-        QCOMPARE(runWithModal([this] { click("cmdFile"); }, [&](QDialog *d) {
-                     for (const char *name : {"txtFile01", "txtDesc01", "txtDesc03", "lblMemory"}) {
-                         QObject *o = d->findChild<QObject *>(QLatin1String(name));
-                         given << (o ? o->property("text").toString() : QStringLiteral("<missing>"));
-                     }
-                 }),
+        QCOMPARE(runWithModal([this] { click("cmdFile"); },
+                              [&](QDialog *d) {
+                                  for (const char *name : {"txtFile01", "txtDesc01", "txtDesc03", "lblMemory"}) {
+                                      QObject *o = d->findChild<QObject *>(QLatin1String(name));
+                                      given << (o ? o->property("text").toString() : QStringLiteral("<missing>"));
+                                  }
+                              }),
                  QStringLiteral("TfrmAllegaCartella"));
-        QCOMPARE(given, (QStringList{QStringLiteral("foto.jpg"), QString(), QStringLiteral("Carta d'identità"), QStringLiteral("clienti")}));
+        QCOMPARE(given,
+                 (QStringList{QStringLiteral("foto.jpg"), QString(), QStringLiteral("Carta d'identità"),
+                              QStringLiteral("clienti")}));
     }
 
     void hoverHints()

@@ -34,7 +34,9 @@ void AttachmentNameTest::names_data()
     QTest::newRow("carriage return") << "a\rb.pdf" << false;
     QTest::newRow("escape") << "a\x1b[31mb.pdf" << false;
     QTest::newRow("nul") << QStringView(u"a\0b", 3).toString() << false;
-    QTest::newRow("delete") << "a\x7f" "b" << false;
+    QTest::newRow("delete") << "a\x7f"
+                               "b"
+                            << false;
     QTest::newRow("double quote") << "a\" b.pdf" << false;
     // C1 controls: what the code page leaves undefined comes back from a record as is.
     QTest::newRow("C1 first") << QStringLiteral("a\u0080b.pdf") << false;
@@ -62,11 +64,9 @@ void AttachmentNameTest::numbered_data()
     QTest::newRow("last dot only") << "foto.2024.jpg" << 3 << "foto.2024 (3).jpg";
     QTest::newRow("no extension") << "ricevuta" << 2 << "ricevuta (2)";
     QTest::newRow("hidden file") << ".bozza" << 2 << ".bozza (2)";
-    QTest::newRow("long stem cut") << QString(246, u'a') + ".tx" << 12
-                                   << QString(242, u'a') + " (12).tx";
+    QTest::newRow("long stem cut") << QString(246, u'a') + ".tx" << 12 << QString(242, u'a') + " (12).tx";
     QTest::newRow("long name without extension") << QString(250, u'b') << 2 << QString(246, u'b') + " (2)";
-    QTest::newRow("extension too long to keep") << "a." + QString(247, u'x') << 2
-                                                << "a." + QString(244, u'x') + " (2)";
+    QTest::newRow("extension too long to keep") << "a." + QString(247, u'x') << 2 << "a." + QString(244, u'x') + " (2)";
 }
 
 void AttachmentNameTest::numbered()

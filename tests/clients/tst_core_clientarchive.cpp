@@ -49,31 +49,36 @@ private slots:
         QTest::addColumn<QStringList>("after");
 
         const QStringList three{u"C1"_qs, u"C2"_qs, u"C3"_qs};
-        QTest::newRow("count") << 3 << Action([](ClientArchive &a) { return QString::number(a.count()); })
-                               << u"3"_qs << -1 << three;
-        QTest::newRow("read k") << 3 << Action([](ClientArchive &a) { return a.read(2).text(Nome); })
-                                << u"C2"_qs << -1 << three;
+        QTest::newRow("count") << 3 << Action([](ClientArchive &a) { return QString::number(a.count()); }) << u"3"_qs
+                               << -1 << three;
+        QTest::newRow("read k") << 3 << Action([](ClientArchive &a) { return a.read(2).text(Nome); }) << u"C2"_qs << -1
+                                << three;
         QTest::newRow("read past the end") << 3 << Action([](ClientArchive &a) { return a.read(4).text(Nome); })
                                            << QString() << int(ArchiveError::Read) << three;
         QTest::newRow("read position 0") << 3 << Action([](ClientArchive &a) { return a.read(0).text(Nome); })
                                          << QString() << int(ArchiveError::Read) << three;
-        QTest::newRow("append") << 3 << Action([](ClientArchive &a) { return QString::number(a.append(named(u"N"_qs))); })
+        QTest::newRow("append") << 3
+                                << Action([](ClientArchive &a) { return QString::number(a.append(named(u"N"_qs))); })
                                 << u"4"_qs << -1 << QStringList{u"C1"_qs, u"C2"_qs, u"C3"_qs, u"N"_qs};
         QTest::newRow("append to an empty archive")
-            << 0 << Action([](ClientArchive &a) { return QString::number(a.append(named(u"N"_qs))); })
-            << u"1"_qs << -1 << QStringList{u"N"_qs};
-        QTest::newRow("save over k") << 3 << Action([](ClientArchive &a) { a.saveOver(2, named(u"X"_qs)); return QString(); })
-                                     << QString() << -1 << QStringList{u"C1"_qs, u"X"_qs, u"C3"_qs};
-        QTest::newRow("save over past the end makes nothing")
-            << 3 << Action([](ClientArchive &a) { a.saveOver(4, named(u"X"_qs)); return QString(); })
-            << QString() << int(ArchiveError::Write) << three;
+            << 0 << Action([](ClientArchive &a) { return QString::number(a.append(named(u"N"_qs))); }) << u"1"_qs << -1
+            << QStringList{u"N"_qs};
+        QTest::newRow("save over k") << 3 << Action([](ClientArchive &a) {
+            a.saveOver(2, named(u"X"_qs));
+            return QString();
+        }) << QString() << -1 << QStringList{u"C1"_qs, u"X"_qs, u"C3"_qs};
+        QTest::newRow("save over past the end makes nothing") << 3 << Action([](ClientArchive &a) {
+            a.saveOver(4, named(u"X"_qs));
+            return QString();
+        }) << QString() << int(ArchiveError::Write) << three;
         QTest::newRow("a record of another kind is refused")
             << 1 << Action([](ClientArchive &a) { return QString::number(a.append(Record(ServiceRecord::layout()))); })
             << QString() << int(ArchiveError::Write) << QStringList{u"C1"_qs};
         QTest::newRow("the walk: bytes and positions in order") << 3 << Action([](ClientArchive &a) {
             QStringList seen;
             while (const char *record = a.next())
-                seen << Record(layout(), QByteArray(record, Size)).text(Nome) + u'@' + QString::number(a.walkPosition());
+                seen << Record(layout(), QByteArray(record, Size)).text(Nome) + u'@'
+                        + QString::number(a.walkPosition());
             a.rewind();
             seen << Record(layout(), QByteArray(a.next(), Size)).text(Nome);
             return seen.join(u' ');

@@ -54,31 +54,35 @@ private slots:
 
         const QStringList shop = {"Rossi Mario|RSSMRA80A01H501U|3331111111", "Bianchi Anna|BNCNNA85B41F205X|3332222222",
                                   "Verdi Luca||3333333333"};
-        QTest::newRow("same codice fiscale") << shop << "Nuovo|BNCNNA85B41F205X|3339999999" << qint64(0) << "cf" << qint64(2) << "Bianchi Anna";
+        QTest::newRow("same codice fiscale")
+            << shop << "Nuovo|BNCNNA85B41F205X|3339999999" << qint64(0) << "cf" << qint64(2) << "Bianchi Anna";
         QTest::newRow("codice fiscale in other letter case")
-            << QStringList{"Rossi Mario|rssmra80a01h501u|3331111111"} << "Nuovo|RSSMRA80A01H501U|3339999999" << qint64(0)
-            << "cf" << qint64(1) << "Rossi Mario";
-        QTest::newRow("same mobile") << shop << "Nuovo|XXXYYY90C01A001Z|3333333333" << qint64(0) << "cel" << qint64(3) << "Verdi Luca";
+            << QStringList{"Rossi Mario|rssmra80a01h501u|3331111111"} << "Nuovo|RSSMRA80A01H501U|3339999999"
+            << qint64(0) << "cf" << qint64(1) << "Rossi Mario";
+        QTest::newRow("same mobile") << shop << "Nuovo|XXXYYY90C01A001Z|3333333333" << qint64(0) << "cel" << qint64(3)
+                                     << "Verdi Luca";
         QTest::newRow("codice fiscale before an earlier mobile")
             << shop << "Nuovo|BNCNNA85B41F205X|3331111111" << qint64(0) << "cf" << qint64(2) << "Bianchi Anna";
-        QTest::newRow("mobile stored with blanks")
-            << QStringList{"Neri Ada||  3334444444 "} << "Nuovo||3334444444" << qint64(0) << "cel" << qint64(1) << "Neri Ada";
+        QTest::newRow("mobile stored with blanks") << QStringList{"Neri Ada||  3334444444 "} << "Nuovo||3334444444"
+                                                   << qint64(0) << "cel" << qint64(1) << "Neri Ada";
         QTest::newRow("no match") << shop << "Nuovo|XXXYYY90C01A001Z|3339999999" << qint64(0) << "" << qint64(0) << "";
         QTest::newRow("empty codice fiscale matches no empty one")
             << shop << "Nuovo||3339999999" << qint64(0) << "" << qint64(0) << "";
         QTest::newRow("part of a mobile is not the mobile")
             << shop << "Nuovo||333333333" << qint64(0) << "" << qint64(0) << "";
-        QTest::newRow("the card over itself") << shop << "Bianchi Anna|BNCNNA85B41F205X|3332222222" << qint64(2) << "" << qint64(0) << "";
+        QTest::newRow("the card over itself")
+            << shop << "Bianchi Anna|BNCNNA85B41F205X|3332222222" << qint64(2) << "" << qint64(0) << "";
         QTest::newRow("the card over itself, another card with its mobile")
-            << QStringList{"Rossi Mario||3331111111", "Rossi Maria||3331111111"} << "Rossi Maria||3331111111" << qint64(2)
-            << "cel" << qint64(1) << "Rossi Mario";
+            << QStringList{"Rossi Mario||3331111111", "Rossi Maria||3331111111"} << "Rossi Maria||3331111111"
+            << qint64(2) << "cel" << qint64(1) << "Rossi Mario";
         QTest::newRow("damaged record passed over")
             << QStringList{"!Guasto|RSSMRA80A01H501|3339999999", "Rossi Mario|RSSMRA80A01H501U|3331111111"}
             << "Nuovo|RSSMRA80A01H501U|3331111111" << qint64(0) << "cf" << qint64(2) << "Rossi Mario";
         // Read as the card would show it: the length cut to the capacity, the blanks trimmed.
         QTest::newRow("damaged length byte read up to the capacity")
             << QStringList{"!Guasto||3331111111"} << "Nuovo||3331111111" << qint64(0) << "cel" << qint64(1) << "Guasto";
-        QTest::newRow("empty archive") << QStringList{} << "Nuovo|RSSMRA80A01H501U|3331111111" << qint64(0) << "" << qint64(0) << "";
+        QTest::newRow("empty archive") << QStringList{} << "Nuovo|RSSMRA80A01H501U|3331111111" << qint64(0) << ""
+                                       << qint64(0) << "";
     }
     void find()
     {
@@ -98,19 +102,24 @@ private slots:
             return;
         }
         QVERIFY(found);
-        QCOMPARE(found->kind == ClientDuplicates::Duplicate::CodiceFiscale ? QStringLiteral("cf") : QStringLiteral("cel"), kind);
+        QCOMPARE(found->kind == ClientDuplicates::Duplicate::CodiceFiscale ? QStringLiteral("cf")
+                                                                           : QStringLiteral("cel"),
+                 kind);
         QCOMPARE(found->position, position);
         QCOMPARE(found->name, name);
     }
 
     void questionNamesTheCard()
     {
-        QCOMPARE(ClientDuplicates::question({ClientDuplicates::Duplicate::CodiceFiscale, "RSSMRA80A01H501U", "Rossi Mario", 7}),
-                 QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di Rossi Mario "
-                                "(scheda n. 7). Salvare comunque?"));
-        QCOMPARE(ClientDuplicates::question({ClientDuplicates::Duplicate::Mobile, "3331111111", "Verdi Luca", 12}),
-                 QStringLiteral("Attenzione: il numero di cellulare 3331111111 è già presente nella scheda di Verdi Luca "
-                                "(scheda n. 12). Salvare comunque?"));
+        QCOMPARE(
+            ClientDuplicates::question(
+                {ClientDuplicates::Duplicate::CodiceFiscale, "RSSMRA80A01H501U", "Rossi Mario", 7}),
+            QStringLiteral("Attenzione: il codice fiscale RSSMRA80A01H501U è già presente nella scheda di Rossi Mario "
+                           "(scheda n. 7). Salvare comunque?"));
+        QCOMPARE(
+            ClientDuplicates::question({ClientDuplicates::Duplicate::Mobile, "3331111111", "Verdi Luca", 12}),
+            QStringLiteral("Attenzione: il numero di cellulare 3331111111 è già presente nella scheda di Verdi Luca "
+                           "(scheda n. 12). Salvare comunque?"));
     }
 
     void missingArchiveIsCreatedEmpty()

@@ -75,8 +75,8 @@ QStringList referenceExportRow(const Record &r, qint64 position)
     for (ClientRecord::Field f : {Nome, Sesso, Eta, Taglia, Indirizzo})
         row.append(r.text(f));
     row.append(r.text(Citta) + u" "_qs + r.text(Prov));
-    for (ClientRecord::Field f : {Cap, Tel, Cel, Email, Altezza, Peso, CodFisc, PartitaIva, Corporatura, Vita,
-                                  Fianchi, Braccia, Sarto, Orari, Modalita, Stato, Abiti, Questioni, Note})
+    for (ClientRecord::Field f : {Cap, Tel, Cel, Email, Altezza, Peso, CodFisc, PartitaIva, Corporatura, Vita, Fianchi,
+                                  Braccia, Sarto, Orari, Modalita, Stato, Abiti, Questioni, Note})
         row.append(r.text(f));
     return row;
 }
@@ -118,19 +118,31 @@ void TestClientLists::filterRule_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("passes");
 
-    QTest::newRow("lower finds capitalised") << "Rossi Mario" << "rossi" << true;
-    QTest::newRow("capitals find mixed") << "Rossi Mario" << "ROSSI M" << true;
-    QTest::newRow("inside the field") << "Bianchi Rossana" << "ross" << true;
-    QTest::newRow("absent") << "Bianchi Anna" << "rossi" << false;
-    QTest::newRow("trailing space after text") << "Rossi Mario" << "rossi " << true;
-    QTest::newRow("trailing space at field end") << "Mario Rossi" << "rossi " << false;
-    QTest::newRow("leading space not trimmed") << "Rossi" << " rossi" << false;
-    QTest::newRow("accented capital vs lower") << "àlvarez" << "Àlvarez" << false;
-    QTest::newRow("accented exact") << "Àlvarez" << "Àlvarez" << true;
-    QTest::newRow("euro sign") << "pagato 100 €" << "100 €" << true;
+    QTest::newRow("lower finds capitalised") << "Rossi Mario"
+                                             << "rossi" << true;
+    QTest::newRow("capitals find mixed") << "Rossi Mario"
+                                         << "ROSSI M" << true;
+    QTest::newRow("inside the field") << "Bianchi Rossana"
+                                      << "ross" << true;
+    QTest::newRow("absent") << "Bianchi Anna"
+                            << "rossi" << false;
+    QTest::newRow("trailing space after text") << "Rossi Mario"
+                                               << "rossi " << true;
+    QTest::newRow("trailing space at field end") << "Mario Rossi"
+                                                 << "rossi " << false;
+    QTest::newRow("leading space not trimmed") << "Rossi"
+                                               << " rossi" << false;
+    QTest::newRow("accented capital vs lower") << "àlvarez"
+                                               << "Àlvarez" << false;
+    QTest::newRow("accented exact") << "Àlvarez"
+                                    << "Àlvarez" << true;
+    QTest::newRow("euro sign") << "pagato 100 €"
+                               << "100 €" << true;
     // The best fit would store "l": a typed character the code page lacks finds nothing.
-    QTest::newRow("character outside the code page") << "Lodz" << "ł" << false;
-    QTest::newRow("longer than the field") << "Re" << "Rex" << false;
+    QTest::newRow("character outside the code page") << "Lodz"
+                                                     << "ł" << false;
+    QTest::newRow("longer than the field") << "Re"
+                                           << "Rex" << false;
 }
 
 void TestClientLists::filterRule()
@@ -210,7 +222,8 @@ void TestClientLists::searchWalksInFileOrder()
     writeClients({client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"Giacca di LINO"_qs}}),
                   client({{Nome, u"Rossi Anna"_qs}, {Abiti, u"lino"_qs}}),
                   client({{Nome, u"Rossi Carlo"_qs}, {Abiti, u"cotone"_qs}})});
-    const ClientLists::ClientLines found = ClientLists::searchLines(filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
+    const ClientLists::ClientLines found = ClientLists::searchLines(
+        filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
     QCOMPARE(found.lines.size(), 1);
     QVERIFY(found.lines[0].startsWith(u"Rossi Anna "));
     QCOMPARE(found.positions, std::vector<qint64>{2});
@@ -235,8 +248,7 @@ void TestClientLists::pendingIssuesListAndFailure()
         QByteArray damaged = client({{Nome, u"Guasto"_qs}}).bytes();
         setRaw(damaged, Questioni, 255, QByteArray(250, 'x')); // length byte past the field
         writeClients({client({{Nome, u"Verdi"_qs}, {Questioni, u"richiamare"_qs}}),
-                      client({{Nome, u"Bianchi"_qs}, {Questioni, u"   "_qs}}),
-                      Record(layout(), damaged)});
+                      client({{Nome, u"Bianchi"_qs}, {Questioni, u"   "_qs}}), Record(layout(), damaged)});
         const ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
         QVERIFY(!filled.failed);
         QCOMPARE(filled.lines.size(), 2);
@@ -259,14 +271,14 @@ void TestClientLists::exportGridRows()
     setRaw(damaged, Note, 255, QByteArray(300, 'n')); // length byte past the field
     setRaw(damaged, Prov, 2, QByteArrayLiteral("\x81\xe0"));
     writeClients({client({{Nome, u"Rossi"_qs}, {Citta, u"Milano"_qs}, {Prov, u"MI"_qs}, {Note, u"a<b"_qs}}),
-                  client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}}),
-                  Record(layout(), damaged)});
+                  client({{Nome, u"Verdi"_qs}, {Prov, u"TO"_qs}, {Torace, u"100"_qs}}), Record(layout(), damaged)});
     const ClientExport::FilledGrid grid = ClientExport::fill();
     QVERIFY(!grid.failed);
     const ExportGrid rows = grid.rows->toGrid(exportGridColumns);
     QCOMPARE(rows.size(), 3);
-    const QStringList expected{u"1"_qs, u"Rossi"_qs, u"M"_qs, {}, {}, {}, u"Milano MI"_qs,
-                               {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"a<b"_qs};
+    const QStringList expected{
+        u"1"_qs, u"Rossi"_qs, u"M"_qs, {}, {}, {}, u"Milano MI"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+        {},      {},          {},      {}, {}, {}, u"a<b"_qs};
     QCOMPARE(rows[0], expected);
     QCOMPARE(rows[1][0], u"2"_qs);
     QCOMPARE(rows[1][6], u" TO"_qs); // no town: a space before the province
@@ -286,7 +298,8 @@ void TestClientLists::lineMatchingByKind()
     const Record other = client({{Nome, u"Verdi"_qs}, {Note, u"orlo"_qs}});
     writeClients({first, other, second});
 
-    auto match = ClientLists::findClientOfLine(referencePendingIssuesLine(first) + u"  "_qs, ClientLists::LineKind::PendingIssues);
+    auto match = ClientLists::findClientOfLine(referencePendingIssuesLine(first) + u"  "_qs,
+                                               ClientLists::LineKind::PendingIssues);
     QVERIFY(match);
     QCOMPARE(match->position, 3); // identical lines: the later client wins
     QCOMPARE(match->record.text(Nome), twinName + u"a"_qs);
@@ -338,8 +351,8 @@ void TestClientLists::linesCarryThePositionChoosingLoads()
     QFETCH(std::vector<qint64>, positions);
     TempProgramFolder folder;
     writeClients(clients);
-    const ClientLists::ClientLines filled =
-        pendingIssues ? ClientLists::pendingIssuesLines() : ClientLists::searchLines(filterOf({{Nome, typedName}}));
+    const ClientLists::ClientLines filled = pendingIssues ? ClientLists::pendingIssuesLines()
+                                                          : ClientLists::searchLines(filterOf({{Nome, typedName}}));
     QCOMPARE(filled.positions, positions);
     // The walk over the whole archive finds, for every line, the last of the positions
     // its identical lines carry.

@@ -32,14 +32,35 @@ const QString xls = QStringLiteral("Clienti.xls");
 QList<Record> shopClients()
 {
     return {
-        client({{Nome, u"Niccolò Ferrà"_qs}, {Eta, u"40"_qs}, {Taglia, u"50"_qs}, {Indirizzo, u"Via Po 1"_qs},
-                {Citta, u"Torino"_qs}, {Prov, u"TO"_qs}, {Cap, u"10100"_qs}, {Altezza, u"180"_qs}, {Peso, u"80"_qs},
-                {Corporatura, u"robusta"_qs}, {Torace, u"97,5"_qs}, {Vita, u"90"_qs}, {Fianchi, u"100"_qs},
-                {Collo, u"41"_qs}, {Email, u"nf@example.it"_qs}, {Tel, u"011 555"_qs},
-                {Questioni, u"consegna < venerdì"_qs}, {Iban, u"IT60X0542811101000000123456"_qs},
-                {CodFisc, u"FRRNCC80A01L219X"_qs}, {PartitaIva, u"01234567890"_qs}, {Braccia, u"62/104"_qs},
-                {Misure, u"spalle 46"_qs}, {Sarto, u"Luigi"_qs}, {Orari, u"mattina"_qs}, {Modalita, u"bonifico"_qs},
-                {Stato, u"saldato"_qs}, {Abiti, u"lino"_qs}, {Note, u"nota vecchia"_qs}, {File01, u"foto.jpg"_qs}}),
+        client({{Nome, u"Niccolò Ferrà"_qs},
+                {Eta, u"40"_qs},
+                {Taglia, u"50"_qs},
+                {Indirizzo, u"Via Po 1"_qs},
+                {Citta, u"Torino"_qs},
+                {Prov, u"TO"_qs},
+                {Cap, u"10100"_qs},
+                {Altezza, u"180"_qs},
+                {Peso, u"80"_qs},
+                {Corporatura, u"robusta"_qs},
+                {Torace, u"97,5"_qs},
+                {Vita, u"90"_qs},
+                {Fianchi, u"100"_qs},
+                {Collo, u"41"_qs},
+                {Email, u"nf@example.it"_qs},
+                {Tel, u"011 555"_qs},
+                {Questioni, u"consegna < venerdì"_qs},
+                {Iban, u"IT60X0542811101000000123456"_qs},
+                {CodFisc, u"FRRNCC80A01L219X"_qs},
+                {PartitaIva, u"01234567890"_qs},
+                {Braccia, u"62/104"_qs},
+                {Misure, u"spalle 46"_qs},
+                {Sarto, u"Luigi"_qs},
+                {Orari, u"mattina"_qs},
+                {Modalita, u"bonifico"_qs},
+                {Stato, u"saldato"_qs},
+                {Abiti, u"lino"_qs},
+                {Note, u"nota vecchia"_qs},
+                {File01, u"foto.jpg"_qs}}),
         client({{Nome, u"Verdi Anna"_qs}, {Sesso, u"F"_qs}, {Prov, u"MI"_qs}}),
     };
 }
@@ -48,12 +69,45 @@ QList<Record> shopClients()
 ExportGrid expectedRows()
 {
     return {
-        {u"1"_qs, u"Niccolò Ferrà"_qs, u"M"_qs, u"40"_qs, u"50"_qs, u"Via Po 1"_qs, u"Torino TO"_qs, u"10100"_qs,
-         u"011 555"_qs, u"3331234567"_qs, u"nf@example.it"_qs, u"180"_qs, u"80"_qs, u"FRRNCC80A01L219X"_qs,
-         u"01234567890"_qs, u"robusta"_qs, u"90"_qs, u"100"_qs, u"62/104"_qs, u"Luigi"_qs, u"mattina"_qs,
-         u"bonifico"_qs, u"saldato"_qs, u"lino"_qs, u"consegna < venerdì"_qs, u"nota nuova"_qs},
-        {u"2"_qs, u"Verdi Anna"_qs, u"F"_qs, {}, {}, {}, u" MI"_qs, {}, {}, u"3331234567"_qs, {}, {}, {}, {}, {}, {},
-         {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+        {u"1"_qs,
+         u"Niccolò Ferrà"_qs,
+         u"M"_qs,
+         u"40"_qs,
+         u"50"_qs,
+         u"Via Po 1"_qs,
+         u"Torino TO"_qs,
+         u"10100"_qs,
+         u"011 555"_qs,
+         u"3331234567"_qs,
+         u"nf@example.it"_qs,
+         u"180"_qs,
+         u"80"_qs,
+         u"FRRNCC80A01L219X"_qs,
+         u"01234567890"_qs,
+         u"robusta"_qs,
+         u"90"_qs,
+         u"100"_qs,
+         u"62/104"_qs,
+         u"Luigi"_qs,
+         u"mattina"_qs,
+         u"bonifico"_qs,
+         u"saldato"_qs,
+         u"lino"_qs,
+         u"consegna < venerdì"_qs,
+         u"nota nuova"_qs},
+        {u"2"_qs,   u"Verdi Anna"_qs,
+         u"F"_qs,   {},
+         {},        {},
+         u" MI"_qs, {},
+         {},        u"3331234567"_qs,
+         {},        {},
+         {},        {},
+         {},        {},
+         {},        {},
+         {},        {},
+         {},        {},
+         {},        {},
+         {},        {}},
     };
 }
 } // namespace
@@ -175,7 +229,8 @@ private slots:
         QCOMPARE(Messages::log().size(), 2);
         QCOMPARE(Messages::log()[0].text, SpreadsheetExport::exportQuestion);
         QCOMPARE(Messages::log()[1].text, SpreadsheetExport::openQuestion);
-        QCOMPARE(Shell::opened(), QStringList{u"\""_qs + SpreadsheetExport::filePath(ClientExport::description()) + u"\""_qs});
+        QCOMPARE(Shell::opened(),
+                 QStringList{u"\""_qs + SpreadsheetExport::filePath(ClientExport::description()) + u"\""_qs});
 
         // A new opening shows the archive's text again.
         click("cmdEsci");
@@ -299,10 +354,14 @@ private slots:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
-        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
-        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
-        QTest::newRow("grid empties it") << "grdRecords" << "";
+        QTest::newRow("cmdEsporta") << "cmdEsporta"
+                                    << "Esporta l'archivio in formato Microsoft Excel.";
+        QTest::newRow("cmdGuida") << "cmdGuida"
+                                  << "Visualizza la pagina della guida sensibile al contesto.";
+        QTest::newRow("cmdEsci") << "cmdEsci"
+                                 << "Esci da questo ambiente di lavoro.";
+        QTest::newRow("grid empties it") << "grdRecords"
+                                         << "";
     }
 
     void hints()

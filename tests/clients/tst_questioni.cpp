@@ -31,7 +31,9 @@ QList<Record> shopClients()
         client({{Nome, u"Beta Nessuna"_qs}, {Questioni, u"   "_qs}}),
         client({{Nome, u"alfa Carla"_qs}, {Questioni, u"orlo < pronto"_qs}}),
         client({{Nome, u"Gamma Vuota"_qs}}),
-        client({{Nome, longName}, {Questioni, u"ritirare l'abito"_qs}, {Email, u"ab@example.it"_qs},
+        client({{Nome, longName},
+                {Questioni, u"ritirare l'abito"_qs},
+                {Email, u"ab@example.it"_qs},
                 {Desc02, u"Preventivo"_qs}}),
     };
 }
@@ -177,11 +179,14 @@ private slots:
     // loaded; two identical lines in the list both load the later client.
     void doubleClickLoadsTheLineOwnClient()
     {
-        ClientFixture::writeArchive({client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
+        ClientFixture::writeArchive(
+            {client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
         open();
-        QCOMPARE(names(), (QStringList{u"Abbondanzieri Bartolomeo Ild"_qs, u"alfa Carla"_qs, u"Zeta Bruno"_qs,
-                                       u"Zeta Bruno"_qs}));
-        ClientFixture::writeArchive({client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
+        QCOMPARE(
+            names(),
+            (QStringList{u"Abbondanzieri Bartolomeo Ild"_qs, u"alfa Carla"_qs, u"Zeta Bruno"_qs, u"Zeta Bruno"_qs}));
+        ClientFixture::writeArchive(
+            {client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
         ClientFixture::doubleClickRow(screen->list(), 2);
         QCOMPARE(delivered, QList<qint64>{6});
 

@@ -20,17 +20,41 @@ constexpr double gapMm = 2 / 3.7795; // the texts' inner gap
 const QString stamp = QStringLiteral("Stampa eseguita in data 07/03/2024 alle ore 14:05:09");
 
 const QStringList fieldNames = {
-    "txtNome", "txtSesso", "txtEta", "txtTaglia", "txtIndirizzo", "txtCitta", "txtProv", "txtCap",
-    "txtAltezza", "txtPeso", "txtCorporatura", "txtTorace", "txtVita", "txtFianchi", "txtCollo", "txtEmail",
-    "txtTel", "txtCel", "txtQuestioni", "txtIban", "txtCodFisc", "txtPartitaIva", "txtBraccia", "txtMisure",
-    "txtSarto", "txtOrari", "txtModalita", "txtStato", "txtAbiti", "txtNote"};
+    "txtNome",    "txtSesso", "txtEta",         "txtTaglia", "txtIndirizzo", "txtCitta",      "txtProv",    "txtCap",
+    "txtAltezza", "txtPeso",  "txtCorporatura", "txtTorace", "txtVita",      "txtFianchi",    "txtCollo",   "txtEmail",
+    "txtTel",     "txtCel",   "txtQuestioni",   "txtIban",   "txtCodFisc",   "txtPartitaIva", "txtBraccia", "txtMisure",
+    "txtSarto",   "txtOrari", "txtModalita",    "txtStato",  "txtAbiti",     "txtNote"};
 
-const QStringList labels = {
-    "Cognome e nome:", "Sesso:", "Età:", "Taglia:", "Indirizzo:", "Città:", "Provincia:", "CAP:",
-    "Altezza:", "Peso:", "Corporatura:", "Torace:", "Vita:", "Fianchi:", "Collo:", "E-mail:",
-    "Telefono:", "Cellulare:", "Questioni in sospeso:", "IBAN:", "Codice fiscale:", "Partita IVA:",
-    "Lunghezza braccia e gambe:", "Altre misure:", "Sarto assegnato:", "Orari preferiti:",
-    "Modalità di pagamento:", "Stato pagamenti:", "Abiti di interesse:", "Note:"};
+const QStringList labels = {"Cognome e nome:",
+                            "Sesso:",
+                            "Età:",
+                            "Taglia:",
+                            "Indirizzo:",
+                            "Città:",
+                            "Provincia:",
+                            "CAP:",
+                            "Altezza:",
+                            "Peso:",
+                            "Corporatura:",
+                            "Torace:",
+                            "Vita:",
+                            "Fianchi:",
+                            "Collo:",
+                            "E-mail:",
+                            "Telefono:",
+                            "Cellulare:",
+                            "Questioni in sospeso:",
+                            "IBAN:",
+                            "Codice fiscale:",
+                            "Partita IVA:",
+                            "Lunghezza braccia e gambe:",
+                            "Altre misure:",
+                            "Sarto assegnato:",
+                            "Orari preferiti:",
+                            "Modalità di pagamento:",
+                            "Stato pagamenti:",
+                            "Abiti di interesse:",
+                            "Note:"};
 
 // A stand-in for the client card: its thirty fields, inside a panel as on the real card.
 struct Card {
@@ -193,7 +217,8 @@ private slots:
 
         QCOMPARE(printed.first().value, QStringLiteral("SCHEDA INFORMATIVA CLIENTE"));
         const ReportPdf::Line title = ReportPdf::lines(pages[0]).first();
-        QVERIFY2(std::abs(title.centreX() - (margin + 2 + 185.8 / 2)) < 1, qPrintable(QString::number(title.centreX())));
+        QVERIFY2(std::abs(title.centreX() - (margin + 2 + 185.8 / 2)) < 1,
+                 qPrintable(QString::number(title.centreX())));
         QVERIFY(title.top >= margin + 2 - 0.3 && title.words.first().bottom <= margin + 2 + 4.2 + 0.3);
 
         for (int k = 0; k < 30; ++k) {

@@ -26,14 +26,20 @@ namespace {
 QList<Record> shopClients()
 {
     return {
-        client({{Nome, u"Rossi Anna"_qs}, {Abiti, u"Giacca di LINO"_qs}, {Taglia, u"44"_qs}, {Sarto, u"Luigi"_qs},
+        client({{Nome, u"Rossi Anna"_qs},
+                {Abiti, u"Giacca di LINO"_qs},
+                {Taglia, u"44"_qs},
+                {Sarto, u"Luigi"_qs},
                 {Note, u"cliente storica"_qs}}),
         client({{Nome, u"bianchi Carlo"_qs}, {Abiti, u"cotone"_qs}}),
         client({{Nome, u"Rossi Mario"_qs}, {Abiti, u"cotone"_qs}, {Stato, u"saldato"_qs}}),
         client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"lino"_qs}, {Note, u"Àlvarez"_qs}}),
         client({{Nome, u"Gialli Paolo"_qs}, {Email, u"primo@example.it"_qs}}),
-        client({{Nome, u"Gialli Paolo"_qs}, {Email, u"secondo@example.it"_qs}, {Tel, u"011 555"_qs},
-                {Modalita, u"bonifico"_qs}, {File01, u"misure.pdf"_qs}}),
+        client({{Nome, u"Gialli Paolo"_qs},
+                {Email, u"secondo@example.it"_qs},
+                {Tel, u"011 555"_qs},
+                {Modalita, u"bonifico"_qs},
+                {File01, u"misure.pdf"_qs}}),
     };
 }
 
@@ -67,8 +73,10 @@ private:
         // under load may grant a moment after the exposure.
         QVERIFY(QTest::qWaitForWindowActive(screen, 10000));
     }
-    template<typename T = QWidget>
-    T *control(const char *name) const { return screen->findChild<T *>(QLatin1String(name)); }
+    template<typename T = QWidget> T *control(const char *name) const
+    {
+        return screen->findChild<T *>(QLatin1String(name));
+    }
     QLineEdit *field(const char *name) const { return control<QLineEdit>(name); }
     void click(const char *name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
     QStringList names() const
@@ -78,10 +86,7 @@ private:
             result << line.left(28).trimmed();
         return result;
     }
-    bool onResults() const
-    {
-        return control("panContainer")->isVisible() && !control("panAvvio")->isVisible();
-    }
+    bool onResults() const { return control("panContainer")->isVisible() && !control("panAvvio")->isVisible(); }
 
 private slots:
     void initTestCase()
@@ -113,8 +118,8 @@ private slots:
         QVERIFY(!control("lblAttendere")->isVisible());
         QVERIFY(field("txtNome")->hasFocus());
         // Enter moves through the ten filters and from the last back to the first.
-        const char *order[] = {"txtNome", "txtTaglia", "txtPartitaIva", "txtCodFisc", "txtCel", "txtSarto",
-                               "txtAbiti", "txtStato", "txtQuestioni", "txtNote", "txtNome"};
+        const char *order[] = {"txtNome",  "txtTaglia", "txtPartitaIva", "txtCodFisc", "txtCel", "txtSarto",
+                               "txtAbiti", "txtStato",  "txtQuestioni",  "txtNote",    "txtNome"};
         for (int i = 1; i < int(std::size(order)); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(order[i]));
@@ -128,10 +133,11 @@ private slots:
         QTest::addColumn<QString>("inUse");
         QTest::addColumn<QStringList>("found");
 
-        const QStringList everyone{u"bianchi Carlo"_qs, u"Gialli Paolo"_qs, u"Gialli Paolo"_qs, u"Rossi Anna"_qs,
-                                   u"Rossi Mario"_qs, u"Verdi Lino"_qs};
+        const QStringList everyone{u"bianchi Carlo"_qs, u"Gialli Paolo"_qs, u"Gialli Paolo"_qs,
+                                   u"Rossi Anna"_qs,    u"Rossi Mario"_qs,  u"Verdi Lino"_qs};
         QTest::newRow("no filter lists everyone, sorted") << QStringList() << "0" << everyone;
-        QTest::newRow("filters of blanks take no part") << QStringList{"txtNome", "   ", "txtNote", " "} << "0" << everyone;
+        QTest::newRow("filters of blanks take no part")
+            << QStringList{"txtNome", "   ", "txtNote", " "} << "0" << everyone;
         QTest::newRow("surname in lower case and fabric in capitals")
             << QStringList{"txtNome", "rossi", "txtAbiti", "LINO"} << "2" << QStringList{"Rossi Anna"};
         QTest::newRow("trailing space") << QStringList{"txtNome", "Rossi "} << "1"
@@ -390,9 +396,10 @@ private slots:
                 QTest::mouseClick(search->findChild<QPushButton *>(u"btnCerca"_qs), Qt::LeftButton);
                 ClientFixture::doubleClickRow(search->list(), 0);
             });
-            Navigation::openClientSearch(caller.get(), Navigation::ClientSearchFor::AppointmentCard, [this](const Record &c, qint64 position) {
-                delivered.append({c.text(Nome), c.text(Email), position});
-            });
+            Navigation::openClientSearch(caller.get(), Navigation::ClientSearchFor::AppointmentCard,
+                                         [this](const Record &c, qint64 position) {
+                                             delivered.append({c.text(Nome), c.text(Email), position});
+                                         });
         }
         Navigation::reset();
         QCOMPARE(seenMode, u"scadenze"_qs);

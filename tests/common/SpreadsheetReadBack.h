@@ -80,10 +80,13 @@ inline QMap<QString, Sheet> convert(const QStringList &files, QString *error)
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
     // Comma, double quote, UTF-8 (76), from line 1; cells as shown.
-    QStringList args{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                     QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+    QStringList args{QStringLiteral("-env:UserInstallation=") + profile,
+                     QStringLiteral("--headless"),
+                     QStringLiteral("--norestore"),
+                     QStringLiteral("--convert-to"),
                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
-                     QStringLiteral("--outdir"), out};
+                     QStringLiteral("--outdir"),
+                     out};
     args += files;
     lo.start(soffice, args);
     if (!lo.waitForFinished(240000) || lo.exitStatus() != QProcess::NormalExit || lo.exitCode() != 0) {

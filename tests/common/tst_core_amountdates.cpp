@@ -48,14 +48,17 @@ void AmountDatesTest::normalise_data()
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     const char *rows[][2] = {
-        {"12", "12,00"}, {"12,5", "12,50"}, {"007", "7,00"}, {"0", "0,00"},
-        {",5", "0,50"}, {"5,", "5,00"}, {",", "0,00"}, {"1,2,3", "0,00"},
-        {"", "0,00"}, {"   ", "0,00"}, {"abc", "0,00"}, {"12.5", "0,00"}, {"1.000,00", "0,00"},
-        {"12,345", "12,35"}, {"2,675", "2,67"}, {"1,005", "1,00"}, {"0,005", "0,01"}, {"99,995", "100,00"},
-        {" 3,1 ", "3,10"}, {"+4", "4,00"}, {"1E2", "100,00"}, {"2,5e-1", "0,25"}, {"1E", "0,00"},
-        {"10,10", "10,10"}, {"0,1", "0,10"}, {"1500,00", "1500,00"},
-        {"123456789012345", "123456789012345,00"}, {"45", "45,00"}, {"0,20", "0,20"},
-        {"12,50", "12,50"}, {"15,00", "15,00"}, {"1E400", "0,00"}, {"1E-400", "0,00"},
+        {"12", "12,00"},      {"12,5", "12,50"},      {"007", "7,00"},
+        {"0", "0,00"},        {",5", "0,50"},         {"5,", "5,00"},
+        {",", "0,00"},        {"1,2,3", "0,00"},      {"", "0,00"},
+        {"   ", "0,00"},      {"abc", "0,00"},        {"12.5", "0,00"},
+        {"1.000,00", "0,00"}, {"12,345", "12,35"},    {"2,675", "2,67"},
+        {"1,005", "1,00"},    {"0,005", "0,01"},      {"99,995", "100,00"},
+        {" 3,1 ", "3,10"},    {"+4", "4,00"},         {"1E2", "100,00"},
+        {"2,5e-1", "0,25"},   {"1E", "0,00"},         {"10,10", "10,10"},
+        {"0,1", "0,10"},      {"1500,00", "1500,00"}, {"123456789012345", "123456789012345,00"},
+        {"45", "45,00"},      {"0,20", "0,20"},       {"12,50", "12,50"},
+        {"15,00", "15,00"},   {"1E400", "0,00"},      {"1E-400", "0,00"},
     };
     for (const auto &r : rows)
         QTest::newRow(r[0][0] ? r[0] : "empty") << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
@@ -114,7 +117,10 @@ void AmountDatesTest::regionalRules()
         const char *locale, *separator, *time;
     };
     const Expected table[] = {
-        {"it_IT", "/", "09:04:07"}, {"de_DE", ".", "09:04:07"}, {"en_US", "/", "9:04:07 AM"}, {"C", "/", "09:04:07"},
+        {"it_IT", "/", "09:04:07"},
+        {"de_DE", ".", "09:04:07"},
+        {"en_US", "/", "9:04:07 AM"},
+        {"C", "/", "09:04:07"},
     };
     const QString name = QLocale::system().name();
     const Expected *e = nullptr;
@@ -128,8 +134,8 @@ void AmountDatesTest::regionalRules()
     QCOMPARE(DateRules::dateText(QDate(2024, 3, 7)), march7);
     QCOMPARE(DateRules::parseDateText(march7), QDate(2024, 3, 7));
     QCOMPARE(DateRules::printStamp(),
-             QStringLiteral("Stampa eseguita in data 05") + sep + QStringLiteral("01") + sep + QStringLiteral("2026 alle ore ")
-                 + QLatin1String(e->time));
+             QStringLiteral("Stampa eseguita in data 05") + sep + QStringLiteral("01") + sep
+                 + QStringLiteral("2026 alle ore ") + QLatin1String(e->time));
 }
 
 void AmountDatesTest::parseDateText_data()
@@ -186,7 +192,8 @@ void AmountDatesTest::comparisons()
 void AmountDatesTest::sortKey()
 {
     QCOMPARE(DateRules::appointmentSortKey(u" 07/03/2024 ", u"09", u"30"), QStringLiteral("202403070930"));
-    QVERIFY(DateRules::appointmentSortKey(u"31/12/2023", u"23", u"59") < DateRules::appointmentSortKey(u"01/01/2024", u"00", u"00"));
+    QVERIFY(DateRules::appointmentSortKey(u"31/12/2023", u"23", u"59")
+            < DateRules::appointmentSortKey(u"01/01/2024", u"00", u"00"));
 }
 
 QTEST_GUILESS_MAIN(AmountDatesTest)

@@ -69,8 +69,10 @@ private slots:
         QTest::newRow("last, empty archive") << M::Last << 0LL << 0LL << Action::EmptyArchive << 0LL << false;
         QTest::newRow("next, empty archive, bound") << M::Next << 3LL << 0LL << Action::EmptyArchive << 0LL << true;
         QTest::newRow("next, empty archive, new") << M::Next << 0LL << 0LL << Action::EmptyArchive << 0LL << true;
-        QTest::newRow("previous, empty archive, new") << M::Previous << 0LL << 0LL << Action::EmptyArchive << 0LL << false;
-        QTest::newRow("previous, empty archive, on 2") << M::Previous << 2LL << 0LL << Action::EmptyArchive << 0LL << false;
+        QTest::newRow("previous, empty archive, new")
+            << M::Previous << 0LL << 0LL << Action::EmptyArchive << 0LL << false;
+        QTest::newRow("previous, empty archive, on 2")
+            << M::Previous << 2LL << 0LL << Action::EmptyArchive << 0LL << false;
         QTest::newRow("previous on 1, empty archive") << M::Previous << 1LL << 0LL << Action::Nothing << 0LL << false;
         // New card (empty label).
         QTest::newRow("first, new") << M::First << 0LL << 5LL << Action::Load << 1LL << false;
@@ -146,9 +148,8 @@ private slots:
     {
         TempProgramFolder folder;
         QDir(folder.path()).mkdir(QStringLiteral("Clienti.pro")); // a folder where the archive should be
-        QVERIFY_THROWS_EXCEPTION(ArchiveError,
-                                 browseArchive(QStringLiteral("Clienti.pro"), ClientRecord::layout(),
-                                               BrowseMove::First, 0));
+        QVERIFY_THROWS_EXCEPTION(
+            ArchiveError, browseArchive(QStringLiteral("Clienti.pro"), ClientRecord::layout(), BrowseMove::First, 0));
     }
 
     void saveAppendsThenOverwrites_data()
@@ -166,8 +167,7 @@ private slots:
         folder.writeFile(file, archiveOf(l, 2));
 
         qint64 bound = -1;
-        const qint64 added = saveCardRecord(file, named(l, QStringLiteral("Nuovo")), 0,
-                                            [&](qint64 p) { bound = p; });
+        const qint64 added = saveCardRecord(file, named(l, QStringLiteral("Nuovo")), 0, [&](qint64 p) { bound = p; });
         QCOMPARE(added, 3);
         QCOMPARE(bound, 3);
         QCOMPARE(folder.fileSize(file), 3 * l.size());
@@ -195,9 +195,9 @@ private slots:
         const QString file = ClientRecord::fileName();
         folder.writeFile(file, archiveOf(ClientRecord::layout(), 1));
         bool bound = false;
-        QVERIFY_THROWS_EXCEPTION(ArchiveError,
-                                 saveCardRecord(file, named(ClientRecord::layout(), QStringLiteral("X")), 4,
-                                                [&](qint64) { bound = true; }));
+        QVERIFY_THROWS_EXCEPTION(
+            ArchiveError,
+            saveCardRecord(file, named(ClientRecord::layout(), QStringLiteral("X")), 4, [&](qint64) { bound = true; }));
         QVERIFY(!bound);
         QCOMPARE(folder.fileSize(file), ClientRecord::Size);
     }

@@ -16,10 +16,10 @@
 namespace {
 // Awkward cells, dealt round the columns so each column gets several.
 const QStringList awkward{
-    QStringLiteral("01234567897"),          // partita IVA with a leading zero
+    QStringLiteral("01234567897"), // partita IVA with a leading zero
     QStringLiteral("012345"),
-    QStringLiteral("00123"),                // CAP
-    QStringLiteral("393331234567"),         // mobile number, 12 digits
+    QStringLiteral("00123"), // CAP
+    QStringLiteral("393331234567"), // mobile number, 12 digits
     QStringLiteral("12345678901234567890"), // longer than a double holds
     QStringLiteral("=1+1"),
     QStringLiteral("=HYPERLINK(\"http://example.com\";\"x\")"),
@@ -28,7 +28,7 @@ const QStringList awkward{
     QStringLiteral("@SUM(A1:A2)"),
     QStringLiteral("Città, Età, più già"),
     QStringLiteral("€ 120,50"),
-    QStringLiteral("120,50"),               // an amount stays as written
+    QStringLiteral("120,50"), // an amount stays as written
     QStringLiteral("1.234,56"),
     QStringLiteral("0,00"),
     QStringLiteral("1e5"),
@@ -40,7 +40,7 @@ const QStringList awkward{
     QStringLiteral("<b>grassetto</b> &amp;"),
     QStringLiteral("\"virgolette\" e 'apici'"),
     QStringLiteral("a;b;c"),
-    QStringLiteral("   "),                  // blanks only: an empty cell
+    QStringLiteral("   "), // blanks only: an empty cell
     QString(),
     QStringLiteral("  spazi intorno  "),
     QStringLiteral("Sì"),
@@ -80,7 +80,8 @@ void ExportReadBackTest::everyCellComesBackExactly()
     TempProgramFolder folder;
     const QList<const ExportDescription *> descriptions{
         &ClientExport::description(), &AppointmentExports::description(AppointmentExports::Export::Archive),
-        &AppointmentExports::description(AppointmentExports::Export::Imminent), &AppointmentExports::description(AppointmentExports::Export::Day),
+        &AppointmentExports::description(AppointmentExports::Export::Imminent),
+        &AppointmentExports::description(AppointmentExports::Export::Day),
         &AppointmentExports::description(AppointmentExports::Export::Month)};
 
     QStringList files;
@@ -137,7 +138,9 @@ void ExportReadBackTest::everyCellComesBackExactly()
                 for (qsizetype c = 0; c < expected.size(); ++c)
                     if (actual.at(c) != expected.at(c))
                         QFAIL(qPrintable(QStringLiteral("%1 row %2 column %3: \"%4\" came back as \"%5\"")
-                                             .arg(d.fileName).arg(r + 1).arg(c + 1)
+                                             .arg(d.fileName)
+                                             .arg(r + 1)
+                                             .arg(c + 1)
                                              .arg(expected.at(c), actual.at(c))));
                 QCOMPARE(actual, expected);
             }

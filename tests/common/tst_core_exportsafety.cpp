@@ -13,7 +13,8 @@
 namespace {
 ExportDescription small()
 {
-    return {QStringLiteral("Prova.xls"), QStringLiteral("<x:Name>Prova</x:Name>"),
+    return {QStringLiteral("Prova.xls"),
+            QStringLiteral("<x:Name>Prova</x:Name>"),
             {{QStringLiteral("A"), 100}, {QStringLiteral("B"), 100}}};
 }
 
@@ -28,8 +29,7 @@ QByteArray cellBytes(const QByteArray &file)
 }
 
 // Runs f with the process's file size limit at `bytes`.
-template<typename F>
-void withFileSizeLimit(rlim_t bytes, F &&f)
+template<typename F> void withFileSizeLimit(rlim_t bytes, F &&f)
 {
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);

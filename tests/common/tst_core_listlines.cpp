@@ -18,14 +18,23 @@ struct Client {
 Record clientRecord(const Client &c)
 {
     using namespace ClientRecord;
-    return ClientBuilder::client({{Nome, c.nome}, {Cel, c.cel}, {Sarto, c.sarto}, {Questioni, c.questioni},
-                                  {Taglia, c.taglia}, {Note, c.note}});
+    return ClientBuilder::client(
+        {{Nome, c.nome}, {Cel, c.cel}, {Sarto, c.sarto}, {Questioni, c.questioni}, {Taglia, c.taglia}, {Note, c.note}});
 }
 
 // The client lists' recipes and filter, as the list machinery takes them.
-QString pendingIssuesLine(const Record &client) { return ClientLists::pendingIssuesLine(client); }
-QString clientSearchLine(const Record &client) { return ClientLists::searchLine(client); }
-bool hasPendingIssues(const Record &client) { return ClientLists::hasPendingIssues(client); }
+QString pendingIssuesLine(const Record &client)
+{
+    return ClientLists::pendingIssuesLine(client);
+}
+QString clientSearchLine(const Record &client)
+{
+    return ClientLists::searchLine(client);
+}
+bool hasPendingIssues(const Record &client)
+{
+    return ClientLists::hasPendingIssues(client);
+}
 
 void writeClients(const QList<Client> &clients)
 {
@@ -96,19 +105,33 @@ void TestListLines::clientLines_data()
     QTest::addColumn<QString>("search");
 
     QTest::newRow("short values")
-        << "Rossi Mario" << "3331234567" << "Luigi" << "Richiamare" << "48" << "Cliente storico"
+        << "Rossi Mario"
+        << "3331234567"
+        << "Luigi"
+        << "Richiamare"
+        << "48"
+        << "Cliente storico"
         << "Rossi Mario                   Cel. 3331234567       Sarto: Luigi                 Richiamare"
         << "Rossi Mario                   Cel. 3331234567       Taglia: 48                "
            "  Sarto: Luigi                     Note: Cliente storico";
     // Widths narrower than the fields: name 28, mobile 15, tailor 20 / 24, size 18.
     QTest::newRow("long values are cut")
-        << "Abbondanzieri Bartolomeo Ildebrando" << "0039333123456789" << "Massimiliano Gualtieri Bonaventura"
-        << "Orlo da accorciare" << "Cinquantadue regolare lunga" << "Nessuna"
+        << "Abbondanzieri Bartolomeo Ildebrando"
+        << "0039333123456789"
+        << "Massimiliano Gualtieri Bonaventura"
+        << "Orlo da accorciare"
+        << "Cinquantadue regolare lunga"
+        << "Nessuna"
         << "Abbondanzieri Bartolomeo Ild  Cel. 003933312345678  Sarto: Massimiliano Gualtie  Orlo da accorciare"
         << "Abbondanzieri Bartolomeo Ild  Cel. 003933312345678  Taglia: Cinquantadue regol"
            "  Sarto: Massimiliano Gualtieri B  Note: Nessuna";
     QTest::newRow("empty free column")
-        << "Verdi" << "1" << "" << "" << "" << ""
+        << "Verdi"
+        << "1"
+        << ""
+        << ""
+        << ""
+        << ""
         << "Verdi                         Cel. 1                Sarto:                       "
         << "Verdi                         Cel. 1                Taglia:                   "
            "  Sarto:                           Note: ";
@@ -134,16 +157,25 @@ void TestListLines::lineOrder_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
-    QTest::newRow("ascii case ignored") << "rossi" << "ROSSI" << 0;
-    QTest::newRow("letters by alphabet") << "bianchi" << "Rossi" << -1;
-    QTest::newRow("lower before later upper") << "a" << "Z" << -1;
-    QTest::newRow("prefix first") << "Ross" << "rossi" << -1;
-    QTest::newRow("space before letters") << "De Luca" << "Dea" << -1;
+    QTest::newRow("ascii case ignored") << "rossi"
+                                        << "ROSSI" << 0;
+    QTest::newRow("letters by alphabet") << "bianchi"
+                                         << "Rossi" << -1;
+    QTest::newRow("lower before later upper") << "a"
+                                              << "Z" << -1;
+    QTest::newRow("prefix first") << "Ross"
+                                  << "rossi" << -1;
+    QTest::newRow("space before letters") << "De Luca"
+                                          << "Dea" << -1;
     // 'a' is taken as 'A' (0x41), which is below '_' (0x5F).
-    QTest::newRow("folded to upper, not lower") << "_" << "a" << 1;
-    QTest::newRow("accented case kept") << "\u00C0" << "\u00E0" << -1;
-    QTest::newRow("accented after ascii") << "\u00E0" << "b" << 1;
-    QTest::newRow("equal") << "" << "" << 0;
+    QTest::newRow("folded to upper, not lower") << "_"
+                                                << "a" << 1;
+    QTest::newRow("accented case kept") << "\u00C0"
+                                        << "\u00E0" << -1;
+    QTest::newRow("accented after ascii") << "\u00E0"
+                                          << "b" << 1;
+    QTest::newRow("equal") << ""
+                           << "" << 0;
 }
 
 void TestListLines::lineOrder()
@@ -162,8 +194,9 @@ void TestListLines::sortedListsFoldOnlyAsciiCase()
     QStringList lines{QStringLiteral("verdi 2"), QStringLiteral("Bianchi"), QStringLiteral("VERDI 1"),
                       QStringLiteral("rossi"), QStringLiteral("\u00C8lia")};
     sortLines(lines);
-    QCOMPARE(lines, (QStringList{QStringLiteral("Bianchi"), QStringLiteral("rossi"), QStringLiteral("VERDI 1"),
-                                 QStringLiteral("verdi 2"), QStringLiteral("\u00C8lia")}));
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("Bianchi"), QStringLiteral("rossi"), QStringLiteral("VERDI 1"),
+                          QStringLiteral("verdi 2"), QStringLiteral("\u00C8lia")}));
 
     // The sort is the comparison's, stable: lines equal but for ASCII case keep their
     // order, whatever mix of case, accents, prefixes and lengths the lines hold.
@@ -177,7 +210,8 @@ void TestListLines::sortedListsFoldOnlyAsciiCase()
         mixed << line;
     }
     QStringList expected = mixed;
-    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return lineLess(a, b); });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString &a, const QString &b) { return lineLess(a, b); });
     sortLines(mixed);
     QCOMPARE(mixed, expected);
 
@@ -187,8 +221,9 @@ void TestListLines::sortedListsFoldOnlyAsciiCase()
     QCOMPARE(insertSorted(list, QStringLiteral("alfa")), 1);
     QCOMPARE(insertSorted(list, QStringLiteral("zeta")), 4);
     QCOMPARE(insertSorted(list, QStringLiteral("")), 0);
-    QCOMPARE(list, (QStringList{QStringLiteral(""), QStringLiteral("ALFA"), QStringLiteral("alfa"),
-                                QStringLiteral("Beta"), QStringLiteral("gamma"), QStringLiteral("zeta")}));
+    QCOMPARE(list,
+             (QStringList{QStringLiteral(""), QStringLiteral("ALFA"), QStringLiteral("alfa"), QStringLiteral("Beta"),
+                          QStringLiteral("gamma"), QStringLiteral("zeta")}));
 }
 
 void TestListLines::sortKeepsFileOrderOfEqualLines_data()
@@ -197,9 +232,9 @@ void TestListLines::sortKeepsFileOrderOfEqualLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<int>>("order");
     const QString name = QStringLiteral("Esposito Maria Grazia");
-    QTest::newRow("equal but for case, long")
-        << QStringList{name + u" 12"_qs, u"ESPOSITO MARIA GRAZIA 12"_qs, name + u" 1"_qs, u"esposito maria grazia 12"_qs}
-        << QList<int>{2, 0, 1, 3};
+    QTest::newRow("equal but for case, long") << QStringList{name + u" 12"_qs, u"ESPOSITO MARIA GRAZIA 12"_qs,
+                                                             name + u" 1"_qs, u"esposito maria grazia 12"_qs}
+                                              << QList<int>{2, 0, 1, 3};
     QTest::newRow("equal past many units, then one differs")
         << QStringList{name + name + u"b"_qs, name + name + u"A"_qs, name + name + u"a"_qs, name + name}
         << QList<int>{3, 1, 2, 0};
@@ -212,8 +247,8 @@ void TestListLines::sortKeepsFileOrderOfEqualLines_data()
     QTest::newRow("units at the top of the range")
         << QStringList{u"a\uFFFF"_qs, u"A"_qs + QChar(0xD83D) + QChar(0xDE00), u"a\uFFFE"_qs, u"A\uFFFF"_qs}
         << QList<int>{1, 2, 0, 3};
-    QTest::newRow("empty lines first, in order") << QStringList{u"b"_qs, QString(), u"B"_qs, QString()}
-                                                 << QList<int>{1, 3, 0, 2};
+    QTest::newRow("empty lines first, in order")
+        << QStringList{u"b"_qs, QString(), u"B"_qs, QString()} << QList<int>{1, 3, 0, 2};
 }
 
 void TestListLines::sortKeepsFileOrderOfEqualLines()
@@ -264,8 +299,8 @@ void TestListLines::fillKeepsFileOrderAndFilters()
     writeClients({{"Verdi", "1", "Anna", "Orlo", "", ""},
                   {"Bianchi", "2", "Anna", "   ", "", ""},
                   {"Rossi", "3", "Anna", "Bottoni", "", ""}});
-    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(),
-                                         hasPendingIssues, pendingIssuesLine);
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), hasPendingIssues,
+                                         pendingIssuesLine);
     QVERIFY(!filled.failed);
     QCOMPARE(filled.lines.size(), 2);
     QVERIFY(filled.lines[0].startsWith(u"Verdi "));
@@ -279,16 +314,13 @@ void TestListLines::fillKeepsFileOrderAndFilters()
 void TestListLines::fillStopsAtFailureKeepingLines()
 {
     TempProgramFolder folder;
-    writeClients({{"Verdi", "1", "", "", "", ""},
-                  {"Guasto", "2", "", "", "", ""},
-                  {"Rossi", "3", "", "", "", ""}});
+    writeClients({{"Verdi", "1", "", "", "", ""}, {"Guasto", "2", "", "", "", ""}, {"Rossi", "3", "", "", "", ""}});
     const auto filter = [](const Record &r) {
         if (r.text(ClientRecord::Nome) == u"Guasto")
             throw std::runtime_error("cannot judge");
         return true;
     };
-    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), filter,
-                                         clientSearchLine);
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), filter, clientSearchLine);
     QVERIFY(filled.failed);
     QCOMPARE(filled.lines.size(), 1);
     QVERIFY(filled.lines[0].startsWith(u"Verdi "));
@@ -297,8 +329,8 @@ void TestListLines::fillStopsAtFailureKeepingLines()
 void TestListLines::fillOnMissingArchiveCreatesIt()
 {
     TempProgramFolder folder;
-    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(),
-                                         hasPendingIssues, pendingIssuesLine);
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), hasPendingIssues,
+                                         pendingIssuesLine);
     QVERIFY(!filled.failed);
     QVERIFY(filled.lines.isEmpty());
     QCOMPARE(folder.fileSize(ClientRecord::fileName()), 0);
@@ -308,8 +340,7 @@ void TestListLines::fillFailsWhenArchiveCannotBeOpened()
 {
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(ClientRecord::fileName()));
-    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), {},
-                                         clientSearchLine);
+    const FilledLines filled = fillLines(ClientRecord::fileName(), ClientRecord::layout(), {}, clientSearchLine);
     QVERIFY(filled.failed);
     QVERIFY(filled.lines.isEmpty());
 }
@@ -324,14 +355,13 @@ void TestListLines::lineMatching_data()
     const QString same = QStringLiteral("Abbondanzieri Bartolomeo Ild");
     const Record twin = clientRecord({same + "ebrando", "333", "Anna", "Orlo", "", ""});
     // The two twins agree in their first 28 characters: the later one wins.
-    QTest::newRow("last equal wins") << pendingIssuesLine(twin) << true << qint64(3)
-                                     << "Abbondanzieri Bartolomeo Ilda";
+    QTest::newRow("last equal wins") << pendingIssuesLine(twin) << true << qint64(3) << "Abbondanzieri Bartolomeo Ilda";
     QTest::newRow("selection trimmed") << "  " + pendingIssuesLine(twin) + " \t" << true << qint64(3)
                                        << "Abbondanzieri Bartolomeo Ilda";
     // Rebuilt lines are trimmed too, so a line ending in padding still matches.
     const Record bianchi = clientRecord({"Bianchi", "555", "", "", "", ""});
-    QTest::newRow("record the filter rejects") << pendingIssuesLine(bianchi).trimmed() << true << qint64(2)
-                                               << "Bianchi";
+    QTest::newRow("record the filter rejects")
+        << pendingIssuesLine(bianchi).trimmed() << true << qint64(2) << "Bianchi";
     QTest::newRow("case matters") << pendingIssuesLine(twin).toUpper() << true << qint64(0) << "";
     QTest::newRow("other recipe") << pendingIssuesLine(twin) << false << qint64(0) << "";
     QTest::newRow("empty selection") << "" << true << qint64(0) << "";

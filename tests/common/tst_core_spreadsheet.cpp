@@ -9,25 +9,25 @@
 #include <QtTest>
 
 namespace {
-const QByteArray expectedHead =
-    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-    " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
-    " xmlns=\"http://www.w3.org/TR/REC-html40\">"
-    "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-    "<!--[if gte mso 9]><xml><x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet>"
-    "<x:Name>Prova</x:Name>"
-    "<x:WorksheetOptions><x:Selected/><x:Panes><x:Pane><x:Number>1</x:Number>"
-    "<x:ActiveRow>3</x:ActiveRow></x:Pane></x:Panes>"
-    "<x:ProtectContents>False</x:ProtectContents><x:ProtectObjects>False</x:ProtectObjects>"
-    "<x:ProtectScenarios>False</x:ProtectScenarios></x:WorksheetOptions></x:ExcelWorksheet>"
-    "</x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]--></head><body><table x:str>"
-    "<tr><td style=\"text-align: left; font-weight: bold;\" width=120>Citt\xE0</td>"
-    "<td style=\"text-align: left; font-weight: bold;\" width=80>A&amp;B</td></tr>";
+const QByteArray expectedHead = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+                                " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
+                                " xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                                "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                                "<!--[if gte mso 9]><xml><x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet>"
+                                "<x:Name>Prova</x:Name>"
+                                "<x:WorksheetOptions><x:Selected/><x:Panes><x:Pane><x:Number>1</x:Number>"
+                                "<x:ActiveRow>3</x:ActiveRow></x:Pane></x:Panes>"
+                                "<x:ProtectContents>False</x:ProtectContents><x:ProtectObjects>False</x:ProtectObjects>"
+                                "<x:ProtectScenarios>False</x:ProtectScenarios></x:WorksheetOptions></x:ExcelWorksheet>"
+                                "</x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]--></head><body><table x:str>"
+                                "<tr><td style=\"text-align: left; font-weight: bold;\" width=120>Citt\xE0</td>"
+                                "<td style=\"text-align: left; font-weight: bold;\" width=80>A&amp;B</td></tr>";
 const QByteArray expectedTail = "</table></body></html>";
 
 ExportDescription small()
 {
-    return {QStringLiteral("Prova.xls"), QStringLiteral("<x:Name>Prova</x:Name>"),
+    return {QStringLiteral("Prova.xls"),
+            QStringLiteral("<x:Name>Prova</x:Name>"),
             {{QStringLiteral("Città"), 120}, {QStringLiteral("A&B"), 80}}};
 }
 
@@ -78,20 +78,20 @@ void TestSpreadsheet::cellText_data()
     QTest::addColumn<QStringList>("row");
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
-    QTest::newRow("blanks and controls trimmed") << QStringList{"9", "\t\r\n Rossi \r\n", "  "} << QByteArray("Rossi")
-                                                 << QByteArray("");
-    QTest::newRow("already escaped text shown as typed") << QStringList{"", "&amp;", "<b>"}
-                                                         << QByteArray("&amp;amp;") << QByteArray("&lt;b&gt;");
+    QTest::newRow("blanks and controls trimmed")
+        << QStringList{"9", "\t\r\n Rossi \r\n", "  "} << QByteArray("Rossi") << QByteArray("");
+    QTest::newRow("already escaped text shown as typed")
+        << QStringList{"", "&amp;", "<b>"} << QByteArray("&amp;amp;") << QByteArray("&lt;b&gt;");
     QTest::newRow("windows-1252 bytes") << QStringList{"", "Età €", "Sì"} << QByteArray("Et\xE0 \x80")
                                         << QByteArray("S\xEC");
-    QTest::newRow("best fit outside the code page") << QStringList{"", "Ő\u0151", "\u6F22"} << QByteArray("Oo")
-                                                    << QByteArray("?");
-    QTest::newRow("inner line break is the cell's own") << QStringList{"", "riga 1\r\nriga 2", "a"}
-                                                        << QByteArray("riga 1\r\nriga 2") << QByteArray("a");
+    QTest::newRow("best fit outside the code page")
+        << QStringList{"", "Ő\u0151", "\u6F22"} << QByteArray("Oo") << QByteArray("?");
+    QTest::newRow("inner line break is the cell's own")
+        << QStringList{"", "riga 1\r\nriga 2", "a"} << QByteArray("riga 1\r\nriga 2") << QByteArray("a");
     QTest::newRow("missing cells are empty") << QStringList{"3", "solo"} << QByteArray("solo") << QByteArray("");
     QTest::newRow("column 0 only") << QStringList{"3"} << QByteArray("") << QByteArray("");
-    QTest::newRow("cells beyond the columns ignored") << QStringList{"3", "a", "b", "c"} << QByteArray("a")
-                                                      << QByteArray("b");
+    QTest::newRow("cells beyond the columns ignored")
+        << QStringList{"3", "a", "b", "c"} << QByteArray("a") << QByteArray("b");
 }
 
 void TestSpreadsheet::cellText()
@@ -113,18 +113,21 @@ void TestSpreadsheet::descriptions_data()
     QTest::addColumn<int>("width");
 
     using namespace SpreadsheetExport;
-    QTest::newRow("clients") << &ClientExport::description() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>" << 25
-                             << 3 << "Età" << 250;
-    QTest::newRow("clients last") << &ClientExport::description() << "Clienti.xls" << "<x:Name>Archivio Clienti</x:Name>"
-                                  << 25 << 25 << "Note" << 300;
-    QTest::newRow("appointments") << &AppointmentExports::description(AppointmentExports::Export::Archive) << "Riepilogo_Appuntamenti.xls"
+    QTest::newRow("clients") << &ClientExport::description() << "Clienti.xls"
+                             << "<x:Name>Archivio Clienti</x:Name>" << 25 << 3 << "Età" << 250;
+    QTest::newRow("clients last") << &ClientExport::description() << "Clienti.xls"
+                                  << "<x:Name>Archivio Clienti</x:Name>" << 25 << 25 << "Note" << 300;
+    QTest::newRow("appointments") << &AppointmentExports::description(AppointmentExports::Export::Archive)
+                                  << "Riepilogo_Appuntamenti.xls"
                                   << "<x:Name>Riepilogo Appuntamenti</x:Name>" << 13 << 13 << "Note" << 400;
-    QTest::newRow("imminent") << &AppointmentExports::description(AppointmentExports::Export::Imminent) << "Appuntamenti_Imminenti.xls"
+    QTest::newRow("imminent") << &AppointmentExports::description(AppointmentExports::Export::Imminent)
+                              << "Appuntamenti_Imminenti.xls"
                               << "<x:Name>Appuntamenti imminenti</x:Name>" << 14 << 14 << "Codice univoco" << 150;
-    QTest::newRow("day") << &AppointmentExports::description(AppointmentExports::Export::Day) << "Appuntamenti_Giornalieri.xls"
-                         << "<x:Name>Appuntamenti del giorno</x:Name>" << 14 << 10 << "Modalità di pagamento"
-                         << 300;
-    QTest::newRow("month") << &AppointmentExports::description(AppointmentExports::Export::Month) << "Appuntamenti_Mensili.xls"
+    QTest::newRow("day") << &AppointmentExports::description(AppointmentExports::Export::Day)
+                         << "Appuntamenti_Giornalieri.xls"
+                         << "<x:Name>Appuntamenti del giorno</x:Name>" << 14 << 10 << "Modalità di pagamento" << 300;
+    QTest::newRow("month") << &AppointmentExports::description(AppointmentExports::Export::Month)
+                           << "Appuntamenti_Mensili.xls"
                            << "<x:Name>Appuntamenti del mese</x:Name>" << 14 << 1 << "Data appuntamento" << 180;
 }
 
@@ -253,10 +256,11 @@ void TestSpreadsheet::sortMovesWholeRows()
                     {"3", "Verdi", "202405100930"},
                     {"4", "Neri"}};
     SortGridByColumn(grid, 2);
-    QCOMPARE(grid, (ExportGrid{{"4", "Neri"},
-                               {"2", "Bianchi", "202312310900"},
-                               {"3", "Verdi", "202405100930"},
-                               {"1", "Rossi", "202405101030"}}));
+    QCOMPARE(grid,
+             (ExportGrid{{"4", "Neri"},
+                         {"2", "Bianchi", "202312310900"},
+                         {"3", "Verdi", "202405100930"},
+                         {"1", "Rossi", "202405101030"}}));
 
     ExportGrid empty;
     SortGridByColumn(empty, 14);

@@ -15,7 +15,8 @@
 namespace {
 ExportDescription small()
 {
-    return {QStringLiteral("Prova.xls"), QStringLiteral("<x:Name>Prova: clienti</x:Name>"),
+    return {QStringLiteral("Prova.xls"),
+            QStringLiteral("<x:Name>Prova: clienti</x:Name>"),
             {{QStringLiteral("Città"), 120}, {QStringLiteral("A&B"), 300}}};
 }
 
@@ -46,9 +47,10 @@ QMap<QString, QString> cells(const QString &sheet)
     static const QRegularExpression text(QStringLiteral("^<is><t(?: xml:space=\"preserve\")?>(.*)</t></is>$"));
     for (const QRegularExpressionMatch &m : cell.globalMatch(sheet)) {
         const QRegularExpressionMatch t = text.match(m.captured(3));
-        out.insert(m.captured(1), m.captured(2).contains(QLatin1String("t=\"inlineStr\"")) && t.hasMatch()
-                                      ? unescaped(t.captured(1))
-                                      : QStringLiteral("not text: ") + m.captured(0));
+        out.insert(m.captured(1),
+                   m.captured(2).contains(QLatin1String("t=\"inlineStr\"")) && t.hasMatch()
+                       ? unescaped(t.captured(1))
+                       : QStringLiteral("not text: ") + m.captured(0));
     }
     return out;
 }
@@ -80,9 +82,12 @@ void TestXlsxExport::fileNameChangesOnlyItsExtension_data()
 {
     QTest::addColumn<QString>("xls");
     QTest::addColumn<QString>("xlsx");
-    QTest::newRow("clients") << "Clienti.xls" << "Clienti.xlsx";
-    QTest::newRow("two dots") << "Riepilogo.Appuntamenti.xls" << "Riepilogo.Appuntamenti.xlsx";
-    QTest::newRow("no extension") << "Mensili" << "Mensili.xlsx";
+    QTest::newRow("clients") << "Clienti.xls"
+                             << "Clienti.xlsx";
+    QTest::newRow("two dots") << "Riepilogo.Appuntamenti.xls"
+                              << "Riepilogo.Appuntamenti.xlsx";
+    QTest::newRow("no extension") << "Mensili"
+                                  << "Mensili.xlsx";
 }
 
 void TestXlsxExport::fileNameChangesOnlyItsExtension()
@@ -93,7 +98,8 @@ void TestXlsxExport::fileNameChangesOnlyItsExtension()
     d.fileName = xls;
     QCOMPARE(SpreadsheetExport::fileName(d, ExportFormat::Xls), xls);
     QCOMPARE(SpreadsheetExport::fileName(d, ExportFormat::Xlsx), xlsx);
-    QCOMPARE(SpreadsheetExport::fileName(AppointmentExports::description(AppointmentExports::Export::Month), ExportFormat::Xlsx),
+    QCOMPARE(SpreadsheetExport::fileName(AppointmentExports::description(AppointmentExports::Export::Month),
+                                         ExportFormat::Xlsx),
              QStringLiteral("Appuntamenti_Mensili.xlsx"));
 }
 
@@ -108,7 +114,8 @@ void TestXlsxExport::cellsAreTextAsTheGridShowsThem()
         {QStringLiteral("5"), QStringLiteral("ultima")},
     };
     SpreadsheetExport::writeExportFile(small(), grid, ExportFormat::Xlsx);
-    const QString sheet = part(folder.filePath(QStringLiteral("Prova.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString sheet = part(folder.filePath(QStringLiteral("Prova.xlsx")),
+                               QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY2(!sheet.isEmpty(), "no worksheet in the workbook");
     const QMap<QString, QString> expected{
         {QStringLiteral("A1"), QStringLiteral("Città")},
@@ -144,8 +151,10 @@ void TestXlsxExport::sheetNameAndWidthsFollowTheDescription()
     for (qsizetype c = 0; c < columns.size(); ++c) {
         // Pixels of the .xls to characters of 7 pixels, whatever rounding the file keeps.
         const double characters = columns.at(c).width / 7.0;
-        QVERIFY2(qAbs(widths.at(c) - characters) < 1.5,
-                 qPrintable(QStringLiteral("column %1: %2 for %3 pixels").arg(c + 1).arg(widths.at(c)).arg(columns.at(c).width)));
+        QVERIFY2(
+            qAbs(widths.at(c) - characters) < 1.5,
+            qPrintable(
+                QStringLiteral("column %1: %2 for %3 pixels").arg(c + 1).arg(widths.at(c)).arg(columns.at(c).width)));
     }
     QCOMPARE(cells(sheet).value(QStringLiteral("Y1")), QStringLiteral("Note"));
     // ":" has no place in a sheet's name.
@@ -199,9 +208,9 @@ void TestXlsxExport::shortWriteIsAnError()
 {
     FailingDevice device;
     QVERIFY(device.open(QIODevice::WriteOnly));
-    QVERIFY_THROWS_EXCEPTION(SpreadsheetExport::Error,
-                             SpreadsheetExport::write(device, small(), {{QString(), QStringLiteral("x")}},
-                                                      ExportFormat::Xlsx));
+    QVERIFY_THROWS_EXCEPTION(
+        SpreadsheetExport::Error,
+        SpreadsheetExport::write(device, small(), {{QString(), QStringLiteral("x")}}, ExportFormat::Xlsx));
 }
 
 QTEST_GUILESS_MAIN(TestXlsxExport)

@@ -106,8 +106,9 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     QProcess xvfb;
     xvfb.setProgram(QStringLiteral("Xvfb"));
-    xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
     xvfb.start();
     QByteArray number;
     while (xvfb.waitForReadyRead(10000)) {

@@ -172,7 +172,8 @@ private slots:
         ListReport::print(&m_screen, QStringLiteral("Riepilogo clienti in archivio"), numbered(1500));
 
         QVERIFY(person.sawProgress);
-        QVERIFY2(person.lastLabel.startsWith(QStringLiteral("Stampa in corso… pagina 3 di ")), qPrintable(person.lastLabel));
+        QVERIFY2(person.lastLabel.startsWith(QStringLiteral("Stampa in corso… pagina 3 di ")),
+                 qPrintable(person.lastLabel));
         QVERIFY(!QFileInfo::exists(pdf));
         QVERIFY(Messages::log().isEmpty());
         QVERIFY(!QApplication::activeModalWidget());

@@ -44,7 +44,7 @@ class TestRunScript : public QObject
 
 private:
     QTemporaryDir m_tree; // a copy of the script in a folder whose owner the test sets
-    QTemporaryDir m_bin;  // a `logname` the test controls, since ctest may run from a terminal
+    QTemporaryDir m_bin; // a `logname` the test controls, since ctest may run from a terminal
 
     Run which(const QString &uid, const QMap<QString, QString> &vars, const QString &owner, const QString &loginName)
     {
@@ -58,8 +58,8 @@ private:
         logname.write(loginName.isEmpty() ? "#!/bin/sh\necho 'logname: no login name' >&2\nexit 1\n"
                                           : "#!/bin/sh\necho " + loginName.toLocal8Bit() + "\n");
         logname.close();
-        logname.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
-                               | QFile::ReadGroup | QFile::ReadOther);
+        logname.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                               | QFile::ExeOther | QFile::ReadGroup | QFile::ReadOther);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("SUDO_USER"));
@@ -69,7 +69,8 @@ private:
             env.insert(it.key(), it.value());
         QProcess script;
         script.setProcessEnvironment(env);
-        script.start(QStringLiteral("bash"), {m_tree.filePath(QStringLiteral("scripts/run.sh")), QStringLiteral("--which-user"), uid});
+        script.start(QStringLiteral("bash"),
+                     {m_tree.filePath(QStringLiteral("scripts/run.sh")), QStringLiteral("--which-user"), uid});
         if (!script.waitForFinished(60000))
             return {};
         return {script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1,
@@ -82,7 +83,8 @@ private slots:
     {
         QVERIFY(m_tree.isValid() && m_bin.isValid());
         QVERIFY(QDir(m_tree.path()).mkpath(QStringLiteral("scripts")));
-        QVERIFY2(QFile::copy(scriptSource(), m_tree.filePath(QStringLiteral("scripts/run.sh"))), qPrintable(scriptSource()));
+        QVERIFY2(QFile::copy(scriptSource(), m_tree.filePath(QStringLiteral("scripts/run.sh"))),
+                 qPrintable(scriptSource()));
     }
 
     // "daemon" (uid 1) stands for the person at the desk: a user every Debian system has.
@@ -94,14 +96,54 @@ private slots:
         QTest::addColumn<QString>("folderOwner");
         QTest::addColumn<QString>("loginName");
         QTest::addColumn<QString>("expected"); // empty: none, the script stops
-        QTest::newRow("sudo") << "0" << "daemon" << "" << "root" << "" << "daemon";
-        QTest::newRow("pkexec") << "0" << "" << "1" << "root" << "" << "daemon";
-        QTest::newRow("su - in the user's own folder") << "0" << "" << "" << "daemon" << "" << "daemon";
-        QTest::newRow("su - from a user's terminal") << "0" << "" << "" << "root" << "daemon" << "daemon";
-        QTest::newRow("sudo from root, nothing else") << "0" << "root" << "" << "root" << "" << "";
-        QTest::newRow("root login, nobody behind it") << "0" << "" << "" << "root" << "" << "";
-        QTest::newRow("root login, login name root") << "0" << "" << "0" << "root" << "root" << "";
-        QTest::newRow("a user runs it") << "1" << "" << "" << "root" << "" << "daemon";
+        QTest::newRow("sudo") << "0"
+                              << "daemon"
+                              << ""
+                              << "root"
+                              << ""
+                              << "daemon";
+        QTest::newRow("pkexec") << "0"
+                                << ""
+                                << "1"
+                                << "root"
+                                << ""
+                                << "daemon";
+        QTest::newRow("su - in the user's own folder") << "0"
+                                                       << ""
+                                                       << ""
+                                                       << "daemon"
+                                                       << ""
+                                                       << "daemon";
+        QTest::newRow("su - from a user's terminal") << "0"
+                                                     << ""
+                                                     << ""
+                                                     << "root"
+                                                     << "daemon"
+                                                     << "daemon";
+        QTest::newRow("sudo from root, nothing else") << "0"
+                                                      << "root"
+                                                      << ""
+                                                      << "root"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("root login, nobody behind it") << "0"
+                                                      << ""
+                                                      << ""
+                                                      << "root"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("root login, login name root") << "0"
+                                                     << ""
+                                                     << "0"
+                                                     << "root"
+                                                     << "root"
+                                                     << "";
+        QTest::newRow("a user runs it") << "1"
+                                        << ""
+                                        << ""
+                                        << "root"
+                                        << ""
+                                        << "daemon";
     }
     void userBehindRoot()
     {

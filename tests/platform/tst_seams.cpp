@@ -93,20 +93,20 @@ private slots:
         const int yesNo = QMessageBox::Yes | QMessageBox::No;
         QTest::newRow("information ok") << Messages::Kind::Information << okCancel << int(QMessageBox::Information)
                                         << "Ok" << Messages::Answer::Ok;
-        QTest::newRow("warning cancel") << Messages::Kind::Warning << okCancel << int(QMessageBox::Warning)
-                                        << "Cancel" << Messages::Answer::Cancel;
+        QTest::newRow("warning cancel") << Messages::Kind::Warning << okCancel << int(QMessageBox::Warning) << "Cancel"
+                                        << Messages::Answer::Cancel;
         QTest::newRow("error ok") << Messages::Kind::Error << okCancel << int(QMessageBox::Critical) << "Ok"
                                   << Messages::Answer::Ok;
         QTest::newRow("plain ok") << Messages::Kind::Plain << int(QMessageBox::Ok) << int(QMessageBox::NoIcon) << "Ok"
                                   << Messages::Answer::Ok;
-        QTest::newRow("confirmation yes") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
-                                          << "Yes" << Messages::Answer::Yes;
-        QTest::newRow("confirmation no") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
-                                         << "No" << Messages::Answer::No;
-        QTest::newRow("confirmation esc") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
-                                          << "esc" << Messages::Answer::Closed;
-        QTest::newRow("confirmation closed") << Messages::Kind::Confirmation << yesNo
-                                             << int(QMessageBox::Question) << "close" << Messages::Answer::Closed;
+        QTest::newRow("confirmation yes")
+            << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question) << "Yes" << Messages::Answer::Yes;
+        QTest::newRow("confirmation no") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question) << "No"
+                                         << Messages::Answer::No;
+        QTest::newRow("confirmation esc")
+            << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question) << "esc" << Messages::Answer::Closed;
+        QTest::newRow("confirmation closed") << Messages::Kind::Confirmation << yesNo << int(QMessageBox::Question)
+                                             << "close" << Messages::Answer::Closed;
     }
     void realDialogs()
     {
@@ -188,8 +188,8 @@ private slots:
             flags = modal->windowFlags();
             framed = ModalFrame::isFramed(modal);
             transientParent = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
-            if (auto *bar = modal->findChild<QWidget *>(QStringLiteral("cucivoTitleBar")); bar && bar->isVisible()
-                && bar->geometry().top() <= ModalFrame::border)
+            if (auto *bar = modal->findChild<QWidget *>(QStringLiteral("cucivoTitleBar"));
+                bar && bar->isVisible() && bar->geometry().top() <= ModalFrame::border)
                 caption = modal->windowTitle();
             if (auto *box = qobject_cast<QMessageBox *>(modal))
                 box->button(QMessageBox::Ok)->click();
@@ -229,24 +229,32 @@ private slots:
         QTest::newRow("quoted path with blanks")
             << "\"/home/sarta/Cucivo/Documenti_Allegati/Preventivo abito sposa.pdf\""
             << "file:///home/sarta/Cucivo/Documenti_Allegati/Preventivo%20abito%20sposa.pdf";
-        QTest::newRow("quoted guide") << "\"/opt/cucivo/Guida.pdf\"" << "file:///opt/cucivo/Guida.pdf";
-        QTest::newRow("https site") << "https://www.cucivo.it" << "https://www.cucivo.it";
-        QTest::newRow("https path") << "https://www.cucivo.it/chi siamo/" << "https://www.cucivo.it/chi%20siamo/";
+        QTest::newRow("quoted guide") << "\"/opt/cucivo/Guida.pdf\""
+                                      << "file:///opt/cucivo/Guida.pdf";
+        QTest::newRow("https site") << "https://www.cucivo.it"
+                                    << "https://www.cucivo.it";
+        QTest::newRow("https path") << "https://www.cucivo.it/chi siamo/"
+                                    << "https://www.cucivo.it/chi%20siamo/";
         QTest::newRow("mail link")
             << "\"mailto:assistenza@cucivo.it?subject=Software Cucivo&body=Salve, desidererei avere le seguenti "
                "informazioni sul software in oggetto:\""
             << "mailto:assistenza@cucivo.it?subject=Software%20Cucivo&body=Salve%2C%20desidererei%20avere%20le%20"
                "seguenti%20informazioni%20sul%20software%20in%20oggetto%3A";
-        QTest::newRow("client mail") << "\"mailto:mario.rossi@example.it\"" << "mailto:mario.rossi@example.it";
-        QTest::newRow("client mail unquoted") << "mailto:mario.rossi@example.it" << "mailto:mario.rossi@example.it";
-        QTest::newRow("empty mail") << "\"mailto:\"" << "mailto:";
+        QTest::newRow("client mail") << "\"mailto:mario.rossi@example.it\""
+                                     << "mailto:mario.rossi@example.it";
+        QTest::newRow("client mail unquoted") << "mailto:mario.rossi@example.it"
+                                              << "mailto:mario.rossi@example.it";
+        QTest::newRow("empty mail") << "\"mailto:\""
+                                    << "mailto:";
         QTest::newRow("whatsapp with plus and blanks")
             << "https://web.whatsapp.com/send?phone=+39 333 1234567&text=Gentile Cliente, le confermiamo "
                "l'appuntamento alle ore 10:30 del giorno 26/05/2014"
             << "https://web.whatsapp.com/send?phone=%2B39%20333%201234567&text=Gentile%20Cliente%2C%20le%20"
                "confermiamo%20l%27appuntamento%20alle%20ore%2010%3A30%20del%20giorno%2026%2F05%2F2014";
-        QTest::newRow("other scheme refused") << "javascript:alert(1)" << "";
-        QTest::newRow("unquoted relative text refused") << "calc.exe" << "";
+        QTest::newRow("other scheme refused") << "javascript:alert(1)"
+                                              << "";
+        QTest::newRow("unquoted relative text refused") << "calc.exe"
+                                                        << "";
     }
     void urlFor()
     {
@@ -262,11 +270,16 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::newRow("body") << "\"mailto:a@b.it?subject=Software Cucivo&body=Salve, sul software: grazie\""
-                              << "body" << "Salve, sul software: grazie";
-        QTest::newRow("value with =") << "mailto:a@b.it?subject=a=b c" << "subject" << "a=b c";
+                              << "body"
+                              << "Salve, sul software: grazie";
+        QTest::newRow("value with =") << "mailto:a@b.it?subject=a=b c"
+                                      << "subject"
+                                      << "a=b c";
         QTest::newRow("plus, hash and percent") << "https://web.whatsapp.com/send?phone=+39 #1&text=100% sì"
-                                                << "phone" << "+39 #1";
-        QTest::newRow("accented text") << "https://web.whatsapp.com/send?phone=1&text=100% sì" << "text"
+                                                << "phone"
+                                                << "+39 #1";
+        QTest::newRow("accented text") << "https://web.whatsapp.com/send?phone=1&text=100% sì"
+                                       << "text"
                                        << "100% sì";
     }
     void queryValuesArriveIntact()
@@ -286,9 +299,12 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("plus and blanks") << "+39 333 1234567" << "alle ore 10:30 del giorno 26/05/2014"
-                                         << "phone=%2B39%20333%201234567&text=alle%20ore%2010%3A30%20del%20giorno%2026%2F05%2F2014";
-        QTest::newRow("query marks in the parts") << "1&text=x" << "a#b?c'd=e&f%20"
+        QTest::newRow("plus and blanks")
+            << "+39 333 1234567"
+            << "alle ore 10:30 del giorno 26/05/2014"
+            << "phone=%2B39%20333%201234567&text=alle%20ore%2010%3A30%20del%20giorno%2026%2F05%2F2014";
+        QTest::newRow("query marks in the parts") << "1&text=x"
+                                                  << "a#b?c'd=e&f%20"
                                                   << "phone=1%26text%3Dx&text=a%23b%3Fc%27d%3De%26f%2520";
     }
     void builtAddresses()
@@ -326,7 +342,8 @@ private slots:
         Shell::setTestMode(true);
         const QString mail = QStringLiteral("\"mailto:a@b.it?subject=Software Cucivo\"");
         Shell::toDesktop(Shell::urlFor(mail), mail);
-        Shell::toDesktop(Shell::urlFor(QStringLiteral("https://www.cucivo.it")), QStringLiteral("https://www.cucivo.it"));
+        Shell::toDesktop(Shell::urlFor(QStringLiteral("https://www.cucivo.it")),
+                         QStringLiteral("https://www.cucivo.it"));
         QCOMPARE(Shell::opened(), (QStringList{mail, QStringLiteral("https://www.cucivo.it")}));
         Shell::clearOpened();
         QVERIFY(Shell::opened().isEmpty());
@@ -339,7 +356,11 @@ private slots:
         struct FakePlayer : Sound::Player {
             QStringList *played;
             bool broken;
-            FakePlayer(QStringList *p, bool b) : played(p), broken(b) {}
+            FakePlayer(QStringList *p, bool b)
+                : played(p)
+                , broken(b)
+            {
+            }
             void play(const QString &file) override { played->append(file); }
             void stop() override {}
             bool failed() const override { return broken; } // a player reports its failure after playing
@@ -357,9 +378,9 @@ private slots:
 
         Sound::play(folder.filePath(QStringLiteral("Manca.mp3")));
         QCOMPARE(made, 0); // no file, nothing to try
-        Sound::play(sound);  // no audio yet: this player fails
-        Sound::play(sound);  // tried again with a new one
-        Sound::play(sound);  // which works and is kept
+        Sound::play(sound); // no audio yet: this player fails
+        Sound::play(sound); // tried again with a new one
+        Sound::play(sound); // which works and is kept
         QCOMPARE(made, 2);
         QCOMPARE(played, (QStringList{sound, sound, sound}));
         Sound::setPlayerFactory({});

@@ -18,9 +18,9 @@ inline Record record(const Fields &fields = {})
 {
     using namespace AppointmentRecord;
     Record r(layout());
-    const Fields defaults = {{Data, "15/03/2024"}, {OreApp, "10"},   {MinutiApp, "30"},  {Ora, "10:30"},
-                             {Avviso, "2"},        {Causale, "Orlo"}, {Contatto, "Rossi Mario"},
-                             {Cel, "3331234567"},  {Importo, "25,00"}, {Ottemperata, "No"}};
+    const Fields defaults = {{Data, "15/03/2024"}, {OreApp, "10"},     {MinutiApp, "30"},         {Ora, "10:30"},
+                             {Avviso, "2"},        {Causale, "Orlo"},  {Contatto, "Rossi Mario"}, {Cel, "3331234567"},
+                             {Importo, "25,00"},   {Ottemperata, "No"}};
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         r.setText(it.key(), it.value());
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)

@@ -26,9 +26,12 @@ enum class Check { CodFisc, PartitaIva, Iban };
 QString fieldName(Check s)
 {
     switch (s) {
-    case Check::CodFisc: return QStringLiteral("txtCodFisc");
-    case Check::PartitaIva: return QStringLiteral("txtPartitaIva");
-    case Check::Iban: return QStringLiteral("txtIban");
+    case Check::CodFisc:
+        return QStringLiteral("txtCodFisc");
+    case Check::PartitaIva:
+        return QStringLiteral("txtPartitaIva");
+    case Check::Iban:
+        return QStringLiteral("txtIban");
     }
     return QString();
 }
@@ -36,9 +39,12 @@ QString fieldName(Check s)
 QDialog *make(Check s)
 {
     switch (s) {
-    case Check::CodFisc: return new TfrmCodFisc;
-    case Check::PartitaIva: return new TfrmPartitaIva;
-    case Check::Iban: return new TfrmIban;
+    case Check::CodFisc:
+        return new TfrmCodFisc;
+    case Check::PartitaIva:
+        return new TfrmPartitaIva;
+    case Check::Iban:
+        return new TfrmIban;
     }
     return nullptr;
 }
@@ -156,41 +162,62 @@ void TestCheckScreens::check_data()
     QTest::addColumn<bool>("closes");
 
     const QString cfLength = TfrmCodFisc::msgLength;
-    QTest::newRow("CF fifteen A then I") << Check::CodFisc << "AAAAAAAAAAAAAAAI" << Kind::Information << TfrmCodFisc::msgValid << true;
-    QTest::newRow("CF fifteen 0 then I") << Check::CodFisc << "000000000000000I" << Kind::Information << TfrmCodFisc::msgValid << true;
-    QTest::newRow("CF fifteen Z then V") << Check::CodFisc << "ZZZZZZZZZZZZZZZV" << Kind::Information << TfrmCodFisc::msgValid << true;
-    QTest::newRow("CF lower case given") << Check::CodFisc << "rssmra85t10a562s" << Kind::Information << TfrmCodFisc::msgValid << true;
-    QTest::newRow("CF wrong check") << Check::CodFisc << "RSSMRA85T10A562T" << Kind::Warning << TfrmCodFisc::msgWrong << true;
-    QTest::newRow("CF blank inside") << Check::CodFisc << "RSSMRA 5T10A562S" << Kind::Warning << TfrmCodFisc::msgWrong << true;
+    QTest::newRow("CF fifteen A then I") << Check::CodFisc << "AAAAAAAAAAAAAAAI" << Kind::Information
+                                         << TfrmCodFisc::msgValid << true;
+    QTest::newRow("CF fifteen 0 then I") << Check::CodFisc << "000000000000000I" << Kind::Information
+                                         << TfrmCodFisc::msgValid << true;
+    QTest::newRow("CF fifteen Z then V") << Check::CodFisc << "ZZZZZZZZZZZZZZZV" << Kind::Information
+                                         << TfrmCodFisc::msgValid << true;
+    QTest::newRow("CF lower case given") << Check::CodFisc << "rssmra85t10a562s" << Kind::Information
+                                         << TfrmCodFisc::msgValid << true;
+    QTest::newRow("CF wrong check") << Check::CodFisc << "RSSMRA85T10A562T" << Kind::Warning << TfrmCodFisc::msgWrong
+                                    << true;
+    QTest::newRow("CF blank inside") << Check::CodFisc << "RSSMRA 5T10A562S" << Kind::Warning << TfrmCodFisc::msgWrong
+                                     << true;
     QTest::newRow("CF 15 characters") << Check::CodFisc << "RSSMRA85T10A562" << Kind::Warning << cfLength << false;
     QTest::newRow("CF empty") << Check::CodFisc << "" << Kind::Warning << cfLength << false;
 
     const QString pivaLength = TfrmPartitaIva::msgLength;
-    QTest::newRow("PIVA eleven zeros: office not in the table") << Check::PartitaIva << "00000000000" << Kind::Information
-        << TfrmPartitaIva::msgValid + QStringLiteral("\r\n\r\n") + QStringLiteral("L'Ufficio IVA che lo ha rilasciato (codice 000) non è presente nella tabella del programma.") << true;
-    QTest::newRow("PIVA Roma 1") << Check::PartitaIva << "00000000588" << Kind::Information << pivaValid + "Roma 1." << true;
+    QTest::newRow("PIVA eleven zeros: office not in the table")
+        << Check::PartitaIva << "00000000000" << Kind::Information
+        << TfrmPartitaIva::msgValid + QStringLiteral("\r\n\r\n")
+            + QStringLiteral(
+                "L'Ufficio IVA che lo ha rilasciato (codice 000) non è presente nella tabella del programma.")
+        << true;
+    QTest::newRow("PIVA Roma 1") << Check::PartitaIva << "00000000588" << Kind::Information << pivaValid + "Roma 1."
+                                 << true;
     QTest::newRow("PIVA Forli") << Check::PartitaIva << "00000000406" << Kind::Information
                                 << pivaValid + QStringLiteral("Forl\u00EC.") << true;
-    QTest::newRow("PIVA office 120") << Check::PartitaIva << "00000001206" << Kind::Information << pivaValid + "Bologna 2." << true;
-    QTest::newRow("PIVA office 101") << Check::PartitaIva << "00000001016" << Kind::Information << pivaValid + "Bologna 2." << true;
+    QTest::newRow("PIVA office 120") << Check::PartitaIva << "00000001206" << Kind::Information
+                                     << pivaValid + "Bologna 2." << true;
+    QTest::newRow("PIVA office 101") << Check::PartitaIva << "00000001016" << Kind::Information
+                                     << pivaValid + "Bologna 2." << true;
     QTest::newRow("PIVA wrong check") << Check::PartitaIva << "00000000587" << Kind::Warning << pivaWrong << true;
     QTest::newRow("PIVA blank inside") << Check::PartitaIva << "0000000 588" << Kind::Warning << pivaWrong << true;
     QTest::newRow("PIVA 10 digits") << Check::PartitaIva << "0000000058" << Kind::Warning << pivaLength << false;
-    QTest::newRow("PIVA trailing blank not trimmed") << Check::PartitaIva << "0000000058 " << Kind::Warning << pivaWrong << true;
+    QTest::newRow("PIVA trailing blank not trimmed")
+        << Check::PartitaIva << "0000000058 " << Kind::Warning << pivaWrong << true;
     // A numeric codice fiscale of 16 digits from the client card is not cut to 11.
-    QTest::newRow("PIVA 16 digits given") << Check::PartitaIva << "0000000058800000" << Kind::Warning << pivaLength << false;
+    QTest::newRow("PIVA 16 digits given")
+        << Check::PartitaIva << "0000000058800000" << Kind::Warning << pivaLength << false;
     QTest::newRow("PIVA empty") << Check::PartitaIva << "" << Kind::Warning << pivaLength << false;
 
     const QString ibanLength = TfrmIban::msgLength;
-    QTest::newRow("IBAN IT78X") << Check::Iban << "IT78X" + ibanZeros << Kind::Information << TfrmIban::msgValid << true;
+    QTest::newRow("IBAN IT78X") << Check::Iban << "IT78X" + ibanZeros << Kind::Information << TfrmIban::msgValid
+                                << true;
     QTest::newRow("IBAN IT79X") << Check::Iban << "IT79X" + ibanZeros << Kind::Warning << TfrmIban::msgWrong << true;
-    QTest::newRow("IBAN lower case given") << Check::Iban << "it78x" + ibanZeros << Kind::Information << TfrmIban::msgValid << true;
-    QTest::newRow("IBAN real") << Check::Iban << "IT60X0542811101000000123456" << Kind::Information << TfrmIban::msgValid << true;
-    QTest::newRow("IBAN hyphen") << Check::Iban << "IT60X0542811101-00000123456" << Kind::Warning << TfrmIban::msgWrong << true;
-    QTest::newRow("IBAN prefix") << Check::Iban << "IBANIT95X111111111111111119" << Kind::Information << TfrmIban::msgValid << true;
+    QTest::newRow("IBAN lower case given")
+        << Check::Iban << "it78x" + ibanZeros << Kind::Information << TfrmIban::msgValid << true;
+    QTest::newRow("IBAN real") << Check::Iban << "IT60X0542811101000000123456" << Kind::Information
+                               << TfrmIban::msgValid << true;
+    QTest::newRow("IBAN hyphen") << Check::Iban << "IT60X0542811101-00000123456" << Kind::Warning << TfrmIban::msgWrong
+                                 << true;
+    QTest::newRow("IBAN prefix") << Check::Iban << "IBANIT95X111111111111111119" << Kind::Information
+                                 << TfrmIban::msgValid << true;
     QTest::newRow("IBAN 26") << Check::Iban << "IT78X" + QString(21, u'0') << Kind::Warning << ibanLength << false;
     QTest::newRow("IBAN 28") << Check::Iban << "IT78X" + QString(23, u'0') << Kind::Warning << ibanLength << false;
-    QTest::newRow("IBAN blanks around 27") << Check::Iban << "  IT78X" + ibanZeros + " " << Kind::Information << TfrmIban::msgValid << true;
+    QTest::newRow("IBAN blanks around 27")
+        << Check::Iban << "  IT78X" + ibanZeros + " " << Kind::Information << TfrmIban::msgValid << true;
     QTest::newRow("IBAN empty") << Check::Iban << "" << Kind::Warning << ibanLength << false;
 }
 
@@ -221,13 +248,17 @@ void TestCheckScreens::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("message");
-    QTest::newRow("CF raised, blanks at the ends dropped")
-        << Check::CodFisc << "  rssmra85t10a562s " << "RSSMRA85T10A562S" << TfrmCodFisc::msgValid;
-    QTest::newRow("CF at most 16 typed") << Check::CodFisc << "AAAAAAAAAAAAAAAIXYZ" << "AAAAAAAAAAAAAAAI" << TfrmCodFisc::msgValid;
-    QTest::newRow("PIVA digits only") << Check::PartitaIva << "0a0 0+0-000.0588" << "00000000588" << pivaValid + "Roma 1.";
-    QTest::newRow("PIVA at most 11 typed") << Check::PartitaIva << "000000005889" << "00000000588" << pivaValid + "Roma 1.";
+    QTest::newRow("CF raised, blanks at the ends dropped") << Check::CodFisc << "  rssmra85t10a562s "
+                                                           << "RSSMRA85T10A562S" << TfrmCodFisc::msgValid;
+    QTest::newRow("CF at most 16 typed") << Check::CodFisc << "AAAAAAAAAAAAAAAIXYZ"
+                                         << "AAAAAAAAAAAAAAAI" << TfrmCodFisc::msgValid;
+    QTest::newRow("PIVA digits only") << Check::PartitaIva << "0a0 0+0-000.0588"
+                                      << "00000000588" << pivaValid + "Roma 1.";
+    QTest::newRow("PIVA at most 11 typed") << Check::PartitaIva << "000000005889"
+                                           << "00000000588" << pivaValid + "Roma 1.";
     QTest::newRow("IBAN raised") << Check::Iban << "it78x" + ibanZeros << "IT78X" + ibanZeros << TfrmIban::msgValid;
-    QTest::newRow("IBAN at most 27 typed") << Check::Iban << "IT78X" + ibanZeros + "00" << "IT78X" + ibanZeros << TfrmIban::msgValid;
+    QTest::newRow("IBAN at most 27 typed") << Check::Iban << "IT78X" + ibanZeros + "00"
+                                           << "IT78X" + ibanZeros << TfrmIban::msgValid;
 }
 
 void TestCheckScreens::typing()
@@ -273,9 +304,7 @@ void TestCheckScreens::companionProtocol()
     QWidget owner;
     QPointer<QDialog> dlg = new TfrmCodFisc(&owner);
     dlg->findChild<QLineEdit *>(QStringLiteral("txtCodFisc"))->setText(QStringLiteral("RSSMRA85T10A562S"));
-    QTimer::singleShot(0, dlg, [dlg] {
-        dlg->findChild<QPushButton *>(QStringLiteral("btnControlla"))->click();
-    });
+    QTimer::singleShot(0, dlg, [dlg] { dlg->findChild<QPushButton *>(QStringLiteral("btnControlla"))->click(); });
     Screen::runCompanion(dlg);
     QVERIFY(dlg.isNull());
     QCOMPARE(Messages::log().size(), 1);

@@ -119,19 +119,31 @@ void TestTaxChecks::offices_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("first") << "001" << "Torino";
+    QTest::newRow("first") << "001"
+                           << "Torino";
     QTest::newRow("accented") << "040" << QString::fromUtf16(u"Forl\u00EC");
-    QTest::newRow("second office") << "096" << "Monza (Milano 2)";
-    QTest::newRow("Genova 2") << "099" << "Chiavari (Genova 2)";
-    QTest::newRow("102") << "102" << "Napoli 2";
-    QTest::newRow("120 as 101") << "120" << "Bologna 2";
-    QTest::newRow("121 as 102") << "121" << "Napoli 2";
-    QTest::newRow("000") << "000" << "";
-    QTest::newRow("103") << "103" << "";
-    QTest::newRow("119") << "119" << "";
-    QTest::newRow("122") << "122" << "";
-    QTest::newRow("two digits") << "01" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("second office") << "096"
+                                   << "Monza (Milano 2)";
+    QTest::newRow("Genova 2") << "099"
+                              << "Chiavari (Genova 2)";
+    QTest::newRow("102") << "102"
+                         << "Napoli 2";
+    QTest::newRow("120 as 101") << "120"
+                                << "Bologna 2";
+    QTest::newRow("121 as 102") << "121"
+                                << "Napoli 2";
+    QTest::newRow("000") << "000"
+                         << "";
+    QTest::newRow("103") << "103"
+                         << "";
+    QTest::newRow("119") << "119"
+                         << "";
+    QTest::newRow("122") << "122"
+                         << "";
+    QTest::newRow("two digits") << "01"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTaxChecks::offices()

@@ -17,7 +17,8 @@
 namespace {
 ExportDescription small()
 {
-    return {QStringLiteral("Prova.xls"), QStringLiteral("<x:Name>Prova</x:Name>"),
+    return {QStringLiteral("Prova.xls"),
+            QStringLiteral("<x:Name>Prova</x:Name>"),
             {{QStringLiteral("Cognome"), 120}, {QStringLiteral("CAP"), 80}}};
 }
 
@@ -79,7 +80,8 @@ private slots:
         Screen screen;
         QCOMPARE(screen.choice->currentText(), QStringLiteral("File .xls"));
         QVERIFY(screen.choice->geometry().right() < screen.cmdEsporta->geometry().left());
-        QVERIFY(runExport(&screen.window, small(), GridRows({{QString(), QStringLiteral("Rossi"), QStringLiteral("00123")}})));
+        QVERIFY(runExport(&screen.window, small(),
+                          GridRows({{QString(), QStringLiteral("Rossi"), QStringLiteral("00123")}})));
         QVERIFY(folder.readFile(QStringLiteral("Prova.xls")).startsWith("<html"));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Prova.xlsx"))));
     }
@@ -94,10 +96,12 @@ private slots:
         }
         Screen another;
         QCOMPARE(another.choice->currentText(), QStringLiteral("File .xlsx"));
-        QVERIFY(runExport(&another.window, small(), GridRows({{QString(), QStringLiteral("Rossi"), QStringLiteral("00123")}})));
+        QVERIFY(runExport(&another.window, small(),
+                          GridRows({{QString(), QStringLiteral("Rossi"), QStringLiteral("00123")}})));
         QVERIFY(folder.readFile(QStringLiteral("Prova.xlsx")).startsWith("PK"));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Prova.xls"))));
-        QCOMPARE(Shell::opened(), QStringList{u'"' + QDir::toNativeSeparators(folder.filePath(QStringLiteral("Prova.xlsx"))) + u'"'});
+        QCOMPARE(Shell::opened(),
+                 QStringList{u'"' + QDir::toNativeSeparators(folder.filePath(QStringLiteral("Prova.xlsx"))) + u'"'});
 
         choose(another.choice, 0);
         Screen third;

@@ -21,7 +21,8 @@ const QList<GridColumn> columns{
 
 ExportDescription description()
 {
-    return {QStringLiteral("Griglia.xls"), QStringLiteral("<x:Name>Griglia</x:Name>"),
+    return {QStringLiteral("Griglia.xls"),
+            QStringLiteral("<x:Name>Griglia</x:Name>"),
             {{QStringLiteral("Nome"), 100}, {QStringLiteral("Città"), 100}, {QStringLiteral("Chiave"), 100}}};
 }
 
@@ -38,8 +39,8 @@ std::unique_ptr<StoredRows> storedRows(int count, ExportGrid *asText)
                                            std::string_view(key.constData(), size_t(key.size()))};
         rows->append(n, pieces);
         if (asText)
-            asText->append({QString::number(n), Windows1252::decode(name), Windows1252::decode(town),
-                            QString::fromLatin1(key)});
+            asText->append(
+                {QString::number(n), Windows1252::decode(name), Windows1252::decode(town), QString::fromLatin1(key)});
     }
     return rows;
 }
@@ -89,10 +90,10 @@ void TestExportGrid::cellsComeFromTheRowsAndEditsWin()
         bool taken;
         const char16_t *kept = nullptr; // what the cell holds, when not the typed text
     } edits[] = {
-        {0, 0, u"99", false},          // "N." is read-only
-        {0, 1, u"Altro nome", false},  // read-only column
+        {0, 0, u"99", false}, // "N." is read-only
+        {0, 1, u"Altro nome", false}, // read-only column
         {1, 2, u"  Città & <Co> ", true},
-        {2, 3, u"", true},             // emptied
+        {2, 3, u"", true}, // emptied
         {2, 2, u"Cantù", true},
         {0, 3, u"Zürich 李 😀", true, u"Zürich ? ?"}, // as the file will get it
     };
@@ -182,8 +183,9 @@ void TestExportGrid::gridOfTextsIsTheSameGrid()
     model.setRows(ExportGrid{{u"1"_qs, u"Rossi"_qs}, {u"2"_qs, u"Verdi"_qs, u"Roma"_qs, u"k"_qs}});
     QCOMPARE(model.data(model.index(0, 3), Qt::DisplayRole).toString(), QString());
     QVERIFY(model.setData(model.index(0, 3), u"chiave"_qs, Qt::EditRole));
-    QCOMPARE(model.rows(), (ExportGrid{{u"1"_qs, u"Rossi"_qs, QString(), u"chiave"_qs},
-                                       {u"2"_qs, u"Verdi"_qs, u"Roma"_qs, u"k"_qs}}));
+    QCOMPARE(
+        model.rows(),
+        (ExportGrid{{u"1"_qs, u"Rossi"_qs, QString(), u"chiave"_qs}, {u"2"_qs, u"Verdi"_qs, u"Roma"_qs, u"k"_qs}}));
     QCOMPARE(SpreadsheetExport::fileBytes(description(), model.shown()),
              SpreadsheetExport::fileBytes(description(), model.rows()));
 }

@@ -38,8 +38,7 @@ struct ExportScreen {
 
 const QDate chosenDay(2014, 5, 26);
 
-template <typename Screen>
-QDialog *agendaExport(QWidget *caller)
+template<typename Screen> QDialog *agendaExport(QWidget *caller)
 {
     auto *screen = new Screen(caller);
     screen->setChosenDay(chosenDay);
@@ -54,22 +53,30 @@ ExportScreen exportScreen(const QString &name)
     if (name == u"TfrmExpScadenzario")
         return {[](QWidget *caller) -> QDialog * { return new TfrmExpScadenzario(caller); },
                 AppointmentRecord::fileName(), QStringLiteral("Riepilogo_Appuntamenti.xls"),
-                []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Archive); }};
+                []() -> const ExportDescription & {
+                    return AppointmentExports::description(AppointmentExports::Export::Archive);
+                }};
     if (name == u"TfrmExpImminenti")
         return {&agendaExport<TfrmExpImminenti>, AppointmentRecord::fileName(),
-                QStringLiteral("Appuntamenti_Imminenti.xls"), []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Imminent); }};
+                QStringLiteral("Appuntamenti_Imminenti.xls"), []() -> const ExportDescription & {
+                    return AppointmentExports::description(AppointmentExports::Export::Imminent);
+                }};
     if (name == u"TfrmExpGiornaliere")
         return {&agendaExport<TfrmExpGiornaliere>, AppointmentRecord::fileName(),
-                QStringLiteral("Appuntamenti_Giornalieri.xls"), []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Day); }};
+                QStringLiteral("Appuntamenti_Giornalieri.xls"), []() -> const ExportDescription & {
+                    return AppointmentExports::description(AppointmentExports::Export::Day);
+                }};
     return {&agendaExport<TfrmExpMensili>, AppointmentRecord::fileName(), QStringLiteral("Appuntamenti_Mensili.xls"),
-            []() -> const ExportDescription & { return AppointmentExports::description(AppointmentExports::Export::Month); }};
+            []() -> const ExportDescription & {
+                return AppointmentExports::description(AppointmentExports::Export::Month);
+            }};
 }
 
 const QString exportQuestion = QStringLiteral(
     "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in archivio."
     "\r\n\r\nSi vuole esportare i dati adesso?");
-const QString openQuestion =
-    QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
+const QString openQuestion = QStringLiteral(
+    "Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file di Excel?");
 const QString failureMessage = QStringLiteral(
     "Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi che il file di Excel non sia già aperto.");
 } // namespace

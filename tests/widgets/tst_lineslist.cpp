@@ -24,12 +24,19 @@ void TestLinesList::linesComeBackExactly_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("shown");
     const QString pair = QString(QChar(0xD83D)) + QChar(0xDE00); // one character outside the basic plane
-    const QStringList mixed{u"Rossi Niccolò      Cel. 333"_qs, u"caffè € 5 “bene”"_qs, QString(),
-                            u"Ω "_qs + pair, u"Bianchi\u0080x"_qs, u"Ferrà Anna"_qs};
+    const QStringList mixed{u"Rossi Niccolò      Cel. 333"_qs,
+                            u"caffè € 5 “bene”"_qs,
+                            QString(),
+                            u"Ω "_qs + pair,
+                            u"Bianchi\u0080x"_qs,
+                            u"Ferrà Anna"_qs};
     QTest::newRow("file order") << false << mixed << mixed;
-    QTest::newRow("sorted") << true << mixed
-                            << QStringList{QString(), u"Bianchi\u0080x"_qs, u"caffè € 5 “bene”"_qs,
-                                           u"Ferrà Anna"_qs, u"Rossi Niccolò      Cel. 333"_qs, u"Ω "_qs + pair};
+    QTest::newRow("sorted") << true << mixed << QStringList{QString(),
+                                                            u"Bianchi\u0080x"_qs,
+                                                            u"caffè € 5 “bene”"_qs,
+                                                            u"Ferrà Anna"_qs,
+                                                            u"Rossi Niccolò      Cel. 333"_qs,
+                                                            u"Ω "_qs + pair};
     QTest::newRow("empty") << true << QStringList() << QStringList();
 }
 

@@ -15,9 +15,9 @@
 
 namespace {
 constexpr double margin = 10;
-constexpr double lineMm = 12.822 / 3.7795;    // one list line
-constexpr double bandExtraMm = 10 / 3.7795;   // the band's own extra height
-constexpr double listTop = margin + 5 + 8;    // below the title band
+constexpr double lineMm = 12.822 / 3.7795; // one list line
+constexpr double bandExtraMm = 10 / 3.7795; // the band's own extra height
+constexpr double listTop = margin + 5 + 8; // below the title band
 constexpr double textLeft = margin + 3 + 2 / 3.7795;
 constexpr double monoCharMm = 0.6 * 8 * 25.4 / 72; // Courier New 8 pt advance
 const QString stampDate = QStringLiteral("Stampa eseguita in data 07/03/2024");
@@ -26,7 +26,10 @@ QStringList numbered(int count)
 {
     QStringList lines;
     for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("%1  Cliente numero %2      Milano   € %3,00").arg(i, 4, 10, QLatin1Char('0')).arg(i).arg(i * 7);
+        lines << QStringLiteral("%1  Cliente numero %2      Milano   € %3,00")
+                     .arg(i, 4, 10, QLatin1Char('0'))
+                     .arg(i)
+                     .arg(i * 7);
     return lines;
 }
 
@@ -132,7 +135,8 @@ private slots:
         // Title: centred in its grey bar at (2, 1) of the title band.
         const ReportPdf::Line &titleLine = printed[0];
         QCOMPARE(titleLine.text(), title);
-        QVERIFY2(std::abs(titleLine.centreX() - (margin + 2 + 273 / 2.0)) < 1, qPrintable(QString::number(titleLine.centreX())));
+        QVERIFY2(std::abs(titleLine.centreX() - (margin + 2 + 273 / 2.0)) < 1,
+                 qPrintable(QString::number(titleLine.centreX())));
         QVERIFY(titleLine.top >= margin + 5 + 1 - 0.3);
         QVERIFY(titleLine.words.first().bottom <= margin + 5 + 1 + 5 + 0.3);
 
@@ -143,7 +147,8 @@ private slots:
             qsizetype indent = 0; // leading blanks keep their columns
             while (indent < lines[i].size() && lines[i].at(indent) == QLatin1Char(' '))
                 ++indent;
-            QVERIFY2(std::abs(line.left() - (textLeft + indent * monoCharMm)) < 1, qPrintable(QString::number(line.left())));
+            QVERIFY2(std::abs(line.left() - (textLeft + indent * monoCharMm)) < 1,
+                     qPrintable(QString::number(line.left())));
             QVERIFY2(std::abs(line.top - (listTop + i * lineMm)) < 1, qPrintable(QString::number(line.top)));
         }
 
@@ -164,7 +169,8 @@ private slots:
         QString wide;
         for (int group = 0; group < 20; ++group)
             wide += QStringLiteral("abcdefghi ");
-        const QList<ReportPdf::Page> pages = printList(folder, QStringLiteral("Riepilogo"), {wide, QStringLiteral("corta")});
+        const QList<ReportPdf::Page> pages = printList(folder, QStringLiteral("Riepilogo"),
+                                                       {wide, QStringLiteral("corta")});
         QCOMPARE(pages.size(), 1);
         const QList<ReportPdf::Line> printed = ReportPdf::lines(pages[0]);
         const ReportPdf::Line *line = ReportPdf::find(printed, QStringLiteral("abcdefghi"));
@@ -181,7 +187,8 @@ private slots:
     void emptyListPrintsTitleAndFooter()
     {
         TempProgramFolder folder;
-        const QList<ReportPdf::Page> pages = printList(folder, QStringLiteral("Riepilogo impegni scaduti e non assolti"), {});
+        const QList<ReportPdf::Page> pages = printList(folder,
+                                                       QStringLiteral("Riepilogo impegni scaduti e non assolti"), {});
         QCOMPARE(pages.size(), 1);
         const QList<ReportPdf::Line> printed = ReportPdf::lines(pages[0]);
         QCOMPARE(printed.size(), 2);
@@ -257,8 +264,9 @@ private slots:
         QStringList names;
         for (QAction *action : window.toolbarActions())
             names << action->objectName();
-        QCOMPARE(names, QStringList({"actStampa", "actIngrandisci", "actRiduci", "actAdatta", "actSchermoIntero",
-                                     "actChiudi"}));
+        QCOMPARE(
+            names,
+            QStringList({"actStampa", "actIngrandisci", "actRiduci", "actAdatta", "actSchermoIntero", "actChiudi"}));
         window.show();
         window.view()->updatePreview();
         QCOMPARE(window.view()->pageCount(), 3);
@@ -298,8 +306,10 @@ private slots:
             QString fileName;
         } subjects[] = {
             {QStringLiteral("  Rossi   Mario "), QStringLiteral("Riepilogo dati - Rossi Mario - 2026-12-15 10.42.pdf")},
-            {QStringLiteral("../../etc/passwd"), QStringLiteral("Riepilogo dati - .._.._etc_passwd - 2026-12-15 10.42.pdf")},
-            {QStringLiteral("D'Angelo: \"Nino\" <ok>?"), QStringLiteral("Riepilogo dati - D'Angelo_ _Nino_ _ok__ - 2026-12-15 10.42.pdf")},
+            {QStringLiteral("../../etc/passwd"),
+             QStringLiteral("Riepilogo dati - .._.._etc_passwd - 2026-12-15 10.42.pdf")},
+            {QStringLiteral("D'Angelo: \"Nino\" <ok>?"),
+             QStringLiteral("Riepilogo dati - D'Angelo_ _Nino_ _ok__ - 2026-12-15 10.42.pdf")},
         };
         for (const auto &s : subjects) {
             ReportTemplate about = ListReport::createTemplate();
@@ -323,8 +333,9 @@ private slots:
                                   << "Riepilogo servizi forniti a Rossi Mario - 2024-03-07 14.05.pdf";
         QTest::newRow("expired") << "Riepilogo impegni scaduti e non assolti"
                                  << "Riepilogo impegni scaduti e non assolti - 2024-03-07 14.05.pdf";
-        QTest::newRow("a name that could leave the folder") << "Riepilogo servizi forniti a ../Rossi"
-                                                            << "Riepilogo servizi forniti a .._Rossi - 2024-03-07 14.05.pdf";
+        QTest::newRow("a name that could leave the folder")
+            << "Riepilogo servizi forniti a ../Rossi"
+            << "Riepilogo servizi forniti a .._Rossi - 2024-03-07 14.05.pdf";
     }
     void eachListIsSavedUnderItsOwnTitle()
     {

@@ -187,9 +187,10 @@ private slots:
         writeClients({"Rossi Mario", "Bianchi Luca", "Rossini Anna", "Rossetti Carla", "Verdi Rosa"});
         QList<QPair<QString, qint64>> chosen;
         QWidget caller;
-        auto *screen = new TfrmTrovaClienti(&caller, Navigation::ClientSearchFor::ClientCard, [&](const Record &c, qint64 position) {
-            chosen.append({c.text(ClientRecord::Nome), position});
-        });
+        auto *screen = new TfrmTrovaClienti(&caller, Navigation::ClientSearchFor::ClientCard,
+                                            [&](const Record &c, qint64 position) {
+                                                chosen.append({c.text(ClientRecord::Nome), position});
+                                            });
         screen->setAttribute(Qt::WA_DeleteOnClose);
         const QPointer<TfrmTrovaClienti> guard(screen);
         screen->show();

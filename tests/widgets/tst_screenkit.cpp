@@ -40,8 +40,14 @@ bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 4 && qAbs(a.green() - b.green()) <= 4 && qAbs(a.blue() - b.blue()) <= 4;
 }
-QColor middle(QWidget *w) { return pixel(w, QPoint(w->width() / 2, w->height() / 2)); }
-QColor leftEdge(QWidget *w) { return pixel(w, QPoint(0, w->height() / 2)); }
+QColor middle(QWidget *w)
+{
+    return pixel(w, QPoint(w->width() / 2, w->height() / 2));
+}
+QColor leftEdge(QWidget *w)
+{
+    return pixel(w, QPoint(0, w->height() / 2));
+}
 
 bool showActive(QWidget *window)
 {
@@ -50,7 +56,6 @@ bool showActive(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-
 void moveOver(QWidget *w)
 {
     const QPointF local(w->width() / 2.0, w->height() / 2.0);
@@ -58,7 +63,6 @@ void moveOver(QWidget *w)
     QApplication::sendEvent(w, &move);
 }
 } // namespace
-
 
 namespace {
 // One step of the X server's real pointer (xdotool, through the XTest extension), then a
@@ -220,13 +224,20 @@ private slots:
         QTest::addColumn<bool>("amount");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits pass") << false << "0123456789" << "0123456789";
-        QTest::newRow("letter, blank, signs") << false << "1a 2+3-4" << "1234";
-        QTest::newRow("comma refused") << false << "12,5" << "125";
-        QTest::newRow("punctuation and accents") << false << ".;/è€*" << "";
-        QTest::newRow("amount comma") << true << "12,50" << "12,50";
-        QTest::newRow("amount refuses point, sign, blank") << true << "-1 2.5+" << "125";
-        QTest::newRow("amount refuses letters") << true << "e3E" << "3";
+        QTest::newRow("digits pass") << false << "0123456789"
+                                     << "0123456789";
+        QTest::newRow("letter, blank, signs") << false << "1a 2+3-4"
+                                              << "1234";
+        QTest::newRow("comma refused") << false << "12,5"
+                                       << "125";
+        QTest::newRow("punctuation and accents") << false << ".;/è€*"
+                                                 << "";
+        QTest::newRow("amount comma") << true << "12,50"
+                                      << "12,50";
+        QTest::newRow("amount refuses point, sign, blank") << true << "-1 2.5+"
+                                                           << "125";
+        QTest::newRow("amount refuses letters") << true << "e3E"
+                                                << "3";
     }
     void keyFilters()
     {
@@ -252,7 +263,7 @@ private slots:
         QTest::keyClick(&field, Qt::Key_Left);
         QTest::keyClick(&field, Qt::Key_Left);
         QTest::keyClick(&field, Qt::Key_Backspace); // removes "2"
-        QTest::keyClick(&field, Qt::Key_Delete);    // removes "3"
+        QTest::keyClick(&field, Qt::Key_Delete); // removes "3"
         QTest::keyClick(&field, Qt::Key_Right);
         QTest::keyClicks(&field, QStringLiteral("9"));
         QCOMPARE(field.text(), QStringLiteral("149"));
@@ -271,15 +282,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         using K = QKeyCombination;
-        QTest::newRow("one click") << false << QList<K>() << "12,50" << "12,50";
-        QTest::newRow("Ctrl+A") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "7" << "7";
-        QTest::newRow("Home") << false << QList<K>{K(Qt::Key_Home)} << "1" << "10,00";
-        QTest::newRow("End") << true << QList<K>{K(Qt::Key_End)} << "5" << "0,005";
-        QTest::newRow("Shift+Home") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Home)} << "3" << "3";
-        QTest::newRow("Shift+Left") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Left),
-                                                         K(Qt::ShiftModifier, Qt::Key_Left)} << "50" << "0,50";
-        QTest::newRow("Shift+End") << true << QList<K>{K(Qt::ShiftModifier, Qt::Key_End)} << "9" << "9";
-        QTest::newRow("letters stay out") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "a1.b" << "1";
+        QTest::newRow("one click") << false << QList<K>() << "12,50"
+                                   << "12,50";
+        QTest::newRow("Ctrl+A") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "7"
+                                << "7";
+        QTest::newRow("Home") << false << QList<K>{K(Qt::Key_Home)} << "1"
+                              << "10,00";
+        QTest::newRow("End") << true << QList<K>{K(Qt::Key_End)} << "5"
+                             << "0,005";
+        QTest::newRow("Shift+Home") << false << QList<K>{K(Qt::ShiftModifier, Qt::Key_Home)} << "3"
+                                    << "3";
+        QTest::newRow("Shift+Left") << false
+                                    << QList<K>{K(Qt::ShiftModifier, Qt::Key_Left), K(Qt::ShiftModifier, Qt::Key_Left)}
+                                    << "50"
+                                    << "0,50";
+        QTest::newRow("Shift+End") << true << QList<K>{K(Qt::ShiftModifier, Qt::Key_End)} << "9"
+                                   << "9";
+        QTest::newRow("letters stay out") << false << QList<K>{K(Qt::ControlModifier, Qt::Key_A)} << "a1.b"
+                                          << "1";
     }
     void amountFieldReachedByMouse()
     {
@@ -516,8 +536,8 @@ private slots:
         } else {
             // Offscreen there is no window manager to ask: the bar follows the mouse itself.
             QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 10));
-            QMouseEvent move(QEvent::MouseMove, QPointF(130, 50), bar->mapToGlobal(QPointF(130, 50)),
-                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(130, 50), bar->mapToGlobal(QPointF(130, 50)), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(bar, &move);
             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(130, 50));
             QCOMPARE(companion->pos(), before + QPoint(30, 40));
@@ -559,7 +579,8 @@ private slots:
         window.resize(1200, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(panel->geometry(), QRect(QPoint((window.width() - 994) / 2, (window.height() - 692) / 2), QSize(994, 692)));
+        QCOMPARE(panel->geometry(),
+                 QRect(QPoint((window.width() - 994) / 2, (window.height() - 692) / 2), QSize(994, 692)));
         window.resize(1400, 800);
         QCOMPARE(panel->pos(), QPoint(203, 54));
         window.resize(800, 600); // smaller than the panel: its top-left stays visible
@@ -597,17 +618,18 @@ private slots:
         QCOMPARE(frame->objectName(), QStringLiteral("shpProva"));
         QCOMPARE(frame->geometry(), QRect(10, 10, 100, 100));
         const QImage image = window.grab().toImage();
-        QVERIFY(near(image.pixelColor(30, 60), QColor(0xFF, 0x00, 0x00)));  // the fill
-        QVERIFY(near(image.pixelColor(10, 60), QColor(0x00, 0x00, 0xFF)));  // the border
-        QVERIFY(near(image.pixelColor(10, 10), QColor(0x00, 0xFF, 0x00)));  // a rounded corner
-        QVERIFY(near(image.pixelColor(60, 60), QColor(0x00, 0xFF, 0x00)));  // the label's own
+        QVERIFY(near(image.pixelColor(30, 60), QColor(0xFF, 0x00, 0x00))); // the fill
+        QVERIFY(near(image.pixelColor(10, 60), QColor(0x00, 0x00, 0xFF))); // the border
+        QVERIFY(near(image.pixelColor(10, 10), QColor(0x00, 0xFF, 0x00))); // a rounded corner
+        QVERIFY(near(image.pixelColor(60, 60), QColor(0x00, 0xFF, 0x00))); // the label's own
     }
 
     void styledFrameWithoutBorderOrCorners()
     {
         QWidget window;
         window.resize(60, 60);
-        QFrame *frame = Screen::styledFrame(&window, QStringLiteral("shpPiano"), QRect(0, 0, 60, 60), QStringLiteral("#FF0000"));
+        QFrame *frame = Screen::styledFrame(&window, QStringLiteral("shpPiano"), QRect(0, 0, 60, 60),
+                                            QStringLiteral("#FF0000"));
         QVERIFY(frame);
         const QImage image = window.grab().toImage();
         QVERIFY(near(image.pixelColor(0, 0), QColor(0xFF, 0x00, 0x00)));
@@ -619,8 +641,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         QTest::newRow("by name") << Screen::picturePath(QStringLiteral("Cucivo_logo")) << ":/pictures/Cucivo_logo.svg";
-        QTest::newRow("by screen and control") << Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("cmdSalva"))
-                                               << ":/pictures/Clienti_cmdSalva.svg";
+        QTest::newRow("by screen and control")
+            << Screen::picturePath(QStringLiteral("Clienti"), QStringLiteral("cmdSalva"))
+            << ":/pictures/Clienti_cmdSalva.svg";
     }
     void picturePathsNameTheResources()
     {

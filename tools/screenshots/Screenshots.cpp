@@ -84,10 +84,10 @@ void writeArchive(const QString &fileName, qint64 count, const std::function<QBy
 // Every field filled to a length a shop would type, the fixed-length ones whole.
 QByteArray client(qint64 i)
 {
-    static const QStringList surnames{QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Esposito"),
+    static const QStringList surnames{QStringLiteral("Rossi"),   QStringLiteral("Bianchi"), QStringLiteral("Esposito"),
                                       QStringLiteral("Ferrari"), QStringLiteral("Colombo"), QStringLiteral("D'Angelo")};
-    static const QStringList names{QStringLiteral("Mario"), QStringLiteral("Giulia"), QStringLiteral("Niccolò"),
-                                   QStringLiteral("Francesca"), QStringLiteral("Lucia"), QStringLiteral("Andrea")};
+    static const QStringList names{QStringLiteral("Mario"),     QStringLiteral("Giulia"), QStringLiteral("Niccolò"),
+                                   QStringLiteral("Francesca"), QStringLiteral("Lucia"),  QStringLiteral("Andrea")};
     using namespace ClientRecord;
     Record r(layout());
     r.setText(Nome, surnames.at(i % 6) + QLatin1Char(' ') + names.at((i / 6) % 6) + QStringLiteral(" %1").arg(i + 1));
@@ -160,8 +160,8 @@ QByteArray appointment(qint64 i)
 QString frameExtents(QWidget *window)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                           QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
     if (!xprop.waitForFinished(3000))
         return QStringLiteral("(xprop not available)");
     const QString text = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
@@ -201,7 +201,7 @@ void shoot(QWidget *window, const QString &dir, const QString &name)
     out.flush();
 }
 
-template <typename Screen>
+template<typename Screen>
 void shootCompanion(Screen *companion, const QString &dir, const QString &name,
                     const std::function<void(Screen *)> &prepare = {})
 {
@@ -260,7 +260,8 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     writeArchive(ClientRecord::fileName(), options.value(QStringLiteral("clients")).toLongLong(), client);
-    writeArchive(AppointmentRecord::fileName(), options.value(QStringLiteral("appointments")).toLongLong(), appointment);
+    writeArchive(AppointmentRecord::fileName(), options.value(QStringLiteral("appointments")).toLongLong(),
+                 appointment);
     out << "Archive written in " << clock.elapsed() << " ms in " << folder.path() << "\n";
 
     Wiring::start();
@@ -277,7 +278,8 @@ int main(int argc, char **argv)
     shootCompanion(new TfrmCodFisc(card, QStringLiteral("RSSMRA85T10A562S")), dir, QStringLiteral("04-codice-fiscale"));
     shootCompanion(new TfrmIban(card, QStringLiteral("IT60X0542811101000000123456")), dir, QStringLiteral("05-iban"));
     shootCompanion(new TfrmPartitaIva(card, QStringLiteral("12345678903")), dir, QStringLiteral("06-partita-iva"));
-    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir, QStringLiteral("07-trova-clienti"),
+    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir,
+                   QStringLiteral("07-trova-clienti"),
                    std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
                        if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome")))
                            name->setText(QStringLiteral("rossi mario"));
@@ -285,7 +287,8 @@ int main(int argc, char **argv)
                            find->click();
                    }));
     // Search as you type: the clients found while the name is typed, before "Cerca".
-    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir, QStringLiteral("07b-trova-clienti-digitando"),
+    shootCompanion(new TfrmTrovaClienti(card, Navigation::ClientSearchFor::ClientCard, {}), dir,
+                   QStringLiteral("07b-trova-clienti-digitando"),
                    std::function<void(TfrmTrovaClienti *)>([](TfrmTrovaClienti *search) {
                        if (auto *name = search->findChild<QLineEdit *>(QStringLiteral("txtNome"))) {
                            name->setFocus();
@@ -422,13 +425,15 @@ int main(int argc, char **argv)
         file.close();
     }
     // The first reminder already opened, as after a click on its button.
-    TfrmPromemoria::noteSent(TfrmWhatsApp_Message::reminderAddress(QStringLiteral("+39 347 5550101"), QStringLiteral("09:30"),
-                                                                   QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))));
+    TfrmPromemoria::noteSent(
+        TfrmWhatsApp_Message::reminderAddress(QStringLiteral("+39 347 5550101"), QStringLiteral("09:30"),
+                                              QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))));
     shootCompanion(new TfrmPromemoria(agenda), dir, QStringLiteral("12b-promemoria-di-domani"));
     {
         auto *reminder = new TfrmWhatsApp_Message(agenda);
-        reminder->setAppointment(QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("10:30"),
-                                 QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz"), QStringLiteral("+39 333 5550404"));
+        reminder->setAppointment(QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")),
+                                 QStringLiteral("10:30"), QStringLiteral("Nome Lunghissimo Oltre Trenta Caratteri Xyz"),
+                                 QStringLiteral("+39 333 5550404"));
         shootCompanion(reminder, dir, QStringLiteral("12d-promemoria-whatsapp-nome-lungo"));
     }
     agenda->hide();
