@@ -6,7 +6,7 @@
 #include "agenda/ExpMensili.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ArchiveFile.h"
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
 #include "common/Clock.h"
 #include "archive/ProgramFolder.h"
 #include "platform/Sound.h"

@@ -17,7 +17,6 @@
 #include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/DateRules.h"
-#include "appointments/Imminent.h"
 #include "common/ListLines.h"
 #include "common/Clock.h"
 #include "archive/ProgramFolder.h"

@@ -18,7 +18,7 @@
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
 #include "clients/ClientLists.h"
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -9,7 +9,6 @@
 #include "archive/Trim.h"
 #include "appointments/AppointmentRules.h"
 #include "common/DateRules.h"
-#include "appointments/Imminent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

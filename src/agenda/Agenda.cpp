@@ -7,7 +7,6 @@
 #include "agenda/WhatsApp_Message.h"
 #include "appointments/AppointmentArchive.h"
 #include "appointments/AppointmentRules.h"
-#include "appointments/Imminent.h"
 #include "widgets/ListReport.h"
 #include "common/Text.h"
 #include "common/Clock.h"

@@ -2,7 +2,7 @@
 
 #include "common/Text.h"
 #include "common/Clock.h"
-#include "widgets/ExportRoutine.h"
+#include "widgets/ExportGridView.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
 #include "widgets/HoverHints.h"

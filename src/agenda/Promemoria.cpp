@@ -2,7 +2,7 @@
 
 #include "agenda/WhatsApp_Message.h"
 #include "appointments/AppointmentArchive.h"
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
 #include "common/Clock.h"
 #include "common/DateRules.h"
 #include "common/Text.h"

@@ -1,7 +1,8 @@
 #include "appointments/AppointmentExports.h"
 
 #include "appointments/AppointmentArchive.h"
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
+#include "archive/TextField.h"
 #include "archive/Windows1252.h"
 #include "common/DateRules.h"
 
@@ -93,7 +94,7 @@ void appendRow(StoredRows &rows, const QList<Column> &columns, const char *recor
             pieces[i] = std::string_view(key.constData(), size_t(key.size()));
         } else {
             const auto &place = layout().field(field);
-            pieces[i] = storedFieldBytes(record + place.offset, place.capacity);
+            pieces[i] = TextField::storedBytes(record + place.offset, place.capacity);
         }
     }
     rows.append(number, std::span<const std::string_view>(pieces, size_t(columns.size())));

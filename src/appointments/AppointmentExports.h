@@ -1,5 +1,4 @@
 #pragma once
-#include "common/ExportRows.h"
 #include "common/SpreadsheetExport.h"
 
 #include <QDate>

@@ -3,7 +3,6 @@
 #include "appointments/AppointmentExports.h"
 #include "common/Text.h"
 #include "widgets/ExportGridView.h"
-#include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
 #include "widgets/Picture.h"
 #include "widgets/HoverHints.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "archive/ClientRecord.h"
-#include "common/ExportRows.h"
 #include "common/SpreadsheetExport.h"
 
 #include <QList>

@@ -1,8 +1,9 @@
 #include "clients/ClientLists.h"
 
+#include "archive/TextField.h"
 #include "archive/Windows1252.h"
 #include "clients/ClientArchive.h"
-#include "common/ExportRows.h"
+#include "common/SpreadsheetExport.h"
 #include "common/Text.h"
 
 #include <QHash>
@@ -139,7 +140,7 @@ QString lineOf(const char *record, ClientLists::LineKind kind)
 std::string_view ClientLists::fieldBytes(const char *record, ClientRecord::Field field)
 {
     const FieldPlace place = places()[size_t(field)];
-    return storedFieldBytes(record + place.offset, place.capacity);
+    return TextField::storedBytes(record + place.offset, place.capacity);
 }
 
 QString ClientLists::fieldText(const char *record, ClientRecord::Field field)

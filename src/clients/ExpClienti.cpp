@@ -2,7 +2,6 @@
 
 #include "common/Text.h"
 #include "widgets/ExportGridView.h"
-#include "widgets/ExportRoutine.h"
 #include "widgets/Guida.h"
 #include "widgets/HoverHints.h"
 #include "widgets/Picture.h"

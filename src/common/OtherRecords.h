@@ -1,7 +1,7 @@
 #pragma once
 #include "archive/Record.h"
 #include "archive/RecordStore.h"
-#include "common/ExportRows.h"
+#include "archive/TextField.h"
 
 #include <string_view>
 
@@ -12,7 +12,7 @@ namespace OtherRecords {
 // length byte is read as the field's capacity.
 inline std::string_view text(const char *record, const RecordLayout::Field &field)
 {
-    return storedFieldBytes(record + field.offset, field.capacity);
+    return TextField::storedBytes(record + field.offset, field.capacity);
 }
 
 // Walks the archive `archiveName` (created empty when missing) in file order and calls

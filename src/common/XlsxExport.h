@@ -1,5 +1,5 @@
 #pragma once
-#include "common/ExportRows.h"
+#include "common/SpreadsheetExport.h"
 
 class QIODevice;
 struct ExportDescription;

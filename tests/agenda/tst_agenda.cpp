@@ -2,7 +2,7 @@
 #include "agenda/ExpGiornaliere.h"
 #include "agenda/ExpMensili.h"
 #include "agenda/WhatsApp_Message.h"
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
 #include "common/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Navigation.h"

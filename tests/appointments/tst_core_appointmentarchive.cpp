@@ -3,7 +3,6 @@
 #include "appointments/AppointmentArchive.h"
 #include "appointments/AppointmentExports.h"
 #include "appointments/AppointmentRules.h"
-#include "appointments/Imminent.h"
 
 #include "AppointmentBuilder.h"
 #include "TestSupport.h"

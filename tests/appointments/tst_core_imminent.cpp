@@ -1,4 +1,4 @@
-#include "appointments/Imminent.h"
+#include "appointments/AppointmentRules.h"
 
 #include "AppointmentBuilder.h"
 #include "TestSupport.h"

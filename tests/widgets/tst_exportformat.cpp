@@ -3,7 +3,7 @@
 // writing that format under the same name with its own extension.
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "widgets/ExportRoutine.h"
+#include "widgets/ExportGridView.h"
 #include "widgets/Picture.h"
 
 #include "ScreenTestSupport.h"
