@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (file.readNext(bytes)) {
         FUZZ_CHECK(bytes == file.read(walked));
         const Record record(layout, bytes);
+        // One blank record takes every field in turn: fields never overlap.
+        Record copy(layout);
         for (int k = 0; k < layout.fieldCount(); ++k) {
             const QString text = record.text(k);
             FUZZ_CHECK(text.size() <= layout.field(k).capacity);
             // Stored again, a loaded text reads back the same (it is already trimmed
             // and every character it holds has its own byte).
-            Record copy(layout);
             copy.setText(k, text);
             FUZZ_CHECK(copy.text(k) == text);
         }
