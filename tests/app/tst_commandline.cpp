@@ -19,6 +19,13 @@ QString builtProgram()
     return QCoreApplication::applicationDirPath() + "/../bin/cucivo";
 }
 
+// The modules the program loads for a copy or a server shop go with it, beside it.
+void copyModules(const QString &folder)
+{
+    for (const char *module : {"libcucivo_zip.so", "libcucivo_postgresql.so"})
+        QFile::copy(QCoreApplication::applicationDirPath() + "/../bin/" + module, folder + "/" + module);
+}
+
 // The program as a package installs it: bin/cucivo and share/cucivo/ with the store
 // new shop folders start from, in a folder nothing else writes to.
 struct InstalledProgram {
@@ -32,6 +39,7 @@ struct InstalledProgram {
         QDir(root.path()).mkpath("bin");
         QDir(root.path()).mkpath("share/cucivo");
         QFile::copy(builtProgram(), program());
+        copyModules(root.filePath("bin"));
         QFile store(root.filePath("share/cucivo/unins000.dll"));
         if (store.open(QIODevice::WriteOnly))
             store.write(storeTemplate);
@@ -189,6 +197,7 @@ private slots:
         shop.writeFile("Archivio_Appuntamenti.pro", QByteArray(5 * 1265, 'a'));
         shop.writeFile("unins000.dll", "[Accesso]\r\nValore=$argon2id$v=19$m=65536,t=2,p=1$x\r\n");
         QVERIFY(QFile::copy(program, shop.filePath("cucivo")));
+        copyModules(shop.path());
         QTemporaryDir home, backups;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
