@@ -188,6 +188,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere.filePath("altrove")));
     }
 
+    // A program copied without its modules: a copy, of a folder shop or of a server shop,
+    // is a failure with its reason, never a crash.
+    void aMissingModuleIsSaidNotACrash_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("folder shop") << QByteArray() << QByteArray("il modulo cucivo_zip del programma non si carica");
+        QTest::newRow("server shop") << QByteArray("motore = postgresql\nconnessione = dbname=sartoria\n")
+                                     << QByteArray("il modulo cucivo_postgresql del programma non si carica");
+    }
+    void aMissingModuleIsSaidNotACrash()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, said);
+        TempProgramFolder shop;
+        shop.writeFile("Clienti.pro", QByteArray(4285, 'c'));
+        if (!settings.isEmpty())
+            shop.writeFile("Archivi.ini", settings);
+        QVERIFY(QFile::copy(builtProgram(), shop.filePath("cucivo")));
+        QTemporaryDir home, backups;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(shop.filePath("cucivo"), {"--backup", "--to", backups.path()});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(out.contains(said), out.constData());
+        QVERIFY(Backup::listCopies(backups.path()).isEmpty());
+    }
+
     void backupAndVerify()
     {
         const QString program = builtProgram();
