@@ -25,6 +25,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
