@@ -12,7 +12,6 @@
 #include "BenchArchive.h"
 #include "archive/AppointmentRecord.h"
 #include "archive/ClientRecord.h"
-#include "archive/PgConnection.h"
 #include "archive/PgStore.h"
 #include "archive/ProgramFolder.h"
 #include "archive/RecordStore.h"
@@ -25,6 +24,8 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <libpq-fe.h>
 
 #include <benchmark/benchmark.h>
 
@@ -214,7 +215,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
-    Pg::closeIdleConnections();
+    PgStore::closeIdleConnections();
     PGconn *c = PQconnectdb(server.toUtf8().constData());
     PQclear(PQexec(c, ("DROP DATABASE " + database.toLatin1() + " WITH (FORCE)").constData()));
     PQfinish(c);

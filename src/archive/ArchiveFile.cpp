@@ -25,12 +25,6 @@ QString errnoText()
 }
 } // namespace
 
-ArchiveError::ArchiveError(Kind kind, const QString &detail)
-    : std::runtime_error(detail.toStdString())
-    , m_kind(kind)
-{
-}
-
 QString accessErrorMessage()
 {
     return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.") + QStringLiteral("\n\r\n\r")

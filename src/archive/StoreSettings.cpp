@@ -2,11 +2,10 @@
 
 #include "archive/ArchiveFile.h"
 #include "archive/DurableFile.h"
+#include "archive/PgStore.h"
 #include "archive/ProgramFolder.h"
 
 #include <QFile>
-
-#include <libpq-fe.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -80,23 +79,7 @@ namespace StoreSettings {
 
 QString checkConnection(const QString &connection)
 {
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(connection.toUtf8().constData(), &error);
-    if (!options) {
-        const QString why = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("memoria esaurita");
-        PQfreemem(error);
-        return QStringLiteral("la stringa di connessione non è valida (%1)").arg(why);
-    }
-    bool hasPassword = false;
-    for (PQconninfoOption *o = options; o->keyword; ++o)
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-            hasPassword = true;
-    PQconninfoFree(options);
-    if (hasPassword)
-        return QStringLiteral("la stringa di connessione contiene una password: il programma non la conserva. "
-                              "Toglierla e metterla nel file delle password di PostgreSQL (~/.pgpass) "
-                              "di ogni postazione, oppure nella variabile PGPASSWORD.");
-    return QString();
+    return PgStore::checkConnection(connection);
 }
 
 Choice read()
@@ -127,15 +110,8 @@ QString describe()
         const Choice c = read();
         if (c.engine == Choice::Files)
             return QStringLiteral("Archivi: file nella cartella del programma");
-        QString host, db;
-        PQconninfoOption *options = PQconninfoParse(c.connection.toUtf8().constData(), nullptr);
-        for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-            if (qstrcmp(o->keyword, "host") == 0 && o->val)
-                host = QString::fromUtf8(o->val);
-            if (qstrcmp(o->keyword, "dbname") == 0 && o->val)
-                db = QString::fromUtf8(o->val);
-        }
-        PQconninfoFree(options);
+        QString host = PgStore::connectionValue(c.connection, QStringLiteral("host"));
+        const QString db = PgStore::connectionValue(c.connection, QStringLiteral("dbname"));
         if (host.isEmpty())
             host = QStringLiteral("questo computer");
         return QStringLiteral("Archivi: PostgreSQL, server %1, database %2")

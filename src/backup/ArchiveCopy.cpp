@@ -5,7 +5,6 @@
 #include "archive/ClientRecord.h"
 #include "archive/DocumentStore.h"
 #include "archive/DurableFile.h"
-#include "archive/PgConnection.h"
 #include "archive/PgStore.h"
 #include "archive/ProgramFolder.h"
 #include "archive/ServiceRecord.h"
@@ -143,7 +142,7 @@ ArchiveCopy::Result finish(const std::function<void(QStringList &)> &work)
     } catch (const ArchiveError &e) {
         r.lines << QStringLiteral("Copia non riuscita: %1").arg(QString::fromUtf8(e.what()));
     }
-    Pg::closeIdleConnections();
+    PgStore::closeIdleConnections();
     return r;
 }
 

@@ -4,9 +4,11 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
 #include "archive/FileCalls.h"
+#include "archive/PgStore.h"
 #include "archive/ProgramFolder.h"
 #include "archive/ServiceRecord.h"
 #include "archive/StoreSettings.h"
+#include "backup/Zip.h"
 #include "common/Clock.h"
 
 #include <QCryptographicHash>
@@ -19,9 +21,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -160,21 +159,52 @@ bool lockShopFolder(Fd &lock)
     return r == 0 || errno != EWOULDBLOCK;
 }
 
-// Empty when the shop's archives are the files of its folder; else why a copy of the
-// folder would not hold them (they are on a database server).
-QString archivesElsewhere()
+// Where the shop's archives are: the files of its folder, or a database server.
+struct Engine {
+    bool server = false;
+    QString connection;
+};
+
+// Throws Failure when the settings cannot be read, since then nobody knows where the
+// archives are.
+Engine shopEngine()
 {
     try {
-        if (StoreSettings::read().engine == StoreSettings::Choice::Files)
-            return QString();
-        return QStringLiteral("gli archivi di questa bottega sono sul server PostgreSQL indicato in %1, e una copia "
-                              "della cartella non li conterrebbe; la copia del database si fa con gli strumenti di "
-                              "PostgreSQL (pg_dump)")
-            .arg(QLatin1String(StoreSettings::fileName));
-    } catch (const ArchiveError &) {
-        return QStringLiteral("il file %1 della cartella dei dati non si legge, quindi non si sa dove sono gli archivi")
-            .arg(QLatin1String(StoreSettings::fileName));
+        const StoreSettings::Choice c = StoreSettings::read();
+        return {c.engine == StoreSettings::Choice::PostgreSql, c.connection};
+    } catch (const ArchiveError &e) {
+        fail(QStringLiteral("il file %1 della cartella dei dati non si legge, quindi non si sa dove sono gli archivi "
+                            "(%2)")
+                 .arg(QLatin1String(StoreSettings::fileName), QString::fromUtf8(e.what())));
     }
+}
+
+QString serverReason(const ArchiveError &e)
+{
+    const QString detail = QString::fromUtf8(e.what());
+    if (e.kind() == ArchiveError::Open)
+        return QStringLiteral("il server PostgreSQL degli archivi non risponde o la connessione si è interrotta (%1)")
+            .arg(detail);
+    if (e.kind() == ArchiveError::Lock)
+        return QStringLiteral("gli archivi sul server PostgreSQL sono rimasti in uso su un'altra postazione; "
+                              "riprovare più tardi");
+    return QStringLiteral("il server PostgreSQL degli archivi non ha eseguito l'operazione (%1)").arg(detail);
+}
+
+std::function<void(ServerStep, const QString &)> serverStepHook;
+
+void serverStep(ServerStep step, const QString &name)
+{
+    if (serverStepHook)
+        serverStepHook(step, name);
+}
+
+// The kinds of archive a shop has: one services archive stands for every client's.
+QList<QPair<QString, int>> archiveKinds()
+{
+    return {{ClientRecord::fileName(), ClientRecord::Size},
+            {AppointmentRecord::fileName(), AppointmentRecord::Size},
+            {ServiceRecord::fileName(1), ServiceRecord::Size}};
 }
 
 void checkCancel(const Options &o)
@@ -213,13 +243,15 @@ struct Source {
     int recordSize = 0;
 };
 
-// What the shop folder holds now that a copy takes.
-QList<Source> collectSources(QStringList &notes)
+// What the shop folder holds now that a copy takes; for a shop on a server, only the
+// password store, which stays with each installation.
+QList<Source> collectSources(QStringList &notes, bool storeOnly = false)
 {
     QList<Source> sources;
     const QString root = ProgramFolder::path();
-    const QFileInfoList archives = QDir(root).entryInfoList({QStringLiteral("*.pro")},
-                                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList archives = storeOnly
+        ? QFileInfoList()
+        : QDir(root).entryInfoList({QStringLiteral("*.pro")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &fi : archives) {
         if (fi.fileName().startsWith(QLatin1Char('.')))
             continue;
@@ -236,6 +268,8 @@ QList<Source> collectSources(QStringList &notes)
         else
             sources.append({store.fileName(), store.filePath(), false, 0});
     }
+    if (storeOnly)
+        return sources;
     const QString attachments = ProgramFolder::filePath(QLatin1String(attachmentsFolder));
     const QFileInfo folder(attachments);
     if (folder.isSymLink()) {
@@ -314,50 +348,105 @@ FileEntry snapshot(const Source &s, const QString &to, const Options &o)
     return e; // the lock goes with `in`
 }
 
+// The shop's archives and documents on the server, read in one snapshot into the
+// snapshot folder as the files a folder shop holds, under the same names: a copy of a
+// server shop restores into a folder shop and the other way. Archives are walked a block
+// at a time, documents read one at a time. Returns their sources, numbered from `first`.
+QList<Source> snapshotServer(const QString &connection, const QString &snapDir, int first, QList<FileEntry> &entries,
+                             const Options &o)
+{
+    QList<Source> sources;
+    try {
+        const std::unique_ptr<PgStore::Snapshot> snap = PgStore::snapshot(connection);
+        QList<QPair<QString, int>> archives{{ClientRecord::fileName(), ClientRecord::Size},
+                                            {AppointmentRecord::fileName(), AppointmentRecord::Size}};
+        for (qint64 client : snap->serviceClients())
+            archives.append({ServiceRecord::fileName(client), ServiceRecord::Size});
+        // In the order a folder's listing gives, as a copy of a folder shop has them.
+        std::sort(archives.begin(), archives.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QByteArray buffer;
+        for (const auto &[name, size] : std::as_const(archives)) {
+            checkCancel(o);
+            serverStep(ServerStep::Reading, name);
+            const std::unique_ptr<RecordStore> store = snap->open(name, size);
+            if (!store)
+                continue;
+            const QString to = snapDir + QStringLiteral("/%1").arg(first + sources.size());
+            Fd out(FileCalls::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (out.fd < 0)
+                fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+            FileEntry e;
+            e.name = name;
+            e.recordSize = size;
+            e.records = 0;
+            buffer.clear();
+            store->rewind();
+            while (const char *record = store->next()) {
+                buffer.append(record, size);
+                ++e.records;
+                if (buffer.size() >= blockBytes) {
+                    checkCancel(o);
+                    writeAll(out.fd, buffer.constData(), buffer.size(), QStringLiteral("nella cartella delle copie"));
+                    buffer.clear();
+                }
+            }
+            writeAll(out.fd, buffer.constData(), buffer.size(), QStringLiteral("nella cartella delle copie"));
+            if (!out.closeChecked())
+                fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+            e.size = e.records * size;
+            entries.append(e);
+            sources.append({name, QString(), true, size});
+        }
+        for (const auto &[document, bytes] : snap->documentSizes()) {
+            checkCancel(o);
+            const QString name = QLatin1String(attachmentsFolder) + QLatin1Char('/') + document;
+            serverStep(ServerStep::Reading, name);
+            if (!isAllowedName(name)) // a name no folder could hold
+                fail(QStringLiteral("il documento allegato «%1» sul server ha un nome che una cartella non accetta")
+                         .arg(document));
+            const QByteArray content = snap->readDocument(document);
+            const QString to = snapDir + QStringLiteral("/%1").arg(first + sources.size());
+            Fd out(FileCalls::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (out.fd < 0)
+                fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+            writeAll(out.fd, content.constData(), content.size(), QStringLiteral("nella cartella delle copie"));
+            if (!out.closeChecked())
+                fail(ioReason(QStringLiteral("nella cartella delle copie"), errno));
+            FileEntry e;
+            e.name = name;
+            e.size = content.size();
+            entries.append(e);
+            sources.append({name, QString(), false, 0});
+        }
+    } catch (const ArchiveError &e) {
+        fail(serverReason(e));
+    }
+    return sources;
+}
+
 // ---- zip writing -------------------------------------------------------------------
 
-struct ArchiveWriterDeleter {
-    void operator()(struct archive *a) const { archive_write_free(a); }
-};
-struct ArchiveReaderDeleter {
-    void operator()(struct archive *a) const { archive_read_free(a); }
-};
-using Writer = std::unique_ptr<struct archive, ArchiveWriterDeleter>;
-using Reader = std::unique_ptr<struct archive, ArchiveReaderDeleter>;
-struct EntryDeleter {
-    void operator()(struct archive_entry *e) const { archive_entry_free(e); }
-};
-using Entry = std::unique_ptr<struct archive_entry, EntryDeleter>;
-
-QString archiveReason(struct archive *a, const QString &what)
+QString zipReason(const Zip::Writer &w, const QString &what)
 {
-    const int err = archive_errno(a);
+    const int err = w.errorNumber();
     if (err > 0)
         return ioReason(what, err);
-    const char *text = archive_error_string(a);
-    return QStringLiteral("errore scrivendo %1 (%2)").arg(what, QString::fromUtf8(text ? text : "?"));
+    return QStringLiteral("errore scrivendo %1 (%2)").arg(what, w.errorText());
 }
 
-void writeEntryHeader(struct archive *a, const QString &name, qint64 size, time_t mtime, const QString &what)
+void writeEntryHeader(Zip::Writer &w, const QString &name, qint64 size, time_t mtime, const QString &what)
 {
-    Entry entry(archive_entry_new());
-    const QByteArray utf8 = name.toUtf8();
-    archive_entry_set_pathname_utf8(entry.get(), utf8.constData());
-    archive_entry_set_size(entry.get(), size);
-    archive_entry_set_filetype(entry.get(), AE_IFREG);
-    archive_entry_set_perm(entry.get(), 0644);
-    archive_entry_set_mtime(entry.get(), mtime, 0);
-    if (archive_write_header(a, entry.get()) != ARCHIVE_OK)
-        fail(archiveReason(a, what));
+    if (!w.header(name, size, mtime))
+        fail(zipReason(w, what));
 }
 
-void writeEntryData(struct archive *a, const char *data, qint64 bytes, const QString &what)
+void writeEntryData(Zip::Writer &w, const char *data, qint64 bytes, const QString &what)
 {
     qint64 done = 0;
     while (done < bytes) {
-        const la_ssize_t n = archive_write_data(a, data + done, size_t(bytes - done));
+        const long long n = w.data(data + done, bytes - done);
         if (n <= 0)
-            fail(archiveReason(a, what));
+            fail(zipReason(w, what));
         done += n;
     }
 }
@@ -373,40 +462,40 @@ constexpr int endRecordBytes = 22; // the zip's end of central directory, withou
 // The zip on its way to the disk: every write through FileCalls, and the hash of what
 // was written. The hash lags two bytes behind: the stream ends with the comment's
 // length, which the seal sets.
-struct ZipOut {
+struct ZipOut final : Zip::Output {
     int fd = -1;
     QCryptographicHash hash{QCryptographicHash::Sha256};
     QByteArray unhashed; // at most the last two bytes
     QByteArray tail; // the last bytes, up to an end record
     qint64 written = 0;
-};
 
-la_ssize_t zipWrite(struct archive *a, void *client, const void *buffer, size_t length)
-{
-    auto *z = static_cast<ZipOut *>(client);
-    const char *data = static_cast<const char *>(buffer);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = FileCalls::write(z->fd, data + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            archive_set_error(a, n < 0 ? errno : ENOSPC, "write");
-            return -1;
+    long long write(const void *buffer, size_t length) override
+    {
+        const char *data = static_cast<const char *>(buffer);
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t n = FileCalls::write(fd, data + done, length - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                return -1;
+            }
+            done += size_t(n);
         }
-        done += size_t(n);
+        unhashed.append(data, qsizetype(length));
+        if (unhashed.size() > 2) {
+            hash.addData(QByteArrayView(unhashed).first(unhashed.size() - 2));
+            unhashed = unhashed.right(2);
+        }
+        tail.append(data + (length > size_t(endRecordBytes) ? length - endRecordBytes : 0),
+                    qsizetype(qMin(length, size_t(endRecordBytes))));
+        tail = tail.right(endRecordBytes);
+        written += qint64(length);
+        return (long long)length;
     }
-    z->unhashed.append(data, qsizetype(length));
-    if (z->unhashed.size() > 2) {
-        z->hash.addData(QByteArrayView(z->unhashed).first(z->unhashed.size() - 2));
-        z->unhashed = z->unhashed.right(2);
-    }
-    z->tail.append(data + (length > size_t(endRecordBytes) ? length - endRecordBytes : 0),
-                   qsizetype(qMin(length, size_t(endRecordBytes))));
-    z->tail = z->tail.right(endRecordBytes);
-    z->written += qint64(length);
-    return la_ssize_t(length);
-}
+};
 
 void sealZip(ZipOut &z, const QString &what)
 {
@@ -539,10 +628,12 @@ QString readCopy(const QString &zipPath, Manifest &manifest, const Sink &sink = 
         return QStringLiteral("«%1» non è un file ordinario").arg(zipPath);
     if (const QString why = sealFailure(zipPath); !why.isEmpty())
         return why;
-    Reader a(archive_read_new());
+    QString unloaded;
+    const std::unique_ptr<Zip::Reader> a = Zip::makeReader(unloaded);
+    if (!a)
+        return unloaded;
     // Only the seekable reader: a zip cut before its central directory is refused.
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), native(zipPath).constData(), blockBytes) != ARCHIVE_OK)
+    if (!a->open(native(zipPath), blockBytes))
         return QStringLiteral("non è una copia di sicurezza di Cucivo, oppure è danneggiata o incompleta");
     struct Read {
         qint64 size = 0;
@@ -553,18 +644,16 @@ QString readCopy(const QString &zipPath, Manifest &manifest, const Sink &sink = 
     bool haveManifest = false;
     QByteArray buffer(blockBytes, Qt::Uninitialized);
     for (;;) {
-        struct archive_entry *entry = nullptr;
-        const int r = archive_read_next_header(a.get(), &entry);
-        if (r == ARCHIVE_EOF)
+        const Zip::Reader::Next r = a->next();
+        if (r == Zip::Reader::End)
             break;
-        if (r != ARCHIVE_OK)
+        if (r != Zip::Reader::Entry)
             return QStringLiteral("la copia è danneggiata o incompleta");
-        const char *utf8 = archive_entry_pathname_utf8(entry);
-        const QString name = QString::fromUtf8(utf8 ? utf8 : "");
-        if (archive_entry_filetype(entry) == AE_IFDIR && name.endsWith(QLatin1Char('/')))
+        const QString name = a->name();
+        if (a->isFolder() && name.endsWith(QLatin1Char('/')))
             continue;
         const bool isManifest = name == QLatin1String(manifestName);
-        if (archive_entry_filetype(entry) != AE_IFREG || read.contains(name) || (isManifest && haveManifest)
+        if (!a->isFile() || read.contains(name) || (isManifest && haveManifest)
             || (!isManifest && !isAllowedName(name)))
             return QStringLiteral("non è una copia di sicurezza di Cucivo (contiene «%1»)").arg(name);
         if (!isManifest && begin)
@@ -572,7 +661,7 @@ QString readCopy(const QString &zipPath, Manifest &manifest, const Sink &sink = 
         QCryptographicHash hash(QCryptographicHash::Sha256);
         qint64 size = 0;
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()));
+            const long long n = a->read(buffer.data(), size_t(buffer.size()));
             if (n < 0)
                 return QStringLiteral("la copia è danneggiata o incompleta");
             if (isManifest) {
@@ -622,6 +711,122 @@ void removeTree(const QString &path)
 QString nativeFolderName(const QString &folder)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+// A copy put back into the shop's tables on the server: one transaction that empties
+// them and fills them from the copy, committed only once every entry went in and the
+// copy passed its check; any failure before leaves the server exactly as it was.
+Result restoreIntoServer(const QString &zipPath, const QString &connection, Result result)
+{
+    const QString beforePath = QDir::toNativeSeparators(result.preRestoreCopy);
+    std::unique_ptr<PgStore::Replacement> replacement;
+    try {
+        replacement = PgStore::replaceAll(connection, archiveKinds());
+    } catch (const ArchiveError &e) {
+        result.message =
+            QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.").arg(serverReason(e));
+        return result;
+    }
+    enum class Into { Nothing, Archive, Document } into = Into::Nothing;
+    int recordSize = 0;
+    QByteArray pending; // a record cut between two blocks of the zip, or a whole document
+    QString failure;
+    Manifest written;
+    const QString documentPrefix = QLatin1String(attachmentsFolder) + QLatin1Char('/');
+    const QString why = readCopy(
+        zipPath, written,
+        [&](const QString &name, const char *data, qint64 bytes, bool last) {
+            if (!failure.isEmpty() || into == Into::Nothing)
+                return;
+            try {
+                if (into == Into::Document) {
+                    pending.append(data, bytes);
+                    if (last)
+                        replacement->writeDocument(name.mid(documentPrefix.size()), pending);
+                } else {
+                    // Only whole records of the archive's size go in.
+                    if (!pending.isEmpty()) {
+                        const qint64 take = qMin<qint64>(bytes, recordSize - pending.size());
+                        pending.append(data, take);
+                        data += take;
+                        bytes -= take;
+                        if (pending.size() == recordSize) {
+                            replacement->add(pending.constData());
+                            pending.clear();
+                        }
+                    }
+                    for (; bytes >= recordSize; data += recordSize, bytes -= recordSize)
+                        replacement->add(data);
+                    pending.append(data, bytes);
+                    if (last) {
+                        if (!pending.isEmpty())
+                            fail(QStringLiteral("%1 nella copia non è fatto di schede intere").arg(name));
+                        replacement->endArchive();
+                    }
+                }
+                if (last)
+                    into = Into::Nothing;
+            } catch (const ArchiveError &e) {
+                failure = serverReason(e);
+            } catch (const Failure &f) {
+                failure = f.reason;
+            }
+        },
+        [&](const QString &name) {
+            if (!failure.isEmpty())
+                return;
+            pending.clear();
+            into = Into::Nothing;
+            try {
+                serverStep(ServerStep::Restoring, name);
+                recordSize = recordSizeOf(name);
+                if (recordSize > 0) {
+                    replacement->beginArchive(name, recordSize);
+                    into = Into::Archive;
+                } else if (name.startsWith(documentPrefix)
+                           && !name.mid(documentPrefix.size()).contains(QLatin1Char('/'))) {
+                    into = Into::Document;
+                } else if (name == QLatin1String(passwordStoreName)) {
+                    result.notes << QStringLiteral(
+                        "Le password d'accesso restano quelle di questa postazione: "
+                        "la copia non le cambia per una bottega con gli archivi sul server.");
+                } else {
+                    result.notes
+                        << QStringLiteral("%1 non è stato ripristinato: sul server non c'è posto per esso.").arg(name);
+                }
+            } catch (const ArchiveError &e) {
+                failure = serverReason(e);
+            }
+        });
+    if (!why.isEmpty() || !failure.isEmpty()) {
+        replacement.reset();
+        result.notes.clear();
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla; lo stato di prima "
+                                        "è anche nella copia %2.")
+                             .arg(!why.isEmpty() ? why : failure, beforePath);
+        return result;
+    }
+    try {
+        replacement->commit();
+    } catch (const ArchiveError &e) {
+        replacement.reset();
+        result.notes.clear();
+        // A connection lost while the commit was on its way leaves it unknown whether
+        // the server took it: only what is certain is said.
+        result.message = e.kind() == ArchiveError::Open
+            ? QStringLiteral("Ripristino incerto: %1 mentre il ripristino veniva confermato, e non si sa se il server "
+                             "lo abbia registrato. Controllare i dati; lo stato di prima è nella copia %2.")
+                  .arg(serverReason(e), beforePath)
+            : QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla; lo stato di prima è anche "
+                             "nella copia %2.")
+                  .arg(serverReason(e), beforePath);
+        return result;
+    }
+    result.ok = true;
+    result.manifest = written;
+    result.message = QStringLiteral("Ripristino eseguito dalla copia del %1. Lo stato di prima è nella copia %2.")
+                         .arg(written.created.toString(QStringLiteral("dd/MM/yyyy HH:mm")), beforePath);
+    return result;
 }
 
 } // namespace
@@ -675,6 +880,11 @@ int recordSizeOf(const QString &name)
     return 0;
 }
 
+void setServerStepHook(std::function<void(ServerStep step, const QString &name)> hook)
+{
+    serverStepHook = std::move(hook);
+}
+
 void cleanStrayTemporaries(const QString &folder)
 {
     if (!folder.isEmpty()) {
@@ -716,8 +926,7 @@ Result makeBackup(const Options &o)
     try {
         if (folder.isEmpty())
             fail(QStringLiteral("non è stata scelta una cartella per le copie"));
-        if (const QString why = archivesElsewhere(); !why.isEmpty())
-            fail(why);
+        const Engine engine = shopEngine();
         QFileInfo where(folder);
         if (!where.exists()) {
             if (!o.createFolder || !QDir().mkpath(folder))
@@ -764,7 +973,7 @@ Result makeBackup(const Options &o)
         Manifest manifest;
         manifest.programVersion = QStringLiteral(CUCIVO_VERSION);
         manifest.created = time;
-        const QList<Source> sources = collectSources(result.notes);
+        QList<Source> sources = collectSources(result.notes, engine.server);
         for (int i = 0; i < sources.size(); ++i) {
             checkCancel(o);
             FileEntry e = snapshot(sources[i], snapDir + QStringLiteral("/%1").arg(i), o);
@@ -775,6 +984,8 @@ Result makeBackup(const Options &o)
                                     .arg(e.tornTail);
             manifest.files.append(e);
         }
+        if (engine.server)
+            sources += snapshotServer(engine.connection, snapDir, int(sources.size()), manifest.files, o);
 
         Fd out(
             FileCalls::open(native(tempZip).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -784,26 +995,23 @@ Result makeBackup(const Options &o)
         ZipOut zip;
         zip.fd = out.fd;
         {
-            Writer a(archive_write_new());
-            archive_write_set_format_zip(a.get());
-            archive_write_set_option(a.get(), "zip", "compression", "deflate");
-            archive_write_set_option(a.get(), "zip", "compression-level", "6");
-            archive_write_set_option(a.get(), "zip", "hdrcharset", "UTF-8");
-            archive_write_set_bytes_per_block(a.get(), 1 << 16);
-            archive_write_set_bytes_in_last_block(a.get(), 1);
-            if (archive_write_open2(a.get(), &zip, nullptr, zipWrite, nullptr, nullptr) != ARCHIVE_OK)
-                fail(archiveReason(a.get(), what));
+            QString why;
+            const std::unique_ptr<Zip::Writer> a = Zip::makeWriter(why);
+            if (!a)
+                fail(why);
+            if (!a->begin(zip))
+                fail(zipReason(*a, what));
             QByteArray buffer(blockBytes, Qt::Uninitialized);
             for (int i = 0; i < manifest.files.size(); ++i) {
                 FileEntry &e = manifest.files[i];
                 const QString snap = snapDir + QStringLiteral("/%1").arg(i);
                 Fd in(::open(native(snap).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
                 struct stat st;
-                if (in.fd < 0 || ::stat(native(sources[i].path).constData(), &st) != 0)
+                if (in.fd < 0 || sources[i].path.isEmpty() || ::stat(native(sources[i].path).constData(), &st) != 0)
                     st.st_mtime = time.toSecsSinceEpoch();
                 if (in.fd < 0)
                     fail(QStringLiteral("la copia temporanea di %1 non si rilegge (%2)").arg(e.name, errnoText(errno)));
-                writeEntryHeader(a.get(), e.name, e.size, st.st_mtime, what);
+                writeEntryHeader(*a, e.name, e.size, st.st_mtime, what);
                 QCryptographicHash hash(QCryptographicHash::Sha256);
                 qint64 done = 0;
                 while (done < e.size) {
@@ -814,7 +1022,7 @@ Result makeBackup(const Options &o)
                     if (n <= 0)
                         fail(QStringLiteral("la copia temporanea di %1 non si rilegge").arg(e.name));
                     hash.addData(QByteArrayView(buffer.constData(), n));
-                    writeEntryData(a.get(), buffer.constData(), n, what);
+                    writeEntryData(*a, buffer.constData(), n, what);
                     done += n;
                 }
                 e.sha256 = hash.result().toHex();
@@ -822,10 +1030,10 @@ Result makeBackup(const Options &o)
                 QFile::remove(snap); // the space back at once: the next file may need it
             }
             const QByteArray json = QJsonDocument(manifestJson(manifest)).toJson(QJsonDocument::Indented);
-            writeEntryHeader(a.get(), QLatin1String(manifestName), json.size(), time.toSecsSinceEpoch(), what);
-            writeEntryData(a.get(), json.constData(), json.size(), what);
-            if (archive_write_close(a.get()) != ARCHIVE_OK)
-                fail(archiveReason(a.get(), what));
+            writeEntryHeader(*a, QLatin1String(manifestName), json.size(), time.toSecsSinceEpoch(), what);
+            writeEntryData(*a, json.constData(), json.size(), what);
+            if (!a->end())
+                fail(zipReason(*a, what));
         }
         sealZip(zip, what);
         if (FileCalls::fdatasync(out.fd) != 0)
@@ -894,20 +1102,18 @@ Result verify(const QString &zipPath)
 
 bool readManifest(const QString &zipPath, Manifest &manifest)
 {
-    Reader a(archive_read_new());
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), native(zipPath).constData(), 1 << 16) != ARCHIVE_OK)
+    QString unloaded;
+    const std::unique_ptr<Zip::Reader> a = Zip::makeReader(unloaded);
+    if (!a || !a->open(native(zipPath), 1 << 16))
         return false;
-    struct archive_entry *entry = nullptr;
-    while (archive_read_next_header(a.get(), &entry) == ARCHIVE_OK) {
-        const char *utf8 = archive_entry_pathname_utf8(entry);
-        if (!utf8 || qstrcmp(utf8, manifestName) != 0)
+    while (a->next() == Zip::Reader::Entry) {
+        if (a->name() != QLatin1String(manifestName))
             continue; // the seekable reader skips by the central directory
-        const la_int64_t size = archive_entry_size(entry);
+        const qint64 size = a->size();
         if (size < 0 || size > (64 << 20))
             return false;
         QByteArray bytes(size, Qt::Uninitialized);
-        if (archive_read_data(a.get(), bytes.data(), size_t(size)) != size)
+        if (a->read(bytes.data(), size_t(size)) != size)
             return false;
         QString why;
         return parseManifest(bytes, manifest, why);
@@ -920,7 +1126,40 @@ Manifest presentState()
     Manifest m;
     m.created = Clock::now();
     QStringList notes;
-    for (const Source &s : collectSources(notes)) {
+    Engine engine;
+    try {
+        engine = shopEngine();
+    } catch (const Failure &) {
+        return m;
+    }
+    if (engine.server) {
+        try {
+            const std::unique_ptr<PgStore::Snapshot> snap = PgStore::snapshot(engine.connection);
+            QList<QPair<QString, int>> archives{{ClientRecord::fileName(), ClientRecord::Size},
+                                                {AppointmentRecord::fileName(), AppointmentRecord::Size}};
+            for (qint64 client : snap->serviceClients())
+                archives.append({ServiceRecord::fileName(client), ServiceRecord::Size});
+            for (const auto &[name, size] : std::as_const(archives)) {
+                if (const std::unique_ptr<RecordStore> store = snap->open(name, size)) {
+                    FileEntry e;
+                    e.name = name;
+                    e.recordSize = size;
+                    e.records = store->count();
+                    e.size = e.records * size;
+                    m.files.append(e);
+                }
+            }
+            for (const auto &[document, bytes] : snap->documentSizes()) {
+                FileEntry e;
+                e.name = QLatin1String(attachmentsFolder) + QLatin1Char('/') + document;
+                e.size = bytes;
+                m.files.append(e);
+            }
+        } catch (const ArchiveError &) {
+            m.files.clear(); // the restore that follows says why
+        }
+    }
+    for (const Source &s : collectSources(notes, engine.server)) {
         FileEntry e;
         e.name = s.name;
         e.recordSize = s.recordSize;
@@ -1002,8 +1241,11 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
                              .arg(check.message);
         return result;
     }
-    if (const QString why = archivesElsewhere(); !why.isEmpty()) {
-        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.").arg(why);
+    Engine engine;
+    try {
+        engine = shopEngine();
+    } catch (const Failure &f) {
+        result.message = QStringLiteral("Ripristino non eseguito: %1. Non è stato modificato nulla.").arg(f.reason);
         return result;
     }
     const QString root = ProgramFolder::path();
@@ -1034,6 +1276,8 @@ Result restore(const QString &zipPath, const QString &backupFolder, bool createF
         return result;
     }
     result.preRestoreCopy = before.path;
+    if (engine.server)
+        return restoreIntoServer(zipPath, engine.connection, result);
 
     // Each file of the copy goes first to a temporary beside its place, synced.
     QHash<QString, QString> temps; // name -> temporary path

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // Copies of the shop's data: one ordinary zip per copy (every archive, the attached
 // documents, the password store) with a manifest that lets a copy be checked before
@@ -86,8 +87,15 @@ QStringList applyRetention(const QString &folder, const QString &keep = QString(
 // Puts the shop's data back as it is in the copy: checks the copy, makes a copy of the
 // present state into backupFolder, then replaces every file under its archive's lock,
 // each through a temporary file renamed into place. Files that the copy does not hold
-// (archives, attachments) are removed; the password store is never removed.
+// (archives, attachments) are removed; the password store is never removed. For a shop
+// on a database server the archives and documents are replaced in one transaction
+// instead, all or nothing, and the password store stays the installation's.
 Result restore(const QString &zipPath, const QString &backupFolder, bool createFolder = false);
+
+// Tests only: called with the name in the copy before each archive or document of a
+// shop on a database server is read for a copy or put back by a restore.
+enum class ServerStep { Reading, Restoring };
+void setServerStepHook(std::function<void(ServerStep step, const QString &name)> hook);
 
 // Temporary files that a killed run left behind in the folder and in the shop folder.
 void cleanStrayTemporaries(const QString &folder);

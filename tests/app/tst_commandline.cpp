@@ -19,6 +19,13 @@ QString builtProgram()
     return QCoreApplication::applicationDirPath() + "/../bin/cucivo";
 }
 
+// The modules the program loads for a copy or a server shop go with it, beside it.
+void copyModules(const QString &folder)
+{
+    for (const char *module : {"libcucivo_zip.so", "libcucivo_postgresql.so"})
+        QFile::copy(QCoreApplication::applicationDirPath() + "/../bin/" + module, folder + "/" + module);
+}
+
 // The program as a package installs it: bin/cucivo and share/cucivo/ with the store
 // new shop folders start from, in a folder nothing else writes to.
 struct InstalledProgram {
@@ -32,6 +39,7 @@ struct InstalledProgram {
         QDir(root.path()).mkpath("bin");
         QDir(root.path()).mkpath("share/cucivo");
         QFile::copy(builtProgram(), program());
+        copyModules(root.filePath("bin"));
         QFile store(root.filePath("share/cucivo/unins000.dll"));
         if (store.open(QIODevice::WriteOnly))
             store.write(storeTemplate);
@@ -180,6 +188,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere.filePath("altrove")));
     }
 
+    // A program copied without its modules: a copy, of a folder shop or of a server shop,
+    // is a failure with its reason, never a crash.
+    void aMissingModuleIsSaidNotACrash_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("folder shop") << QByteArray() << QByteArray("il modulo cucivo_zip del programma non si carica");
+        QTest::newRow("server shop") << QByteArray("motore = postgresql\nconnessione = dbname=sartoria\n")
+                                     << QByteArray("il modulo cucivo_postgresql del programma non si carica");
+    }
+    void aMissingModuleIsSaidNotACrash()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, said);
+        TempProgramFolder shop;
+        shop.writeFile("Clienti.pro", QByteArray(4285, 'c'));
+        if (!settings.isEmpty())
+            shop.writeFile("Archivi.ini", settings);
+        QVERIFY(QFile::copy(builtProgram(), shop.filePath("cucivo")));
+        QTemporaryDir home, backups;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(shop.filePath("cucivo"), {"--backup", "--to", backups.path()});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput() + p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(out.contains(said), out.constData());
+        QVERIFY(Backup::listCopies(backups.path()).isEmpty());
+    }
+
     void backupAndVerify()
     {
         const QString program = builtProgram();
@@ -189,6 +231,7 @@ private slots:
         shop.writeFile("Archivio_Appuntamenti.pro", QByteArray(5 * 1265, 'a'));
         shop.writeFile("unins000.dll", "[Accesso]\r\nValore=$argon2id$v=19$m=65536,t=2,p=1$x\r\n");
         QVERIFY(QFile::copy(program, shop.filePath("cucivo")));
+        copyModules(shop.path());
         QTemporaryDir home, backups;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());

@@ -1,5 +1,5 @@
 #pragma once
-#include "archive/PgConnection.h"
+#include "archive/PgStore.h"
 #include "archive/StoreSettings.h"
 
 #include <QFile>
@@ -75,7 +75,7 @@ public:
     }
     ~PgTestDatabase()
     {
-        Pg::closeIdleConnections();
+        PgStore::closeIdleConnections();
         PgAdmin(m_server).run("DROP DATABASE IF EXISTS " + m_name.toLatin1() + " WITH (FORCE)");
     }
     QString connection() const { return m_server + QStringLiteral(" dbname=") + m_name; }

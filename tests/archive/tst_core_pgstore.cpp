@@ -6,6 +6,7 @@
 #include "archive/ProgramFolder.h"
 #include "archive/RecordStore.h"
 #include "archive/ServiceRecord.h"
+#include "archive/pg/PgConnection.h"
 #include "archive/StoreSettings.h"
 #include "common/CardRules.h"
 #include "common/ListLines.h"

@@ -454,25 +454,28 @@ private slots:
         QVERIFY(!QFileInfo::exists("/media/nobody/CHIAVETTA"));
     }
 
-    void aShopOnADatabaseServerIsNotCopiedAsFiles()
+    void aShopOnAnUnreachableDatabaseServerIsNeitherCopiedNorRestored()
     {
-        // Its archives are not in the folder: a copy of the folder would be reported
-        // good while holding none of them, and a restore would change nothing it uses.
+        // Its archives are not in the folder: a copy of the folder alone would be
+        // reported good while holding none of them.
         TempProgramFolder shop;
         fillShop(shop.path());
         const Backup::Result earlier = backupTo(m_backups.path());
         QVERIFY(earlier.ok);
         writeFile(shop.filePath("Archivi.ini"),
-                  "motore = postgresql\nconnessione = host=sede dbname=sartoria user=negozio\n");
+                  "motore = postgresql\nconnessione = host=" + shop.path().toUtf8()
+                      + "/nessun-server dbname=sartoria user=negozio sslmode=disable\n");
         const auto before = filesUnder(shop.path());
         Clock::setFixed(Clock::now().addSecs(60));
 
         const Backup::Result made = backupTo(m_backups.path());
         QVERIFY(!made.ok);
-        QVERIFY2(made.message.contains("sono sul server PostgreSQL indicato in Archivi.ini"), qPrintable(made.message));
+        QVERIFY2(made.message.contains("il server PostgreSQL degli archivi non risponde"), qPrintable(made.message));
         const Backup::Result restored = Backup::restore(earlier.path, m_backups.path());
         QVERIFY(!restored.ok);
-        QVERIFY2(restored.message.startsWith("Ripristino non eseguito: gli archivi di questa bottega sono sul server"),
+        QVERIFY2(restored.message.startsWith("Ripristino non eseguito: prima di ripristinare serve una copia dello "
+                                             "stato attuale, ma la copia di sicurezza non è riuscita: il server "
+                                             "PostgreSQL degli archivi non risponde"),
                  qPrintable(restored.message));
         QCOMPARE(filesUnder(shop.path()), before);
         QCOMPARE(Backup::listCopies(m_backups.path()).size(), 1);

@@ -1,7 +1,10 @@
+// The PostgreSQL engine itself, in the module that carries libpq (see PgModule.cpp).
 #include "archive/PgStore.h"
 
-#include "archive/PgConnection.h"
+#include "archive/pg/PgConnection.h"
+#include "archive/pg/PgServer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -17,6 +20,7 @@ constexpr int walkBlockRows = 4000;
 struct Place {
     QString table;
     qint64 client = 0; // 0: the table is keyed by position alone
+    bool operator==(const Place &) const = default;
 };
 
 Place placeOf(const QString &archiveName)
@@ -65,7 +69,8 @@ class PgRecordStore final : public RecordStore
 {
 public:
     PgRecordStore(const QString &conninfo, const QString &archiveName, int recordSize)
-        : m_conn(std::make_unique<Pg::Connection>(conninfo))
+        : m_own(std::make_unique<Pg::Connection>(conninfo))
+        , m_conn(m_own.get())
         , m_place(placeOf(archiveName))
         , m_size(recordSize)
         , m_name(archiveName)
@@ -73,6 +78,22 @@ public:
         if (recordSize < 1)
             throw ArchiveError(ArchiveError::Open, archiveName + QStringLiteral(": no record size"));
         ensureTable(*m_conn, m_place, recordSize);
+        prepare();
+    }
+
+    // A store on a connection lent by its owner, inside the owner's transaction; the
+    // table must exist already.
+    PgRecordStore(Pg::Connection &lent, const Place &place, const QString &archiveName, int recordSize)
+        : m_conn(&lent)
+        , m_place(place)
+        , m_size(recordSize)
+        , m_name(archiveName)
+    {
+        prepare();
+    }
+
+    void prepare()
+    {
         const QByteArray t = m_conn->identifier(m_place.table);
         // $1 is always the client when the table has one, so every statement below names
         // it the same way.
@@ -178,7 +199,8 @@ public:
     void close() override
     {
         m_block.reset();
-        m_conn.reset();
+        m_conn = nullptr;
+        m_own.reset();
     }
 
 private:
@@ -205,7 +227,8 @@ private:
         return QByteArray(PQgetvalue(r, row, column), m_size);
     }
 
-    std::unique_ptr<Pg::Connection> m_conn;
+    std::unique_ptr<Pg::Connection> m_own; // null when the connection is lent
+    Pg::Connection *m_conn;
     Place m_place;
     int m_size;
     QString m_name;
@@ -298,9 +321,258 @@ void putInt(QByteArray &out, quint64 v, int bytes)
         out.append(char((v >> (8 * i)) & 0xff));
 }
 
+// Ends a transaction that failed; a lost connection was rolled back by the server.
+void rollback(Pg::Connection &c)
+{
+    if (PQstatus(c.raw()) == CONNECTION_OK)
+        Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+}
+
+// Records written at positions 1, 2, ... of one archive with COPY in binary, inside the
+// caller's transaction; nothing else may run on the connection until finish().
+class CopyIn
+{
+public:
+    CopyIn(Pg::Connection &c, const Place &place, int recordSize, const QString &name)
+        : m_c(c)
+        , m_place(place)
+        , m_size(recordSize)
+        , m_name(name)
+    {
+        const QByteArray sql = "COPY " + c.identifier(place.table)
+            + (place.client ? " (client, position, record)" : " (position, record)") + " FROM STDIN (FORMAT binary)";
+        Pg::Result copy(PQexec(c.raw(), sql.constData()));
+        if (PQresultStatus(copy.get()) != PGRES_COPY_IN)
+            failed();
+        m_buffer = QByteArray("PGCOPY\n\377\r\n\0", 11);
+        putInt(m_buffer, 0, 4); // flags
+        putInt(m_buffer, 0, 4); // header extension
+    }
+
+    void add(const char *record)
+    {
+        putInt(m_buffer, m_place.client ? 3 : 2, 2);
+        if (m_place.client) {
+            putInt(m_buffer, 8, 4);
+            putInt(m_buffer, quint64(m_place.client), 8);
+        }
+        putInt(m_buffer, 8, 4);
+        putInt(m_buffer, quint64(++m_position), 8);
+        putInt(m_buffer, quint64(m_size), 4);
+        m_buffer.append(record, m_size);
+        if (m_buffer.size() >= (1 << 20))
+            send();
+    }
+
+    // The records written; throws when the server did not take every one.
+    qint64 finish()
+    {
+        putInt(m_buffer, 0xffff, 2); // the end of the rows
+        send();
+        if (PQputCopyEnd(m_c.raw(), nullptr) != 1)
+            failed();
+        Pg::Result done(PQgetResult(m_c.raw()));
+        while (Pg::Result more{PQgetResult(m_c.raw())}) {
+        }
+        if (PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+            failed();
+        return m_position;
+    }
+
+private:
+    void send()
+    {
+        if (PQputCopyData(m_c.raw(), m_buffer.constData(), int(m_buffer.size())) != 1)
+            failed();
+        m_buffer.clear();
+    }
+
+    [[noreturn]] void failed()
+    {
+        const QString why = QString::fromUtf8(PQerrorMessage(m_c.raw())).trimmed();
+        // Leaves the copy state, so the transaction can be rolled back.
+        if (PQstatus(m_c.raw()) == CONNECTION_OK && PQputCopyEnd(m_c.raw(), "the copy stopped") == 1)
+            while (Pg::Result more{PQgetResult(m_c.raw())}) {
+            }
+        throw ArchiveError(PQstatus(m_c.raw()) == CONNECTION_OK ? ArchiveError::Write : ArchiveError::Open,
+                           QStringLiteral("PostgreSQL %1, %2: %3").arg(m_c.server(), m_name, why));
+    }
+
+    Pg::Connection &m_c;
+    Place m_place;
+    int m_size;
+    QString m_name;
+    QByteArray m_buffer;
+    qint64 m_position = 0;
+};
+
+// One REPEATABLE READ, read-only transaction: every read sees the shop as it stood at
+// its first statement, whatever other workstations commit meanwhile.
+class PgSnapshot final : public PgStore::Snapshot
+{
+public:
+    explicit PgSnapshot(const QString &conninfo)
+        : m_conn(conninfo)
+    {
+        m_conn.command("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", ArchiveError::Read,
+                       QStringLiteral("snapshot"));
+        // The snapshot is taken at the first statement, not at BEGIN.
+        m_services = tableExists(QStringLiteral("servizi_cliente"));
+    }
+
+    ~PgSnapshot() override { rollback(m_conn); }
+
+    std::unique_ptr<RecordStore> open(const QString &archiveName, int recordSize) override
+    {
+        const Place place = placeOf(archiveName);
+        if (!tableExists(place.table))
+            return nullptr;
+        return std::make_unique<PgRecordStore>(m_conn, place, archiveName, recordSize);
+    }
+
+    QList<qint64> serviceClients() override
+    {
+        QList<qint64> out;
+        if (!m_services)
+            return out;
+        Pg::Result r = m_conn.exec("SELECT DISTINCT client FROM " + m_conn.identifier(QStringLiteral("servizi_cliente"))
+                                       + " ORDER BY client",
+                                   Pg::Params(), ArchiveError::Read, QStringLiteral("servizi_cliente"));
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out << Pg::int8Value(r.get(), i, 0);
+        return out;
+    }
+
+    QList<QPair<QString, qint64>> documentSizes() override
+    {
+        QList<QPair<QString, qint64>> out;
+        if (!tableExists(documentsTable))
+            return out;
+        Pg::Result r = m_conn.exec("SELECT name, octet_length(content)::int8 FROM " + m_conn.identifier(documentsTable)
+                                       + " ORDER BY name",
+                                   Pg::Params(), ArchiveError::Read, documentsTable);
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out.append({QString::fromUtf8(PQgetvalue(r.get(), i, 0), PQgetlength(r.get(), i, 0)),
+                        Pg::int8Value(r.get(), i, 1)});
+        return out;
+    }
+
+    QByteArray readDocument(const QString &name) override
+    {
+        Pg::Result r = m_conn.exec("SELECT content FROM " + m_conn.identifier(documentsTable) + " WHERE name = $1",
+                                   Pg::Params().add(name), ArchiveError::Read, documentsTable);
+        if (PQntuples(r.get()) != 1)
+            throw ArchiveError(ArchiveError::Read, QStringLiteral("no document %1").arg(name));
+        return QByteArray(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
+    }
+
+private:
+    bool tableExists(const QString &table)
+    {
+        Pg::Result r = m_conn.exec("SELECT to_regclass($1) IS NOT NULL", Pg::Params().add(table), ArchiveError::Read,
+                                   table);
+        return PQgetlength(r.get(), 0, 0) == 1 && PQgetvalue(r.get(), 0, 0)[0] != 0;
+    }
+
+    Pg::Connection m_conn;
+    bool m_services = false;
+};
+
+// Every table of the shop emptied and filled again in one transaction, which holds the
+// append locks and keeps every other workstation's writes waiting until it ends.
+class PgReplacement final : public PgStore::Replacement
+{
+public:
+    PgReplacement(const QString &conninfo, const QList<QPair<QString, int>> &archives)
+        : m_conn(conninfo)
+    {
+        QList<Place> places;
+        for (const auto &[name, size] : archives) {
+            Place place = placeOf(name);
+            ensureTable(m_conn, place, size);
+            place.client = 0;
+            if (!places.contains(place))
+                places << place;
+            m_sizes.insert(place.table, size);
+        }
+        ensureDocuments(m_conn);
+        m_conn.command("BEGIN", ArchiveError::Write, QStringLiteral("restore"));
+        try {
+            QByteArray tables;
+            for (const Place &p : std::as_const(places)) {
+                m_conn.exec(Pg::appendLockSql, Pg::Params().add(p.table).add(qint64(0)), ArchiveError::Lock, p.table);
+                tables += m_conn.identifier(p.table) + ", ";
+            }
+            tables += m_conn.identifier(documentsTable);
+            // Readers go on; writers wait until the commit.
+            m_conn.exec("LOCK TABLE " + tables + " IN EXCLUSIVE MODE", Pg::Params(), ArchiveError::Lock,
+                        QStringLiteral("restore"));
+            for (const Place &p : std::as_const(places))
+                m_conn.exec("DELETE FROM " + m_conn.identifier(p.table), Pg::Params(), ArchiveError::Write, p.table);
+            m_conn.exec("DELETE FROM " + m_conn.identifier(documentsTable), Pg::Params(), ArchiveError::Write,
+                        documentsTable);
+        } catch (...) {
+            rollback(m_conn);
+            throw;
+        }
+    }
+
+    ~PgReplacement() override
+    {
+        m_copy.reset();
+        if (!m_committed)
+            rollback(m_conn);
+    }
+
+    void beginArchive(const QString &archiveName, int recordSize) override
+    {
+        const Place place = placeOf(archiveName);
+        if (m_copy || m_sizes.value(place.table) != recordSize)
+            throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": not an archive of this shop"));
+        m_copy = std::make_unique<CopyIn>(m_conn, place, recordSize, archiveName);
+    }
+
+    void add(const char *record) override
+    {
+        if (!m_copy)
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("no archive begun"));
+        m_copy->add(record);
+    }
+
+    qint64 endArchive() override
+    {
+        if (!m_copy)
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("no archive begun"));
+        std::unique_ptr<CopyIn> copy = std::move(m_copy);
+        return copy->finish();
+    }
+
+    void writeDocument(const QString &name, const QByteArray &content) override
+    {
+        if (m_copy || name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("no document name %1").arg(name));
+        m_conn.exec("INSERT INTO " + m_conn.identifier(documentsTable) + " (name, content) VALUES ($1, $2)",
+                    Pg::Params().add(name).addBytes(content), ArchiveError::Write, documentsTable);
+    }
+
+    void commit() override
+    {
+        if (m_copy)
+            throw ArchiveError(ArchiveError::Write, QStringLiteral("an archive left open"));
+        m_conn.command("COMMIT", ArchiveError::Write, QStringLiteral("restore"));
+        m_committed = true;
+    }
+
+private:
+    Pg::Connection m_conn;
+    QHash<QString, int> m_sizes; // table -> record size
+    std::unique_ptr<CopyIn> m_copy;
+    bool m_committed = false;
+};
+
 } // namespace
 
-namespace PgStore {
+namespace PgServer {
 
 std::unique_ptr<RecordStore> open(const QString &conninfo, const QString &archiveName, int recordSize)
 {
@@ -344,53 +616,29 @@ void load(const QString &conninfo, const QString &archiveName, int recordSize,
         if (Pg::int8Value(n.get(), 0, 0) != 0)
             throw ArchiveError(ArchiveError::Write,
                                archiveName + QStringLiteral(": the server already holds records of it"));
-        Pg::Result copy(PQexec(c.raw(),
-                               ("COPY " + t + (place.client ? " (client, position, record)" : " (position, record)")
-                                + " FROM STDIN (FORMAT binary)")
-                                   .constData()));
-        if (PQresultStatus(copy.get()) != PGRES_COPY_IN)
-            throw ArchiveError(ArchiveError::Write,
-                               archiveName + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(c.raw())));
-        QByteArray buffer("PGCOPY\n\377\r\n\0", 11);
-        putInt(buffer, 0, 4); // flags
-        putInt(buffer, 0, 4); // header extension
+        CopyIn copy(c, place, recordSize, archiveName);
         QByteArray record;
-        qint64 position = 0;
-        bool sent = true;
-        while (sent && next(record)) {
+        while (next(record)) {
             if (record.size() != recordSize)
                 throw ArchiveError(ArchiveError::Write, archiveName + QStringLiteral(": record of the wrong size"));
-            putInt(buffer, place.client ? 3 : 2, 2);
-            if (place.client) {
-                putInt(buffer, 8, 4);
-                putInt(buffer, quint64(place.client), 8);
-            }
-            putInt(buffer, 8, 4);
-            putInt(buffer, quint64(++position), 8);
-            putInt(buffer, quint64(recordSize), 4);
-            buffer.append(record);
-            if (buffer.size() >= (1 << 20)) {
-                sent = PQputCopyData(c.raw(), buffer.constData(), int(buffer.size())) == 1;
-                buffer.clear();
-            }
+            copy.add(record.constData());
         }
-        putInt(buffer, 0xffff, 2); // the end of the rows
-        sent = sent && PQputCopyData(c.raw(), buffer.constData(), int(buffer.size())) == 1;
-        if (PQputCopyEnd(c.raw(), sent ? nullptr : "the copy stopped") != 1)
-            sent = false;
-        Pg::Result done(PQgetResult(c.raw()));
-        while (Pg::Result more{PQgetResult(c.raw())}) {
-        }
-        if (!sent || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
-            throw ArchiveError(PQstatus(c.raw()) == CONNECTION_OK ? ArchiveError::Write : ArchiveError::Open,
-                               archiveName + QStringLiteral(": ")
-                                   + QString::fromUtf8(PQerrorMessage(c.raw())).trimmed());
+        copy.finish();
         c.command("COMMIT", ArchiveError::Write, archiveName);
     } catch (...) {
-        if (PQstatus(c.raw()) == CONNECTION_OK)
-            Pg::Result(PQexec(c.raw(), "ROLLBACK"));
+        rollback(c);
         throw;
     }
 }
 
-} // namespace PgStore
+std::unique_ptr<PgStore::Snapshot> snapshot(const QString &conninfo)
+{
+    return std::make_unique<PgSnapshot>(conninfo);
+}
+
+std::unique_ptr<PgStore::Replacement> replaceAll(const QString &conninfo, const QList<QPair<QString, int>> &archives)
+{
+    return std::make_unique<PgReplacement>(conninfo, archives);
+}
+
+} // namespace PgServer

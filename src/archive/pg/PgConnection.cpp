@@ -1,4 +1,4 @@
-#include "archive/PgConnection.h"
+#include "archive/pg/PgConnection.h"
 
 #include <QSet>
 
@@ -6,6 +6,8 @@
 #include <poll.h>
 
 namespace Pg {
+
+int (*lockTimeoutMs)() = [] { return 5000; };
 
 void Params::push(QByteArray value, int format)
 {
@@ -121,7 +123,7 @@ Connection::Connection(const QString &conninfo)
         throw ArchiveError(ArchiveError::Open, QStringLiteral("PostgreSQL: ") + why);
     }
     // As long as a workstation waits for another's lock on a file archive.
-    const QByteArray timeout = QByteArray::number(ArchiveFile::lockTimeoutMs()) + "ms";
+    const QByteArray timeout = QByteArray::number(lockTimeoutMs()) + "ms";
     try {
         // Notices ("table already exists") are for people at a console, not for a shop.
         exec("SELECT set_config('lock_timeout', $1, false), set_config('client_min_messages', 'warning', false)",

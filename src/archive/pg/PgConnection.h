@@ -82,4 +82,8 @@ qint64 int8Value(const PGresult *r, int row, int column);
 
 // Closes this thread's idle connections (tests that stop a server; the end of a copy).
 void closeIdleConnections();
+
+// How long a statement waits for another workstation's lock: the program's wait for an
+// archive's lock, told by the program when it loads the module.
+extern int (*lockTimeoutMs)();
 }
