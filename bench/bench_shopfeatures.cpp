@@ -145,7 +145,7 @@ void CercaSearchWalk(benchmark::State &state)
     ClientLists::SearchFilter filter;
     filter.add(ClientRecord::Nome, typed);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ClientLists::searchLines(filter).size());
+        benchmark::DoNotOptimize(ClientLists::searchLines(filter).lines.size());
 }
 
 void key(QWidget *field, QChar c)
@@ -322,7 +322,7 @@ int main(int argc, char **argv)
     BenchArchive::write(dir.filePath(AppointmentRecord::fileName()), records, appointment);
     ClientLists::SearchFilter filter;
     filter.add(ClientRecord::Nome, typed);
-    finalCount = ClientLists::searchLines(filter).size();
+    finalCount = ClientLists::searchLines(filter).lines.size();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,17 +1,17 @@
 #include "access/PasswordStore.h"
 
 #include "access/Crypt.h"
+#include "access/PasswordHashing.h"
 #include "archive/DurableFile.h"
 #include "archive/FileCalls.h"
 #include "archive/Windows1252.h"
-#include "common/Text.h"
 #include "archive/ProgramFolder.h"
+#include "archive/Modules.h"
+#include "common/Text.h"
 
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sodium.h>
 
 #include <cerrno>
 #include <charconv>
@@ -29,11 +29,27 @@ const QByteArray hashPrefix = QByteArrayLiteral("$argon2");
 constexpr quint64 maxMemoryKiB = 4 * (crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024);
 constexpr quint64 maxPasses = 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE;
 
-void ensureSodium()
+#ifdef CUCIVO_SODIUM_LINKED
+extern "C" const PasswordHashing *cucivoPasswordHashing();
+#endif
+
+// The hashing library, loaded and started at the first check or change of the password.
+// When it cannot be, nothing is compared or stored: the login lets no one in.
+const PasswordHashing &sodium()
 {
-    static const bool ready = sodium_init() >= 0;
-    if (!ready)
+#ifdef CUCIVO_SODIUM_LINKED
+    const PasswordHashingEntry entry = cucivoPasswordHashing;
+#else
+    const auto entry = reinterpret_cast<PasswordHashingEntry>(
+        Modules::function(passwordHashingModule, passwordHashingEntry));
+#endif
+    const PasswordHashing *calls = entry ? entry() : nullptr;
+    if (!calls)
+        throw StoreError("the hashing library cannot be loaded");
+    // sodium_init may be called again: it only says whether the library is ready.
+    if (calls->init() < 0)
         throw StoreError("the hashing library could not start");
+    return *calls;
 }
 
 QByteArray trimmedBytes(QByteArrayView b)
@@ -200,11 +216,11 @@ bool argon2Costs(QByteArrayView hash, quint64 *memoryKiB, quint64 *passes)
 
 QString hashOf(const QString &password)
 {
-    ensureSodium();
+    const PasswordHashing &lib = sodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (lib.hash(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                 crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw StoreError("the password could not be hashed");
     return QString::fromLatin1(out);
@@ -313,18 +329,17 @@ bool PasswordStore::matches(const QString &typed)
     if (!isHashed(value))
         return Text::trimmed(Crypt::Unscramble(value)) == u;
 
-    ensureSodium();
+    const PasswordHashing &lib = sodium();
     const QByteArray stored = value.toLatin1();
     quint64 memoryKiB = 0, passes = 0;
     if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES) || !argon2Costs(stored, &memoryKiB, &passes)
-        || crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        || lib.needsRehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
             < 0)
         throw CryptError("the stored password hash is not readable");
     if (memoryKiB > maxMemoryKiB || passes > maxPasses)
         return false;
     const QByteArray utf8 = u.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return lib.verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
 void PasswordStore::setPassword(const QString &typed)

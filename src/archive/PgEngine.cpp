@@ -1,7 +1,7 @@
 // The PostgreSQL engine as the rest of the program reaches it: the module that carries
 // libpq (archive/pg), loaded at the first call.
 #include "archive/ArchiveFile.h"
-#include "archive/EngineModules.h"
+#include "archive/Modules.h"
 #include "archive/PgStore.h"
 
 #include <atomic>
@@ -15,8 +15,7 @@ PgStore::Engine &engine()
         return *e;
     using Make = PgStore::Engine *(*)(int (*)());
     QString why;
-    const auto make = reinterpret_cast<Make>(
-        EngineModules::resolve("cucivo_postgresql", "cucivoPostgreSqlEngine", why));
+    const auto make = reinterpret_cast<Make>(Modules::function("cucivo_postgresql", "cucivoPostgreSqlEngine", &why));
     if (!make)
         throw ArchiveError(ArchiveError::Open, QStringLiteral("PostgreSQL: ") + why);
     PgStore::Engine *e = make(&ArchiveFile::lockTimeoutMs);

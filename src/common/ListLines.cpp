@@ -82,47 +82,49 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
 }
 
 namespace {
-// The sort key of a piece of a line: up to seven folded code units, 17 bits each
-// (the unit plus one, so that 0 says the line has ended), the first the highest;
-// `index` keeps equal lines in their file order.
+// The sort key of a piece of a line: up to twelve folded code units, 16 bits each, four
+// to a word, the first the highest, nothing after the line's end; then how many units
+// the line still had from the piece's start (thirteen for "more than the piece holds"),
+// so that a line ending inside the piece goes before a longer one of the same units
+// (whose units past the shorter's end can then only be nulls). `index` keeps equal lines
+// in their file order.
+constexpr qsizetype unitsPerKey = 12;
 struct PieceKey {
-    quint64 high;
-    quint64 low;
+    quint64 word[3];
+    quint32 rest;
     quint32 index;
 };
-constexpr qsizetype unitsPerKey = 7;
 
-PieceKey pieceKey(QStringView line, qsizetype from, quint32 index)
+void setPieceKey(PieceKey &key, QStringView line, qsizetype from)
 {
-    quint64 unit[unitsPerKey] = {};
-    const qsizetype n = std::min(unitsPerKey, std::max<qsizetype>(0, line.size() - from));
+    const qsizetype left = std::max<qsizetype>(0, line.size() - from);
+    const qsizetype n = std::min(unitsPerKey, left);
+    quint64 word[3] = {0, 0, 0};
+    const QChar *unit = line.data() + from;
     for (qsizetype i = 0; i < n; ++i)
-        unit[i] = quint64(folded(line[from + i])) + 1;
-    // 3 units in the high word (51 bits), 4 in the low one (68 bits do not fit: the
-    // fourth unit's top bit goes with the high word).
-    const quint64 high = (unit[0] << 47) | (unit[1] << 30) | (unit[2] << 13) | (unit[3] >> 4);
-    const quint64 low = ((unit[3] & 0xF) << 60) | (unit[4] << 43) | (unit[5] << 26) | (unit[6] << 9);
-    return {high, low, index};
-}
-
-bool keyLess(const PieceKey &a, const PieceKey &b)
-{
-    if (a.high != b.high)
-        return a.high < b.high;
-    if (a.low != b.low)
-        return a.low < b.low;
-    return a.index < b.index;
+        word[i >> 2] |= quint64(folded(unit[i])) << (48 - 16 * (i & 3));
+    key.word[0] = word[0];
+    key.word[1] = word[1];
+    key.word[2] = word[2];
+    key.rest = quint32(std::min(left, unitsPerKey + 1));
 }
 
 bool samePiece(const PieceKey &a, const PieceKey &b)
 {
-    return a.high == b.high && a.low == b.low;
+    return a.word[0] == b.word[0] && a.word[1] == b.word[1] && a.word[2] == b.word[2] && a.rest == b.rest;
 }
 
-// The last unit of a piece was there: the lines go on after it.
-bool pieceFull(const PieceKey &k)
+bool keyLess(const PieceKey &a, const PieceKey &b)
 {
-    return (k.low >> 9 & 0x1FFFF) != 0;
+    if (a.word[0] != b.word[0])
+        return a.word[0] < b.word[0];
+    if (a.word[1] != b.word[1])
+        return a.word[1] < b.word[1];
+    if (a.word[2] != b.word[2])
+        return a.word[2] < b.word[2];
+    if (a.rest != b.rest)
+        return a.rest < b.rest;
+    return a.index < b.index;
 }
 } // namespace
 
@@ -131,11 +133,13 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
     // Every line gets a key of its first units, made once; only lines whose keys tie
     // are looked at again, for their next units. Ordering by (units, file position)
     // gives exactly lineCompare's order, equal lines in file order, without ever
-    // comparing two whole lines or copying one.
-    std::vector<PieceKey> keys;
-    keys.reserve(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        keys.push_back(pieceKey(lines.at(i), 0, quint32(i)));
+    // comparing two whole lines or copying one. Twelve units a round: the names of a
+    // shop's clients share long beginnings, and each round reads the tied lines again.
+    std::vector<PieceKey> keys(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        setPieceKey(keys[size_t(i)], lines.at(i), 0);
+        keys[size_t(i)].index = quint32(i);
+    }
 
     struct Run {
         size_t begin, end;
@@ -147,13 +151,15 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
         runs.pop_back();
         if (run.from > 0)
             for (size_t i = run.begin; i < run.end; ++i)
-                keys[i] = pieceKey(lines.at(keys[i].index), run.from, keys[i].index);
-        std::sort(keys.begin() + run.begin, keys.begin() + run.end, keyLess);
+                setPieceKey(keys[i], lines.at(keys[i].index), run.from);
+        std::sort(keys.begin() + run.begin, keys.begin() + run.end,
+                  [](const PieceKey &a, const PieceKey &b) { return keyLess(a, b); });
         for (size_t i = run.begin; i < run.end;) {
             size_t j = i + 1;
             while (j < run.end && samePiece(keys[i], keys[j]))
                 ++j;
-            if (j - i > 1 && pieceFull(keys[i]))
+            // Tied, and both go on past the piece: the next units decide.
+            if (j - i > 1 && keys[i].rest > unitsPerKey)
                 runs.push_back({i, j, run.from + unitsPerKey});
             i = j;
         }

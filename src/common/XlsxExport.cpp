@@ -1,13 +1,13 @@
 #include "common/XlsxExport.h"
 
+#include "archive/Modules.h"
 #include "common/SpreadsheetExport.h"
+#include "common/XlsxWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <clocale>
 #include <locale.h>
@@ -49,10 +49,14 @@ QStringView trimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-void check(lxw_error result, const char *what)
+// The writer's module, opened at the first export.
+const XlsxWriterCalls &writer()
 {
-    if (result != LXW_NO_ERROR)
-        throw Error(std::string(what) + ": " + lxw_strerror(result));
+    const auto entry = reinterpret_cast<XlsxWriterEntry>(Modules::function(xlsxWriterModule, xlsxWriterEntry));
+    const XlsxWriterCalls *calls = entry ? entry() : nullptr;
+    if (!calls)
+        throw Error("the workbook writer cannot be loaded");
+    return *calls;
 }
 
 // libxlsxwriter prints the workbook's numbers (column widths, margins) with the C
@@ -83,12 +87,18 @@ private:
 };
 
 struct WorkbookClose {
-    void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
+    const XlsxWriterCalls *lxw;
+    void operator()(lxw_workbook *workbook) const { lxw->close(workbook); }
 };
 }
 
 void XlsxExport::write(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
 {
+    const XlsxWriterCalls &lxw = writer();
+    const auto check = [&lxw](lxw_error result, const char *what) {
+        if (result != LXW_NO_ERROR)
+            throw Error(std::string(what) + ": " + lxw.errorText(result));
+    };
     // libxlsxwriter writes to a named file: it goes to a private folder first and is
     // then copied into the device, which decides where and how the export is kept.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/cucivo-xlsx-XXXXXX"));
@@ -101,32 +111,31 @@ void XlsxExport::write(QIODevice &device, const ExportDescription &description, 
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(tmpdir.constData());
     options.use_zip64 = LXW_FALSE;
-    std::unique_ptr<lxw_workbook, WorkbookClose> workbook(workbook_new_opt(target.constData(), &options));
+    std::unique_ptr<lxw_workbook, WorkbookClose> workbook(lxw.workbookNew(target.constData(), &options),
+                                                          WorkbookClose{&lxw});
     if (!workbook)
         throw Error("the workbook cannot be created");
     const QByteArray name = sheetName(description);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), name.constData());
+    lxw_worksheet *sheet = lxw.addWorksheet(workbook.get(), name.constData());
     if (!sheet)
         throw Error("the worksheet cannot be added");
 
     // Text cells: a spreadsheet keeps "007" and "=1+1" as typed, also once edited.
-    lxw_format *text = workbook_add_format(workbook.get());
-    format_set_num_format(text, "@");
-    format_set_align(text, LXW_ALIGN_LEFT);
-    lxw_format *header = workbook_add_format(workbook.get());
-    format_set_num_format(header, "@");
-    format_set_align(header, LXW_ALIGN_LEFT);
-    format_set_bold(header);
+    lxw_format *text = lxw.addFormat(workbook.get());
+    lxw.setNumFormat(text, "@");
+    lxw.setAlign(text, LXW_ALIGN_LEFT);
+    lxw_format *header = lxw.addFormat(workbook.get());
+    lxw.setNumFormat(header, "@");
+    lxw.setAlign(header, LXW_ALIGN_LEFT);
+    lxw.setBold(header);
 
     const int columns = int(description.columns.size());
     for (int c = 0; c < columns; ++c)
-        check(
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(description.columns[c].width), text),
-            "column width");
+        check(lxw.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(description.columns[c].width), text),
+              "column width");
     for (int c = 0; c < columns; ++c)
-        check(
-            worksheet_write_string(sheet, 0, lxw_col_t(c), description.columns[c].header.toUtf8().constData(), header),
-            "header");
+        check(lxw.writeString(sheet, 0, lxw_col_t(c), description.columns[c].header.toUtf8().constData(), header),
+              "header");
 
     const qsizetype count = rows.count();
     if (count + 1 > LXW_ROW_MAX)
@@ -139,10 +148,10 @@ void XlsxExport::write(QIODevice &device, const ExportDescription &description, 
             if (value.isEmpty())
                 continue;
             cell = value.left(longestCell).toUtf8();
-            check(worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c - 1), cell.constData(), text), "cell");
+            check(lxw.writeString(sheet, lxw_row_t(r + 1), lxw_col_t(c - 1), cell.constData(), text), "cell");
         }
     }
-    check(workbook_close(workbook.release()), "the workbook cannot be written");
+    check(lxw.close(workbook.release()), "the workbook cannot be written");
 
     QFile written(QString::fromUtf8(target));
     if (!written.open(QIODevice::ReadOnly))

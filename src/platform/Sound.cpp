@@ -1,11 +1,9 @@
 #include "platform/Sound.h"
 
+#include "archive/Modules.h"
 #include "archive/ProgramFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace {
 bool testMode = false;
@@ -14,21 +12,13 @@ Sound::PlayerFactory factory;
 std::unique_ptr<Sound::Player> current;
 
 // The media player lives in a module loaded at the first play (platform/player): the
-// media back end and its libraries cost the start of the program nothing. Beside the
-// program in the build, under the library folder once installed; never unloaded, since
-// the player it made may still be playing. Null when it cannot be loaded: no sound.
+// media back end and its libraries cost the start of the program nothing. Never
+// unloaded, since the player it made may still be playing. Null when it cannot be
+// loaded: no sound, and the next play tries again.
 Sound::Player *makeMediaPlayer()
 {
     using Make = Sound::Player *(*)();
-    static const Make make = []() -> Make {
-        const QDir program(QCoreApplication::applicationDirPath());
-        for (const QString &folder : {program.path(), program.filePath(QStringLiteral(CUCIVO_PLAYER_FOLDER))}) {
-            QLibrary module(QDir(folder).filePath(QStringLiteral("cucivo_sound")));
-            if (auto found = reinterpret_cast<Make>(module.resolve("cucivoMakeMediaPlayer")))
-                return found;
-        }
-        return nullptr;
-    }();
+    const auto make = reinterpret_cast<Make>(Modules::function("cucivo_sound", "cucivoMakeMediaPlayer"));
     return make ? make() : nullptr;
 }
 

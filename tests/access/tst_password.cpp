@@ -5,12 +5,15 @@
 #include "shell/Avvio.h"
 #include "app/Screens.h"
 #include "app/Wiring.h"
+#include "archive/Modules.h"
 
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +39,8 @@ private slots:
     void cleanupTestCase();
 
     void opensWithOkDisabledAndFocusInField();
+    // Early: nothing before it has checked a password or written a workbook.
+    void loginShowsWithoutTheHashingOrWorkbookLibrary();
     void okFollowsTrimmedText_data();
     void okFollowsTrimmedText();
     void enterWithBlankFieldDoesNothing();
@@ -47,6 +52,7 @@ private slots:
     void unreadableStoreAsksToReinstall();
     void cambiaPasswordSwapsScreens();
     void esciEndsTheApplication();
+    void hashingLibraryMissingLetsNoOneIn();
 
 private:
     TfrmPassword *login() const { return Screens::password(); }
@@ -79,6 +85,7 @@ void TestPassword::init()
 
 void TestPassword::cleanup()
 {
+    Modules::setFolderOverride(QString());
     for (QWidget *w : Screens::all())
         w->hide();
     m_folder.reset();
@@ -252,6 +259,38 @@ void TestPassword::esciEndsTheApplication()
              0);
     QVERIFY(!login()->isVisible());
     QVERIFY(Messages::log().isEmpty());
+}
+
+void TestPassword::loginShowsWithoutTheHashingOrWorkbookLibrary()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    QVERIFY(!mapped.contains("libsodium"));
+    QVERIFY(!mapped.contains("libxlsxwriter"));
+}
+
+void TestPassword::hashingLibraryMissingLetsNoOneIn()
+{
+    storePassword("CUCIVO");
+    const QByteArray store = m_folder->readFile("unins000.dll");
+    QTemporaryDir noModules;
+    Modules::setFolderOverride(noModules.path());
+    QTest::keyClicks(field(), "CUCIVO");
+    QTest::keyClick(field(), Qt::Key_Return);
+    expectRefused(QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura della "
+                                 "password. Si consiglia di reinstallare il software."));
+    QCOMPARE(m_folder->readFile("unins000.dll"), store);
+    // Once the library can be loaded again the same password opens.
+    Modules::setFolderOverride(QString());
+    Messages::clearLog();
+    clickInto(field());
+    QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+    typeHere(field(), "cucivo");
+    QTest::mouseClick(ok(), Qt::LeftButton);
+    QVERIFY(Messages::log().isEmpty());
+    QVERIFY(Screens::avvio()->isVisible());
 }
 
 QTEST_MAIN(TestPassword)

@@ -40,6 +40,16 @@ struct InstalledProgram {
         QDir(root.path()).mkpath("share/cucivo");
         QFile::copy(builtProgram(), program());
         copyModules(root.filePath("bin"));
+        // The program's modules, under lib/ as the package puts them (the build keeps the
+        // same layout beside its bin/).
+        const QDir build(QCoreApplication::applicationDirPath() + "/..");
+        QDirIterator modules(build.filePath("lib"), {"*.so"}, QDir::Files, QDirIterator::Subdirectories);
+        while (modules.hasNext()) {
+            const QString built = modules.next();
+            const QString placed = root.filePath(build.relativeFilePath(built));
+            QDir().mkpath(QFileInfo(placed).path());
+            QFile::copy(built, placed);
+        }
         QFile store(root.filePath("share/cucivo/unins000.dll"));
         if (store.open(QIODevice::WriteOnly))
             store.write(storeTemplate);

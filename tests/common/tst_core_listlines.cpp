@@ -244,6 +244,11 @@ void TestListLines::sortKeepsFileOrderOfEqualLines_data()
                                      << QList<int>{1, 0, 2, 3};
     QTest::newRow("a line ends where another holds a null")
         << QStringList{u"Rossi\u0000"_qs, u"Rossi"_qs, u"ROSSI"_qs} << QList<int>{1, 2, 0};
+    // Lines of eleven to fourteen units that differ only by nulls and their ends.
+    const QString twelve = u"Esposito Mar"_qs;
+    QTest::newRow("nulls and ends around the twelfth unit") << QStringList{
+        twelve + QChar(0),      twelve, twelve + QChar(0) + QChar(0), u"ESPOSITO MA"_qs + QChar(0), u"esposito ma"_qs,
+        copy(twelve + QChar(0))} << QList<int>{4, 3, 1, 0, 5, 2};
     QTest::newRow("units at the top of the range")
         << QStringList{u"a\uFFFF"_qs, u"A"_qs + QChar(0xD83D) + QChar(0xDE00), u"a\uFFFE"_qs, u"A\uFFFF"_qs}
         << QList<int>{1, 2, 0, 3};

@@ -2,6 +2,7 @@
 // column widths, the header row and every cell as a text cell holding the grid's text.
 #include "appointments/AppointmentExports.h"
 #include "clients/ClientExport.h"
+#include "archive/Modules.h"
 #include "common/SpreadsheetExport.h"
 
 #include "TestSupport.h"
@@ -76,6 +77,7 @@ private slots:
     void writeExportFileReplacesOnlyTheWorkbook();
     void aLinkInPlaceIsRefused();
     void shortWriteIsAnError();
+    void writerModuleMissingIsAnError();
 };
 
 void TestXlsxExport::fileNameChangesOnlyItsExtension_data()
@@ -211,6 +213,22 @@ void TestXlsxExport::shortWriteIsAnError()
     QVERIFY_THROWS_EXCEPTION(
         SpreadsheetExport::Error,
         SpreadsheetExport::write(device, small(), {{QString(), QStringLiteral("x")}}, ExportFormat::Xlsx));
+}
+
+// The writer's library is loaded at the first export; when it cannot be, the export
+// fails as any other and the workbook already there stays as it was.
+void TestXlsxExport::writerModuleMissingIsAnError()
+{
+    TempProgramFolder folder;
+    folder.writeFile(QStringLiteral("Prova.xlsx"), "di prima");
+    QTemporaryDir noModules;
+    Modules::setFolderOverride(noModules.path());
+    const auto restore = qScopeGuard([] { Modules::setFolderOverride(QString()); });
+    QVERIFY_THROWS_EXCEPTION(
+        SpreadsheetExport::Error,
+        SpreadsheetExport::writeExportFile(small(), {{QString(), QStringLiteral("Rossi")}}, ExportFormat::Xlsx));
+    QCOMPARE(folder.readFile(QStringLiteral("Prova.xlsx")), QByteArray("di prima"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Prova.xlsx")});
 }
 
 QTEST_GUILESS_MAIN(TestXlsxExport)
