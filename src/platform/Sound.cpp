@@ -3,6 +3,7 @@
 #include "archive/Modules.h"
 #include "archive/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {

@@ -1,5 +1,6 @@
 // Copies of the shop's data: made, checked, kept and put back.
 #include "FolderFiles.h"
+#include "SeededBytes.h"
 #include "TestSupport.h"
 
 #include "archive/ArchiveFile.h"
@@ -30,23 +31,6 @@ namespace {
 constexpr int clientSize = 4285;
 constexpr int appointmentSize = 1265;
 constexpr int serviceSize = 117;
-
-QByteArray bytesOf(const QString &seed, int size)
-{
-    QByteArray out;
-    quint32 n = 0;
-    while (out.size() < size)
-        out += QCryptographicHash::hash(seed.toUtf8() + QByteArray::number(n++), QCryptographicHash::Sha256);
-    return out.left(size);
-}
-
-QByteArray records(const QString &seed, int count, int size)
-{
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += bytesOf(seed + QString::number(i), size);
-    return out;
-}
 
 QString sha(const QByteArray &b)
 {

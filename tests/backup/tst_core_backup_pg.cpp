@@ -2,6 +2,7 @@
 // shop's, taken at one instant, and put back all or nothing.
 #include "FolderFiles.h"
 #include "PgTestSupport.h"
+#include "SeededBytes.h"
 #include "TestSupport.h"
 
 #include "archive/AppointmentRecord.h"
@@ -20,23 +21,6 @@
 #include <QTest>
 
 namespace {
-QByteArray bytesOf(const QString &seed, int size)
-{
-    QByteArray out;
-    quint32 n = 0;
-    while (out.size() < size)
-        out += QCryptographicHash::hash(seed.toUtf8() + QByteArray::number(n++), QCryptographicHash::Sha256);
-    return out.left(size);
-}
-
-QByteArray records(const QString &seed, int count, int size)
-{
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += bytesOf(seed + QString::number(i), size);
-    return out;
-}
-
 // The archives and documents of the shop the program folder names now, whatever the
 // engine, by the names a copy gives them.
 QMap<QString, QByteArray> shopData(const QString &connection = QString())
