@@ -40,7 +40,8 @@ QMap<QString, QByteArray> shopData(const QString &connection = QString())
     for (const auto &[name, size] : archives) {
         auto store = openStore(name, size);
         QByteArray all;
-        forEachRecord(*store, [&](const char *record, qint64) { all.append(record, size); });
+        const int recordSize = size; // clang before 16 captures no structured binding
+        forEachRecord(*store, [&](const char *record, qint64) { all.append(record, recordSize); });
         out.insert(name, all);
     }
     auto docs = openDocuments();
