@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -76,11 +77,13 @@ const Tables &tables()
 class SpreadsheetExport::PageWriter
 {
 public:
-    explicit PageWriter(QIODevice &device)
+    // A short page gets a block of its own size, not one meant for a long list.
+    PageWriter(QIODevice &device, quint64 expectedBytes)
         : m_device(device)
-        , m_block(new char[blockSize + slack])
+        , m_blockSize(std::clamp(std::bit_ceil(expectedBytes), smallestBlock, blockSize))
+        , m_block(new char[m_blockSize + slack])
         , m_at(m_block.get())
-        , m_full(m_block.get() + blockSize)
+        , m_full(m_block.get() + m_blockSize)
         , m_tables(tables())
     {
     }
@@ -149,7 +152,8 @@ public:
     void finish() { flush(); }
 
 private:
-    static constexpr size_t blockSize = 256 * 1024;
+    static constexpr quint64 blockSize = 256 * 1024;
+    static constexpr quint64 smallestBlock = 16 * 1024;
     // Room past a full block for one written character (at most an entity).
     static constexpr size_t slack = 16;
 
@@ -182,6 +186,7 @@ private:
     }
 
     QIODevice &m_device;
+    quint64 m_blockSize;
     std::unique_ptr<char[]> m_block;
     char *m_at;
     char *m_full;
@@ -246,7 +251,9 @@ namespace {
 void writeHtml(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
 {
     const int columns = int(description.columns.size());
-    SpreadsheetExport::PageWriter page(device);
+    const qsizetype count = rows.count();
+    const quint64 expected = 4096 + quint64(count) * quint64(columns) * 128;
+    SpreadsheetExport::PageWriter page(device, expected);
     page.markup(head);
     page.markup(description.worksheetNameLine);
     page.markup(worksheetOptions);
@@ -258,7 +265,6 @@ void writeHtml(QIODevice &device, const ExportDescription &description, const Ex
         page.markup(QLatin1StringView("</td>"));
     }
     page.markup(QLatin1StringView("</tr>"));
-    const qsizetype count = rows.count();
     for (qsizetype r = 0; r < count; ++r) {
         page.markup(QLatin1StringView("<tr>"));
         for (int c = 1; c <= columns; ++c) {
@@ -422,26 +428,23 @@ void StoredRows::ChunkFree::operator()(char *chunk) const
     std::free(chunk);
 }
 
-StoredRows::Chunk StoredRows::newChunk(bool largePage)
+void StoredRows::addChunk()
 {
-    void *chunk = std::aligned_alloc(chunkSize, chunkSize);
+    quint64 size = chunkSize;
+    if (m_chunks.empty() && quint64(m_expectedBytes) < chunkSize)
+        size = std::max(smallestChunk, std::bit_ceil(quint64(m_expectedBytes)));
+    void *chunk = size == chunkSize ? std::aligned_alloc(chunkSize, chunkSize) : std::malloc(size);
     if (!chunk)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     // Only advice: without large pages the chunk works the same, a little slower.
-    if (largePage)
+    if (size == chunkSize)
         ::madvise(chunk, chunkSize, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(largePage);
 #endif
-    return Chunk(static_cast<char *>(chunk));
-}
-
-bool StoredRows::wantsLargePage() const
-{
-    // A large page is cleared whole at its first touch: worth it only for a chunk
-    // that will be filled, not for the one chunk of a short list.
-    return m_expectedBytes >= qsizetype(chunkSize) || !m_chunks.empty();
+    m_chunks.push_back(Chunk(static_cast<char *>(chunk)));
+    m_used = 0;
+    m_capacity = size;
+    m_chunkBytes += size;
 }
 
 void StoredRows::reserve(qsizetype rows, qsizetype bytesPerRow)
@@ -463,10 +466,8 @@ void StoredRows::append(qint64 number, std::span<const std::string_view> pieces)
     if (total > 0xFFFF)
         throw std::length_error("StoredRows: row too long");
 
-    if (m_chunks.empty() || m_used + total > chunkSize) {
-        m_chunks.push_back(newChunk(wantsLargePage()));
-        m_used = 0;
-    }
+    if (m_chunks.empty() || m_used + total > m_capacity)
+        addChunk();
     const quint64 start = (quint64(m_chunks.size() - 1) << chunkShift) | m_used;
     char *to = m_chunks.back().get() + m_used;
     quint16 end = 0;
@@ -486,7 +487,7 @@ void StoredRows::appendUnread(qsizetype rows)
         return;
     const quint64 start = m_chunks.empty() ? 0 : ((quint64(m_chunks.size() - 1) << chunkShift) | m_used);
     if (m_chunks.empty())
-        m_chunks.push_back(newChunk(wantsLargePage()));
+        addChunk();
     for (qsizetype r = 0; r < rows; ++r) {
         m_rowStart.push_back(start);
         m_pieceEnds.insert(m_pieceEnds.end(), size_t(m_pieces), quint16(0));
@@ -553,6 +554,6 @@ void StoredRows::write(qsizetype row, int column, ExportCell &cell) const
 
 qsizetype StoredRows::heldBytes() const
 {
-    return qsizetype(m_chunks.size() * chunkSize + m_rowStart.capacity() * sizeof(quint64)
-                     + m_pieceEnds.capacity() * sizeof(quint16) + m_numbers.capacity() * sizeof(qint64));
+    return qsizetype(m_chunkBytes + m_rowStart.capacity() * sizeof(quint64) + m_pieceEnds.capacity() * sizeof(quint16)
+                     + m_numbers.capacity() * sizeof(qint64));
 }

@@ -108,21 +108,24 @@ private:
 
     // The bytes live in chunks that never move once written: growing never copies
     // what is there, and each chunk of a long list is one large page where the
-    // system offers them (a fill touches tens of megabytes of fresh memory).
+    // system offers them (a fill touches tens of megabytes of fresh memory). A
+    // short list gets a first chunk of its own size instead.
     static constexpr qint64 unreadNumber = -1;
     static constexpr int chunkShift = 21;
     static constexpr quint64 chunkSize = quint64(1) << chunkShift;
+    static constexpr quint64 smallestChunk = quint64(1) << 16; // holds the longest row
     struct ChunkFree {
         void operator()(char *chunk) const;
     };
     using Chunk = std::unique_ptr<char[], ChunkFree>;
-    static Chunk newChunk(bool largePage);
-    bool wantsLargePage() const;
+    void addChunk();
 
     int m_pieces;
     std::vector<Column> m_columns;
     std::vector<Chunk> m_chunks;
     quint64 m_used = 0; // bytes taken in the last chunk
+    quint64 m_capacity = 0; // of the last chunk
+    quint64 m_chunkBytes = 0; // of all chunks
     qsizetype m_expectedBytes = 0; // as reserved
     std::vector<quint64> m_rowStart; // where each row's pieces begin
     std::vector<quint16> m_pieceEnds; // m_pieces per row, from the row's start

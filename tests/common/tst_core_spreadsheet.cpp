@@ -55,6 +55,7 @@ private slots:
     void storedBytesWriteAsTheirText_data();
     void storedBytesWriteAsTheirText();
     void storedRowsJoinAndNumber();
+    void shortListHoldsLittleMemory();
     void sortMovesWholeRows();
     void sortIgnoresCase();
     void sortKeepsOrderOfEqualKeys_data();
@@ -247,6 +248,35 @@ void TestSpreadsheet::storedRowsJoinAndNumber()
     QCOMPARE(stored.text(5, 1), u"Forlì "_qs);
     QCOMPARE(stored.text(3000, 1), QString()); // past the end: empty, not a crash
     QCOMPARE(SpreadsheetExport::fileBytes(small(), stored), SpreadsheetExport::fileBytes(small(), asText));
+}
+
+// A few rows must not hold a whole block meant for long lists; the rows that
+// overflow the small first block still read back and write whole.
+void TestSpreadsheet::shortListHoldsLittleMemory()
+{
+    for (const bool reserved : {false, true}) {
+        StoredRows stored(1, {{0}, {0}});
+        if (reserved)
+            stored.reserve(12, 30);
+        const QByteArray row(30, 'a');
+        const std::string_view pieces[] = {std::string_view(row.constData(), size_t(row.size()))};
+        for (int n = 0; n < 12; ++n)
+            stored.append(n, pieces);
+        QVERIFY2(stored.heldBytes() <= 128 * 1024, qPrintable(QString::number(stored.heldBytes())));
+        const QByteArray big(60000, 'b');
+        const std::string_view bigPieces[] = {std::string_view(big.constData(), size_t(big.size()))};
+        stored.append(12, bigPieces);
+        stored.append(13, bigPieces);
+        QCOMPARE(stored.text(11, 1), QString::fromLatin1(row));
+        QCOMPARE(stored.text(12, 1), QString::fromLatin1(big));
+        QCOMPARE(stored.text(13, 1), QString::fromLatin1(big));
+        // A short list's page is written in small blocks; long cells cross them whole.
+        QByteArray expected = expectedHead;
+        for (int n = 0; n < 12; ++n)
+            expected += dataRow(row, row);
+        expected += dataRow(big, big) + dataRow(big, big) + expectedTail;
+        QVERIFY(SpreadsheetExport::fileBytes(small(), stored) == expected);
+    }
 }
 
 void TestSpreadsheet::sortMovesWholeRows()
