@@ -139,7 +139,7 @@ void ClientPendingIssuesListFill(benchmark::State &state)
 void ClientSearchLinesSort(benchmark::State &state)
 {
     needClients();
-    const QStringList lines = ClientLists::searchLines(ClientLists::SearchFilter()).lines;
+    const QStringList lines = ClientLists::searchLines(ClientLists::SearchFilter()).lines.toList();
     long long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -39,6 +39,7 @@ const std::array<FieldPlace, FieldCount> &places()
 struct CodePage {
     std::array<char16_t, 256> toChar{};
     std::array<int, 65536> toByte{};
+    std::array<qint16, 256> toLatin1{}; // the byte's character when in Latin-1, else -1
     bool exact = true;
 };
 
@@ -52,6 +53,7 @@ const CodePage &codePage()
             const QString c = Windows1252::decode(&byte, 1);
             const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
             p->toChar[size_t(b)] = u;
+            p->toLatin1[size_t(b)] = u <= 0xFF ? qint16(u) : qint16(-1);
             if (c.size() != 1 || p->toByte[u] >= 0 || (b >= 0x80 && u < 0x80) || (b > 0x20 && u <= 0x20))
                 p->exact = false;
             else
@@ -131,9 +133,57 @@ QString lineOf(const char *record, std::span<const LineColumn> columns)
     return line;
 }
 
+std::span<const LineColumn> columnsOf(ClientLists::LineKind kind)
+{
+    return kind == ClientLists::LineKind::Search ? std::span<const LineColumn>(searchColumns)
+                                                 : std::span<const LineColumn>(pendingIssuesColumns);
+}
+
 QString lineOf(const char *record, ClientLists::LineKind kind)
 {
-    return kind == ClientLists::LineKind::Search ? lineOf(record, searchColumns) : lineOf(record, pendingIssuesColumns);
+    return lineOf(record, columnsOf(kind));
+}
+
+// Adds a client's line to `lines`, written straight from the stored bytes when every
+// character is Latin-1 (the usual case), so no string is made for it.
+void appendLineOf(PackedLines &lines, const char *record, std::span<const LineColumn> columns)
+{
+    if (codePage().exact) {
+        std::string_view fields[8];
+        qsizetype length = 0;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const LineColumn &c = columns[i];
+            fields[i] = ClientLists::fieldBytes(record, c.field);
+            if (c.width > 0)
+                fields[i] = fields[i].substr(0, size_t(c.width));
+            length += c.label.size() + (c.width > 0 ? c.width : qsizetype(fields[i].size()));
+        }
+        const auto &toLatin1 = codePage().toLatin1;
+        char *const start = lines.beginLatin1(length);
+        char *out = start;
+        bool latin1 = true;
+        for (size_t i = 0; i < columns.size() && latin1; ++i) {
+            const LineColumn &c = columns[i];
+            for (const QChar l : c.label)
+                *out++ = char(l.unicode());
+            for (const char b : fields[i]) {
+                const qint16 ch = toLatin1[static_cast<unsigned char>(b)];
+                if (ch < 0) {
+                    latin1 = false;
+                    break;
+                }
+                *out++ = char(ch);
+            }
+            if (c.width > 0)
+                for (qsizetype pad = qsizetype(fields[i].size()); pad < c.width; ++pad)
+                    *out++ = ' ';
+        }
+        if (latin1) {
+            lines.endLatin1(out - start);
+            return;
+        }
+    }
+    lines.append(lineOf(record, columns));
 }
 } // namespace
 
@@ -235,49 +285,96 @@ namespace {
 // line: with `twins`, each line gets the position that choosing it loads, the last
 // client in the archive with the same line, listed or not, and a choice needs no
 // second walk. Lines can only be equal when their first column, the name cut to 28,
-// is: the names seen so far are kept as hashes, and only a client whose name is among
-// them has its line compared. A failure throws and leaves in `result` what was read
-// before it.
+// is: only a client whose name was seen among the listed has its line compared, and
+// only with the different lines listed under that name. A failure throws and leaves
+// in `result` what was read before it.
+template<typename F>
+void forEachClientListing(ClientLists::ClientLines &result, std::span<const LineColumn> columns, F &&f)
+{
+    ClientArchive archive;
+    // Room for every client's line, with a short free column: a walk that lists them
+    // all then never copies the lines made so far. Only what is written is ever used.
+    qsizetype width = 64;
+    for (const LineColumn &c : columns)
+        width += c.label.size() + c.width;
+    const qint64 count = archive.count();
+    result.lines.reserve(count, count * width);
+    result.positions.reserve(size_t(count));
+    forEachRecord(archive.store(), f);
+    archive.close();
+}
+
 template<typename Accept>
 void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind, bool twins)
 {
+    const std::span<const LineColumn> columns = columnsOf(kind);
     if (!twins) {
-        forEachClient([&](const char *record, qint64 position) {
+        forEachClientListing(result, columns, [&](const char *record, qint64 position) {
             if (accept(record)) {
-                result.lines.append(lineOf(record, kind));
+                appendLineOf(result.lines, record, columns);
                 result.positions.push_back(position);
             }
         });
         return;
     }
-    QMultiHash<size_t, qsizetype> listedByName; // hash of the name column -> line
-    forEachClient([&](const char *record, qint64 position) {
-        std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
-        // The line pads the cut name with spaces, so a space the cut leaves at its end
-        // must not tell two equal lines apart.
-        while (!name.empty() && name.back() == ' ')
-            name.remove_suffix(1);
-        const size_t nameKey = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
-        const bool listed = accept(record);
-        const auto sameName = listedByName.equal_range(nameKey);
-        if (sameName.first != sameName.second) {
-            const QString line = lineOf(record, kind);
-            for (auto it = sameName.first; it != sameName.second; ++it)
-                if (result.lines.at(*it) == line)
-                    result.positions[size_t(*it)] = position;
-            if (listed) {
-                listedByName.insert(nameKey, result.lines.size());
-                result.lines.append(line);
-                result.positions.push_back(position);
+    // Equal listed lines share the position of the first of them (`first`); the listed
+    // lines of different texts under one name are chained, the latest at the head.
+    QHash<size_t, qsizetype> latestByName;
+    std::vector<qsizetype> first;
+    std::vector<qsizetype> previousSameName;
+    const auto list = [&](qint64 position, qsizetype same, qsizetype previous) {
+        first.push_back(same);
+        previousSameName.push_back(previous);
+        result.positions.push_back(position);
+    };
+    const auto shareFirstPositions = [&] {
+        for (size_t i = 0; i < first.size(); ++i)
+            result.positions[i] = result.positions[size_t(first[i])];
+    };
+    try {
+        forEachClientListing(result, columns, [&](const char *record, qint64 position) {
+            std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
+            // The line pads the cut name with spaces, so a space the cut leaves at its end
+            // must not tell two equal lines apart.
+            while (!name.empty() && name.back() == ' ')
+                name.remove_suffix(1);
+            const size_t nameKey = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
+            const bool listed = accept(record);
+            const auto seen = latestByName.constFind(nameKey);
+            if (seen == latestByName.cend()) {
+                if (listed) {
+                    const qsizetype at = result.lines.size();
+                    appendLineOf(result.lines, record, columns);
+                    list(position, at, -1);
+                    latestByName.insert(nameKey, at);
+                }
+                return;
             }
-            return;
-        }
-        if (listed) {
-            listedByName.insert(nameKey, result.lines.size());
-            result.lines.append(lineOf(record, kind));
-            result.positions.push_back(position);
-        }
-    });
+            // Made in place to be compared, and taken back when not listed.
+            const qsizetype at = result.lines.size();
+            appendLineOf(result.lines, record, columns);
+            qsizetype same = -1;
+            for (qsizetype l = *seen; l >= 0 && same < 0; l = previousSameName[size_t(l)])
+                if (result.lines.sameLine(l, at))
+                    same = l;
+            if (same >= 0)
+                result.positions[size_t(same)] = position;
+            if (!listed) {
+                result.lines.removeLast();
+                return;
+            }
+            if (same >= 0) {
+                list(position, same, -1);
+            } else {
+                list(position, at, *seen);
+                latestByName.insert(nameKey, at);
+            }
+        });
+    } catch (...) {
+        shareFirstPositions();
+        throw;
+    }
+    shareFirstPositions();
 }
 } // namespace
 

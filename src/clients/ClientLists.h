@@ -57,7 +57,7 @@ bool hasPendingIssues(const Record &client);
 // line, listed or not); in the pending issues list, where every client with the same
 // line is listed, each has its own, and the last of identical lines is the one loaded.
 struct ClientLines {
-    QStringList lines;
+    PackedLines lines;
     std::vector<qint64> positions;
     bool failed = false;
 };

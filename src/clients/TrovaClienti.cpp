@@ -207,9 +207,9 @@ void TfrmTrovaClienti::buildLivePreview()
         return [filter](const std::atomic<bool> &cancelled) {
             LiveSearch::Result result;
             try {
-                result.lines = ClientLists::searchLines(filter, &cancelled).lines;
+                const PackedLines found = ClientLists::searchLines(filter, &cancelled).lines;
                 // Sorted here, as the result list sorts its lines, so the screen only shows them.
-                sortLines(result.lines);
+                result.lines = found.reordered(found.sortOrder()).toList();
             } catch (const std::exception &) {
                 result.failed = true;
             }

@@ -3,7 +3,10 @@
 #include "archive/RecordStore.h"
 #include "common/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 QString paddedColumn(QStringView value, int width)
@@ -82,6 +85,13 @@ qsizetype insertSorted(QStringList &lines, const QString &line)
 }
 
 namespace {
+// A line's code units as the sort reads them: Latin-1 bytes or UTF-16.
+struct LineUnits {
+    const unsigned char *latin1 = nullptr;
+    const QChar *utf16 = nullptr;
+    qsizetype size = 0;
+};
+
 // The sort key of a piece of a line: up to twelve folded code units, 16 bits each, four
 // to a word, the first the highest, nothing after the line's end; then how many units
 // the line still had from the piece's start (thirteen for "more than the piece holds"),
@@ -95,14 +105,20 @@ struct PieceKey {
     quint32 index;
 };
 
-void setPieceKey(PieceKey &key, QStringView line, qsizetype from)
+void setPieceKey(PieceKey &key, const LineUnits &line, qsizetype from)
 {
-    const qsizetype left = std::max<qsizetype>(0, line.size() - from);
+    const qsizetype left = std::max<qsizetype>(0, line.size - from);
     const qsizetype n = std::min(unitsPerKey, left);
     quint64 word[3] = {0, 0, 0};
-    const QChar *unit = line.data() + from;
-    for (qsizetype i = 0; i < n; ++i)
-        word[i >> 2] |= quint64(folded(unit[i])) << (48 - 16 * (i & 3));
+    if (line.latin1) {
+        const unsigned char *unit = line.latin1 + from;
+        for (qsizetype i = 0; i < n; ++i)
+            word[i >> 2] |= quint64(folded(QChar(unit[i]))) << (48 - 16 * (i & 3));
+    } else {
+        const QChar *unit = line.utf16 + from;
+        for (qsizetype i = 0; i < n; ++i)
+            word[i >> 2] |= quint64(folded(unit[i])) << (48 - 16 * (i & 3));
+    }
     key.word[0] = word[0];
     key.word[1] = word[1];
     key.word[2] = word[2];
@@ -126,18 +142,17 @@ bool keyLess(const PieceKey &a, const PieceKey &b)
         return a.rest < b.rest;
     return a.index < b.index;
 }
-} // namespace
 
-std::vector<qsizetype> sortOrder(const QStringList &lines)
+// Every line gets a key of its first units, made once; only lines whose keys tie are
+// looked at again, for their next units. Ordering by (units, file position) gives
+// exactly lineCompare's order, equal lines in file order, without ever comparing two
+// whole lines or copying one. Twelve units a round: the names of a shop's clients
+// share long beginnings, and each round reads the tied lines again.
+template<typename Units> std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units)
 {
-    // Every line gets a key of its first units, made once; only lines whose keys tie
-    // are looked at again, for their next units. Ordering by (units, file position)
-    // gives exactly lineCompare's order, equal lines in file order, without ever
-    // comparing two whole lines or copying one. Twelve units a round: the names of a
-    // shop's clients share long beginnings, and each round reads the tied lines again.
-    std::vector<PieceKey> keys(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        setPieceKey(keys[size_t(i)], lines.at(i), 0);
+    std::vector<PieceKey> keys(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        setPieceKey(keys[size_t(i)], units(i), 0);
         keys[size_t(i)].index = quint32(i);
     }
 
@@ -151,7 +166,7 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
         runs.pop_back();
         if (run.from > 0)
             for (size_t i = run.begin; i < run.end; ++i)
-                setPieceKey(keys[i], lines.at(keys[i].index), run.from);
+                setPieceKey(keys[i], units(keys[i].index), run.from);
         std::sort(keys.begin() + run.begin, keys.begin() + run.end,
                   [](const PieceKey &a, const PieceKey &b) { return keyLess(a, b); });
         for (size_t i = run.begin; i < run.end;) {
@@ -170,6 +185,15 @@ std::vector<qsizetype> sortOrder(const QStringList &lines)
         order.push_back(qsizetype(k.index));
     return order;
 }
+} // namespace
+
+std::vector<qsizetype> sortOrder(const QStringList &lines)
+{
+    return sortOrderOf(lines.size(), [&lines](qsizetype i) {
+        const QString &line = lines.at(i);
+        return LineUnits{nullptr, line.constData(), line.size()};
+    });
+}
 
 void sortLines(QStringList &lines)
 {
@@ -180,6 +204,142 @@ void sortLines(QStringList &lines)
     for (const qsizetype i : sortOrder(lines))
         sorted.append(std::move(lines[i]));
     lines = std::move(sorted);
+}
+
+namespace {
+qsizetype utf8Size(QStringView line)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else
+            size += 3; // a lone surrogate becomes one replacement character, also 3 bytes
+    }
+    return size;
+}
+} // namespace
+
+PackedLines::PackedLines(const QStringList &lines)
+{
+    // The exact size first: no copy of the buffer as it grows.
+    qsizetype total = 0;
+    for (const QString &line : lines)
+        total += QtPrivate::isLatin1(line) ? line.size() : utf8Size(line);
+    m_bytes = QByteArray(total, Qt::Uninitialized); // exactly: resize() would round the room up
+    m_ends.reserve(size_t(lines.size()));
+    for (const QString &line : lines)
+        append(line);
+}
+
+void PackedLines::reserve(qsizetype lines, qsizetype bytes)
+{
+    m_bytes.reserve(bytes);
+    m_ends.reserve(size_t(lines));
+}
+
+char *PackedLines::beginLatin1(qsizetype size)
+{
+    const qsizetype at = used();
+    if (m_bytes.size() < at + size) {
+        if (at + size > m_bytes.capacity())
+            m_bytes.reserve(std::max({at + size, 2 * m_bytes.capacity(), qsizetype(4096)}));
+        m_bytes.resize(m_bytes.capacity()); // all the room at once, not a resize at every line
+    }
+    return m_bytes.data() + at;
+}
+
+void PackedLines::endLatin1(qsizetype written)
+{
+    m_ends.push_back(quint64(used() + written));
+}
+
+void PackedLines::append(QStringView line)
+{
+    if (QtPrivate::isLatin1(line)) {
+        // Narrowed in place: no string of its own for each line.
+        char *out = beginLatin1(line.size());
+        for (const QChar c : line)
+            *out++ = char(c.unicode());
+        endLatin1(line.size());
+        return;
+    }
+    const QByteArray utf8 = line.toUtf8();
+    std::memcpy(beginLatin1(utf8.size()), utf8.constData(), size_t(utf8.size()));
+    m_ends.push_back(quint64(used() + utf8.size()) | utf8Line);
+}
+
+void PackedLines::removeLast()
+{
+    if (!m_ends.empty())
+        m_ends.pop_back();
+}
+
+void PackedLines::squeeze()
+{
+    m_bytes = QByteArray(m_bytes.constData(), used());
+    m_ends.shrink_to_fit();
+}
+
+QString PackedLines::at(qsizetype i) const
+{
+    if (i < 0 || i >= size())
+        return QString();
+    const std::string_view b = bytes(i);
+    return isUtf8(i) ? QString::fromUtf8(b.data(), qsizetype(b.size()))
+                     : QString::fromLatin1(b.data(), qsizetype(b.size()));
+}
+
+QStringList PackedLines::toList() const
+{
+    QStringList all;
+    all.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        all.append(at(i));
+    return all;
+}
+
+bool PackedLines::sameLine(qsizetype a, qsizetype b) const
+{
+    return isUtf8(a) == isUtf8(b) && bytes(a) == bytes(b);
+}
+
+std::vector<qsizetype> PackedLines::sortOrder() const
+{
+    // The few lines that are not Latin-1 are read as text once.
+    QHash<qsizetype, QString> wide;
+    for (qsizetype i = 0; i < size(); ++i)
+        if (isUtf8(i))
+            wide.insert(i, at(i));
+    return sortOrderOf(size(), [&](qsizetype i) {
+        if (isUtf8(i)) {
+            const QString &line = *wide.constFind(i);
+            return LineUnits{nullptr, line.constData(), line.size()};
+        }
+        const std::string_view b = bytes(i);
+        return LineUnits{reinterpret_cast<const unsigned char *>(b.data()), nullptr, qsizetype(b.size())};
+    });
+}
+
+PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
+{
+    PackedLines out;
+    out.m_bytes = QByteArray(used(), Qt::Uninitialized);
+    out.m_ends.reserve(order.size());
+    char *to = out.m_bytes.data();
+    for (const qsizetype i : order) {
+        const std::string_view b = bytes(i);
+        std::memcpy(to, b.data(), b.size());
+        to += b.size();
+        out.m_ends.push_back(quint64(to - out.m_bytes.data()) | (m_ends[size_t(i)] & utf8Line));
+    }
+    return out;
 }
 
 namespace {

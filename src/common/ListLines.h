@@ -5,8 +5,11 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QByteArray>
+
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // Summary list lines: one line of fixed-width columns per record, shown in a
@@ -46,6 +49,52 @@ qsizetype insertSorted(QStringList &lines, const QString &line); // returns the 
 void sortLines(QStringList &lines); // stable: equal lines keep their file order
 // The same order as indexes: the line at place i of the sorted lines is lines[order[i]].
 std::vector<qsizetype> sortOrder(const QStringList &lines);
+
+// Lines kept compactly: one buffer of their bytes and where each ends, made text only
+// when a line is shown, searched or printed. A list of 100,000 lines then holds about
+// their characters' count in bytes instead of more than twice as much in strings. A
+// line whose characters all lie in Latin-1 (the code page's letters, accented ones
+// included) is kept one byte a character; any other in UTF-8, marked in its end.
+class PackedLines
+{
+public:
+    PackedLines() = default;
+    explicit PackedLines(const QStringList &lines);
+
+    // Room for `lines` lines of `bytes` in all, taken from the system only as used.
+    void reserve(qsizetype lines, qsizetype bytes);
+    void append(QStringView line);
+    // A line written in place, one Latin-1 byte a character: room for `size` bytes,
+    // then endLatin1 with how many were written.
+    char *beginLatin1(qsizetype size);
+    void endLatin1(qsizetype written);
+    void removeLast();
+    void squeeze(); // frees the room kept for lines to come
+
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    bool isEmpty() const { return m_ends.empty(); }
+    QString at(qsizetype i) const; // empty past the end
+    QStringList toList() const;
+    bool sameLine(qsizetype a, qsizetype b) const;
+    // lineCompare's order, equal lines in their order here: place i holds line order[i].
+    std::vector<qsizetype> sortOrder() const;
+    PackedLines reordered(const std::vector<qsizetype> &order) const;
+    qsizetype heldBytes() const { return m_bytes.capacity() + qsizetype(m_ends.capacity() * sizeof(quint64)); }
+
+private:
+    static constexpr quint64 utf8Line = quint64(1) << 63;
+    qsizetype begin(qsizetype i) const { return i == 0 ? 0 : qsizetype(m_ends[size_t(i) - 1] & ~utf8Line); }
+    qsizetype end(qsizetype i) const { return qsizetype(m_ends[size_t(i)] & ~utf8Line); }
+    bool isUtf8(qsizetype i) const { return m_ends[size_t(i)] & utf8Line; }
+    std::string_view bytes(qsizetype i) const
+    {
+        return std::string_view(m_bytes.constData() + begin(i), size_t(end(i) - begin(i)));
+    }
+    qsizetype used() const { return m_ends.empty() ? 0 : end(size() - 1); }
+
+    QByteArray m_bytes; // its size is the room taken so far, at least used()
+    std::vector<quint64> m_ends;
+};
 
 // Filling a list: walks the archive through RecordStore, whichever engine keeps it
 // (a missing archive is created empty), and returns the lines of the records the

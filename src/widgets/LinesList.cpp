@@ -6,93 +6,12 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-#include <cstring>
-
-namespace {
-bool inLatin1(QStringView line)
-{
-    return QtPrivate::isLatin1(line);
-}
-
-qsizetype utf8Size(QStringView line)
-{
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i].unicode();
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
-            size += 4;
-            ++i;
-        } else
-            size += 3; // a lone surrogate becomes one replacement character, also 3 bytes
-    }
-    return size;
-}
-} // namespace
-
-void LinesModel::setLines(const QStringList &lines, std::vector<qint64> keys)
+void LinesModel::setLines(PackedLines lines, std::vector<qint64> keys)
 {
     beginResetModel();
-    // The exact size first: a buffer that grows line by line past its reserve would be
-    // copied again at every line.
-    qsizetype total = 0;
-    std::vector<bool> latin1;
-    latin1.reserve(size_t(lines.size()));
-    for (const QString &line : lines) {
-        latin1.push_back(inLatin1(line));
-        total += latin1.back() ? line.size() : utf8Size(line);
-    }
-    QByteArray bytes(total, Qt::Uninitialized);
-    std::vector<quint64> ends;
-    ends.reserve(size_t(lines.size()));
-    qsizetype at = 0;
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        const QString &line = lines.at(row);
-        quint64 mark = 0;
-        if (latin1[size_t(row)]) {
-            // Narrowed in place: no string of its own for each of 100,000 lines.
-            char *out = bytes.data() + at;
-            for (const QChar c : line)
-                *out++ = char(c.unicode());
-            at += line.size();
-        } else {
-            const QByteArray utf8 = line.toUtf8();
-            if (at + utf8.size() > bytes.size())
-                bytes.resize(at + utf8.size());
-            std::memcpy(bytes.data() + at, utf8.constData(), size_t(utf8.size()));
-            at += utf8.size();
-            mark = utf8Line;
-        }
-        ends.push_back(quint64(at) | mark);
-    }
-    bytes.truncate(at);
-    m_bytes = std::move(bytes);
-    m_ends = std::move(ends);
+    m_lines = std::move(lines);
     m_keys = std::move(keys);
     endResetModel();
-}
-
-QString LinesModel::line(qsizetype row) const
-{
-    if (row < 0 || row >= lineCount())
-        return QString();
-    const quint64 end = m_ends[size_t(row)];
-    const qsizetype from = row == 0 ? 0 : qsizetype(m_ends[size_t(row) - 1] & ~utf8Line);
-    const qsizetype to = qsizetype(end & ~utf8Line);
-    const char *bytes = m_bytes.constData() + from;
-    return (end & utf8Line) ? QString::fromUtf8(bytes, to - from) : QString::fromLatin1(bytes, to - from);
-}
-
-QStringList LinesModel::lines() const
-{
-    QStringList all;
-    all.reserve(lineCount());
-    for (qsizetype row = 0; row < lineCount(); ++row)
-        all.append(line(row));
-    return all;
 }
 
 void LinesModel::setFont(const QFont &font)
@@ -108,7 +27,7 @@ void LinesModel::setItemWidth(int width)
 
 int LinesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_ends.size());
+    return parent.isValid() ? 0 : int(m_lines.size());
 }
 
 QVariant LinesModel::data(const QModelIndex &index, int role) const
@@ -168,28 +87,31 @@ void LinesList::mouseDoubleClickEvent(QMouseEvent *event)
 
 void LinesList::setLines(QStringList lines)
 {
-    if (m_sorted)
-        sortLines(lines);
-    m_model->setLines(lines);
+    setLines(PackedLines(lines));
 }
 
 void LinesList::setLines(QStringList lines, std::vector<qint64> keys)
 {
-    Q_ASSERT(keys.size() == size_t(lines.size()));
-    if (m_sorted) {
-        const std::vector<qsizetype> order = sortOrder(lines);
-        QStringList sortedLines;
-        sortedLines.reserve(lines.size());
-        std::vector<qint64> sortedKeys;
-        sortedKeys.reserve(keys.size());
-        for (const qsizetype i : order) {
-            sortedLines.append(std::move(lines[i]));
-            sortedKeys.push_back(keys[size_t(i)]);
+    setLines(PackedLines(lines), std::move(keys));
+}
+
+void LinesList::setLines(PackedLines lines, std::vector<qint64> keys)
+{
+    Q_ASSERT(keys.empty() || keys.size() == size_t(lines.size()));
+    if (m_sorted && lines.size() > 1) {
+        const std::vector<qsizetype> order = lines.sortOrder();
+        lines = lines.reordered(order);
+        if (!keys.empty()) {
+            std::vector<qint64> sortedKeys;
+            sortedKeys.reserve(keys.size());
+            for (const qsizetype i : order)
+                sortedKeys.push_back(keys[size_t(i)]);
+            keys = std::move(sortedKeys);
         }
-        lines = std::move(sortedLines);
-        keys = std::move(sortedKeys);
+    } else {
+        lines.squeeze();
     }
-    m_model->setLines(lines, std::move(keys));
+    m_model->setLines(std::move(lines), std::move(keys));
 }
 
 int LinesList::currentRow() const

@@ -1,26 +1,25 @@
 #pragma once
+#include "common/ListLines.h"
+
 #include <QAbstractListModel>
-#include <QByteArray>
 #include <QFont>
 #include <QListView>
 #include <QStringList>
 
 #include <vector>
 
-// The summary lists' model: the lines set in one go after a walk, kept compactly (one
-// buffer of their bytes and where each ends) and made text only when a line is shown,
-// searched or printed. A list of 100,000 lines then holds about their characters'
-// count in bytes instead of more than twice as much in strings.
+// The summary lists' model: the lines set in one go after a walk, kept packed and made
+// text only when a line is shown, searched or printed.
 class LinesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setLines(const QStringList &lines, std::vector<qint64> keys = {});
-    qsizetype lineCount() const { return qsizetype(m_ends.size()); }
-    QString line(qsizetype row) const; // empty past the end
-    QStringList lines() const; // every line as text
+    void setLines(PackedLines lines, std::vector<qint64> keys = {});
+    qsizetype lineCount() const { return m_lines.size(); }
+    QString line(qsizetype row) const { return m_lines.at(row); } // empty past the end
+    QStringList lines() const { return m_lines.toList(); }
     qint64 key(int row) const { return row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0; }
     void setFont(const QFont &font);
     void setItemWidth(int width);
@@ -29,11 +28,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    // A line whose characters all lie in Latin-1 (the code page's letters, accented
-    // ones included) is kept one byte a character; any other in UTF-8, marked in its end.
-    static constexpr quint64 utf8Line = quint64(1) << 63;
-    QByteArray m_bytes;
-    std::vector<quint64> m_ends;
+    PackedLines m_lines;
     std::vector<qint64> m_keys;
     QFont m_font;
     int m_itemWidth = 1600;
@@ -56,8 +51,10 @@ public:
     // The same, each line with a key of its own (its record's position) that follows it
     // through the sort: the record of a chosen line is then known without a walk.
     void setLines(QStringList lines, std::vector<qint64> keys);
+    // Lines already packed, as the walks that fill the client lists give them.
+    void setLines(PackedLines lines, std::vector<qint64> keys = {});
     qint64 lineKey(int row) const { return m_model->key(row); } // 0 without keys
-    void clearLines() { setLines({}); }
+    void clearLines() { setLines(PackedLines()); }
     // Every line as text, made on each call: for printing, not for one line.
     QStringList lines() const { return m_model->lines(); }
     QString line(int row) const { return m_model->line(row); } // empty for none

@@ -181,6 +181,8 @@ void TestClientLists::bytesGiveTheLoadedTexts()
     StoredRows stored = ClientExport::emptyRows();
     ExportGrid reference;
     const QByteArray alphabet = QByteArrayLiteral("aAbBrRoOsSiI  \t\x01\xe0\xc0\x80\x81\xff<&");
+    QList<Record> written;
+    QStringList searchReference, pendingIssuesReference;
     for (int n = 0; n < 400; ++n) {
         QByteArray bytes(Size, '\0');
         for (int f = 0; f < FieldCount; ++f) {
@@ -192,6 +194,10 @@ void TestClientLists::bytesGiveTheLoadedTexts()
             setRaw(bytes, ClientRecord::Field(f), length, text);
         }
         const Record r(layout(), bytes);
+        written.append(r);
+        searchReference.append(referenceSearchLine(r));
+        if (!Text::isBlank(r.text(Questioni)))
+            pendingIssuesReference.append(referencePendingIssuesLine(r));
         for (int f = 0; f < FieldCount; ++f)
             QCOMPARE(ClientLists::fieldText(bytes.constData(), ClientRecord::Field(f)), r.text(f));
         QCOMPARE(ClientLists::searchLine(bytes.constData()), referenceSearchLine(r));
@@ -211,12 +217,19 @@ void TestClientLists::bytesGiveTheLoadedTexts()
     }
     QCOMPARE(SpreadsheetExport::fileBytes(ClientExport::description(), stored),
              SpreadsheetExport::fileBytes(ClientExport::description(), reference));
+
+    // The walks write the same lines straight from the bytes, a line with a character
+    // outside Latin-1 (the euro sign) the same as any other.
+    TempProgramFolder folder;
+    writeClients(written);
+    QCOMPARE(ClientLists::searchLines({}).lines.toList(), searchReference);
+    QCOMPARE(ClientLists::pendingIssuesLines().lines.toList(), pendingIssuesReference);
 }
 
 void TestClientLists::searchWalksInFileOrder()
 {
     TempProgramFolder folder;
-    QCOMPARE(ClientLists::searchLines({}).lines, QStringList());
+    QCOMPARE(ClientLists::searchLines({}).lines.toList(), QStringList());
     QCOMPARE(folder.fileSize(fileName()), 0); // a missing archive is created empty
 
     writeClients({client({{Nome, u"Verdi Lino"_qs}, {Abiti, u"Giacca di LINO"_qs}}),
@@ -225,11 +238,11 @@ void TestClientLists::searchWalksInFileOrder()
     const ClientLists::ClientLines found = ClientLists::searchLines(
         filterOf({{Nome, u"rossi"_qs}, {Abiti, u"LINO"_qs}}));
     QCOMPARE(found.lines.size(), 1);
-    QVERIFY(found.lines[0].startsWith(u"Rossi Anna "));
+    QVERIFY(found.lines.at(0).startsWith(u"Rossi Anna "));
     QCOMPARE(found.positions, std::vector<qint64>{2});
     const ClientLists::ClientLines all = ClientLists::searchLines({});
     QCOMPARE(all.lines.size(), 3);
-    QVERIFY(all.lines[0].startsWith(u"Verdi Lino ")); // file order; the list sorts
+    QVERIFY(all.lines.at(0).startsWith(u"Verdi Lino ")); // file order; the list sorts
     QCOMPARE(all.positions, (std::vector<qint64>{1, 2, 3}));
 }
 
@@ -253,8 +266,8 @@ void TestClientLists::pendingIssuesListAndFailure()
         QVERIFY(!filled.failed);
         QCOMPARE(filled.lines.size(), 2);
         QCOMPARE(filled.positions, (std::vector<qint64>{1, 3}));
-        QVERIFY(filled.lines[0].startsWith(u"Verdi "));
-        QVERIFY(filled.lines[1].endsWith(QString(250, u'x')));
+        QVERIFY(filled.lines.at(0).startsWith(u"Verdi "));
+        QVERIFY(filled.lines.at(1).endsWith(QString(250, u'x')));
     }
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(fileName()));
@@ -360,9 +373,9 @@ void TestClientLists::linesCarryThePositionChoosingLoads()
     for (qsizetype i = 0; i < filled.lines.size(); ++i) {
         qint64 last = 0;
         for (qsizetype j = 0; j < filled.lines.size(); ++j)
-            if (filled.lines[j] == filled.lines[i])
+            if (filled.lines.at(j) == filled.lines.at(i))
                 last = std::max(last, filled.positions[size_t(j)]);
-        QCOMPARE(ClientLists::findClientOfLine(filled.lines[i], kind)->position, last);
+        QCOMPARE(ClientLists::findClientOfLine(filled.lines.at(i), kind)->position, last);
     }
 }
 
@@ -376,7 +389,7 @@ void TestClientLists::choosingReadsThePositionAlone()
     const Record verdi = client({{Nome, u"Verdi"_qs}, {Questioni, u"orlo"_qs}});
     writeClients({rossi, verdi});
     const ClientLists::ClientLines filled = ClientLists::pendingIssuesLines();
-    const QString line = filled.lines[0];
+    const QString line = filled.lines.at(0);
     QCOMPARE(filled.positions[0], 1);
 
     Record twin = rossi;

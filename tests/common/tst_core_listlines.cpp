@@ -254,6 +254,9 @@ void TestListLines::sortKeepsFileOrderOfEqualLines_data()
         << QList<int>{1, 2, 0, 3};
     QTest::newRow("empty lines first, in order")
         << QStringList{u"b"_qs, QString(), u"B"_qs, QString()} << QList<int>{1, 3, 0, 2};
+    QTest::newRow("Latin-1 lines among others")
+        << QStringList{u"A\u20AC"_qs, u"a\u00FF"_qs, u"A"_qs, u"a\u0100"_qs, u"a\u00FF"_qs}
+        << QList<int>{2, 1, 4, 3, 0};
 }
 
 void TestListLines::sortKeepsFileOrderOfEqualLines()
@@ -273,6 +276,12 @@ void TestListLines::sortKeepsFileOrderOfEqualLines()
     for (const QString &line : sorted)
         sortedData << quintptr(line.constData());
     QCOMPARE(sortedData, expectedData);
+    // Packed, one byte a character where the line allows: the same order.
+    const PackedLines packed(lines);
+    QCOMPARE(packed.toList(), lines);
+    const std::vector<qsizetype> packedOrder = packed.sortOrder();
+    QCOMPARE(QList<int>(packedOrder.begin(), packedOrder.end()), order);
+    QCOMPARE(packed.reordered(packedOrder).toList(), expected);
 
     // Long lines that share long beginnings sort as the comparison says, stably.
     const QString name = QStringLiteral("Esposito Maria Grazia");
