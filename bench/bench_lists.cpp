@@ -1,7 +1,7 @@
 // Every list fill at scale, each beside the plain walk of the same file in the same
 // run: the client search (every client listed), the pending issues, the to-do
 // summary, the agenda, and the export grids (clients, appointments, month); sorting
-// every client's search line beside the walk; and the memory a filled list holds
+// every client's search line (as strings and packed) beside the walk; and the memory a filled list holds
 // beside the bytes of the text it shows (counted by the allocator hook).
 // Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_lists --records=100000
 // (and 1000000) --benchmark_repetitions=3 --benchmark_report_aggregates_only=true.
@@ -129,6 +129,28 @@ void ClientSearchListFill(benchmark::State &state)
     listFill(state, true, [] { return ClientLists::searchLines(ClientLists::SearchFilter()).lines; });
 }
 
+// The same lines packed, sorted as the client lists now sort them: the order, then
+// the lines moved into it.
+void ClientSearchPackedLinesSort(benchmark::State &state)
+{
+    needClients();
+    const PackedLines lines = ClientLists::searchLines(ClientLists::SearchFilter()).lines;
+    long long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long long before = startPeak();
+        state.ResumeTiming();
+        PackedLines sorted = lines.reordered(lines.sortOrder());
+        state.PauseTiming();
+        peak = peakBytes.load() - before;
+        benchmark::DoNotOptimize(sorted);
+        sorted = PackedLines();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(lines.size());
+    state.counters["sort_peak_MB"] = double(peak) / 1e6;
+}
+
 void ClientPendingIssuesListFill(benchmark::State &state)
 {
     needClients();
@@ -225,6 +247,7 @@ BENCHMARK(ClientSearchListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientPendingIssuesListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientSearchLinesSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClientSearchPackedLinesSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentPlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentToDoSummaryListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentAgendaListFill)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -156,11 +156,14 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
             if (take(record)) {
-                owners.listed(lineOf(record), lineKey(record), archive.walkPosition());
+                owners.lines().append(lineOf(record));
+                owners.listed(lineKey(record), archive.walkPosition());
             } else if (!owners.isEmpty()) {
                 const quint64 key = lineKey(record);
-                if (owners.mayEqual(key))
-                    owners.leftOut(lineOf(record), key, archive.walkPosition());
+                if (owners.mayEqual(key)) {
+                    owners.lines().append(lineOf(record));
+                    owners.leftOut(key, archive.walkPosition());
+                }
             }
         }
         archive.close();
@@ -168,7 +171,8 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
         // The archive is already released by its destructor.
         result.failed = true;
     }
-    result.positions = owners.positions();
+    const std::vector<qint64> positions = owners.positions();
+    result.positions = QList<qint64>(positions.begin(), positions.end());
     result.lines = owners.takeLines();
     return result;
 }
@@ -553,7 +557,8 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
-                owners.listed(agendaLineOf(stored), agendaKey(stored), archive.walkPosition());
+                owners.lines().append(agendaLineOf(stored));
+                owners.listed(agendaKey(stored), archive.walkPosition());
                 continue;
             }
             if (verdict == Verdict::Unreadable)
@@ -562,15 +567,22 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
                 continue;
             // A later record left out whose line equals a listed one is the record that line chooses.
             const quint64 key = agendaKey(stored);
-            if (owners.mayEqual(key))
-                owners.leftOut(agendaLineOf(stored), key, archive.walkPosition());
+            if (owners.mayEqual(key)) {
+                owners.lines().append(agendaLineOf(stored));
+                owners.leftOut(key, archive.walkPosition());
+            }
         }
         archive.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
     }
-    walk.positions = owners.positions();
-    walk.lines = owners.takeLines();
-    sortWithPositions(walk.lines, walk.positions);
+    // In the order the sorted list shows, each record's position with its line.
+    const std::vector<qint64> positions = owners.positions();
+    const PackedLines lines = owners.takeLines();
+    const std::vector<qsizetype> order = lines.sortOrder();
+    walk.lines = lines.reordered(order);
+    walk.positions.reserve(qsizetype(order.size()));
+    for (const qsizetype i : order)
+        walk.positions.append(positions[size_t(i)]);
     return walk;
 }

@@ -35,7 +35,7 @@ RecordFilter filter(Status status, const QDate &today);
 // record a double click brings into the card: the last record of the archive whose
 // line equals it, listed or not (the line matching's result), found in the same walk.
 struct Lines {
-    QStringList lines;
+    PackedLines lines;
     QList<qint64> positions; // one per line
     bool failed = false;
 };
@@ -150,7 +150,7 @@ bool isOfMonth(const char *record, QStringView chosenDayText);
 // records are skipped and counted; an archive failure stops the walk, keeping what
 // was read.
 struct Walk {
-    QStringList lines;
+    PackedLines lines;
     QList<qint64> positions; // one per line
     qint64 skipped = 0;
     bool failed = false;

@@ -280,16 +280,7 @@ bool ClientLists::hasPendingIssues(const Record &client)
 }
 
 namespace {
-// Fills a list, each line with its client's position. Line matching ignores the
-// list's filter, so a client the search leaves out can still be the last with a listed
-// line: with `twins`, each line gets the position that choosing it loads, the last
-// client in the archive with the same line, listed or not, and a choice needs no
-// second walk. Lines can only be equal when their first column, the name cut to 28,
-// is: only a client whose name was seen among the listed has its line compared, and
-// only with the different lines listed under that name. A failure throws and leaves
-// in `result` what was read before it.
-template<typename F>
-void forEachClientListing(ClientLists::ClientLines &result, std::span<const LineColumn> columns, F &&f)
+template<typename F> void forEachClientListing(PackedLines &lines, std::span<const LineColumn> columns, F &&f)
 {
     ClientArchive archive;
     // Room for every client's line, with a short free column: a walk that lists them
@@ -298,18 +289,24 @@ void forEachClientListing(ClientLists::ClientLines &result, std::span<const Line
     for (const LineColumn &c : columns)
         width += c.label.size() + c.width;
     const qint64 count = archive.count();
-    result.lines.reserve(count, count * width);
-    result.positions.reserve(size_t(count));
+    lines.reserve(count, count * width);
     forEachRecord(archive.store(), f);
     archive.close();
 }
 
+// Fills a list, each line with its client's position. Line matching ignores the
+// list's filter, so a client the search leaves out can still be the last with a listed
+// line: with `twins`, each line gets the position that choosing it loads, the last
+// client in the archive with the same line, listed or not, and a choice needs no
+// second walk. Lines can only be equal when their first column, the name cut to 28,
+// is: that is the key of the lines' owners. A failure throws and leaves in `result`
+// what was read before it.
 template<typename Accept>
 void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind, bool twins)
 {
     const std::span<const LineColumn> columns = columnsOf(kind);
     if (!twins) {
-        forEachClientListing(result, columns, [&](const char *record, qint64 position) {
+        forEachClientListing(result.lines, columns, [&](const char *record, qint64 position) {
             if (accept(record)) {
                 appendLineOf(result.lines, record, columns);
                 result.positions.push_back(position);
@@ -317,64 +314,32 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
         });
         return;
     }
-    // Equal listed lines share the position of the first of them (`first`); the listed
-    // lines of different texts under one name are chained, the latest at the head.
-    QHash<size_t, qsizetype> latestByName;
-    std::vector<qsizetype> first;
-    std::vector<qsizetype> previousSameName;
-    const auto list = [&](qint64 position, qsizetype same, qsizetype previous) {
-        first.push_back(same);
-        previousSameName.push_back(previous);
-        result.positions.push_back(position);
-    };
-    const auto shareFirstPositions = [&] {
-        for (size_t i = 0; i < first.size(); ++i)
-            result.positions[i] = result.positions[size_t(first[i])];
+    LineOwners owners;
+    const auto take = [&] {
+        result.positions = owners.positions();
+        result.lines = owners.takeLines();
     };
     try {
-        forEachClientListing(result, columns, [&](const char *record, qint64 position) {
+        forEachClientListing(owners.lines(), columns, [&](const char *record, qint64 position) {
             std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
             // The line pads the cut name with spaces, so a space the cut leaves at its end
             // must not tell two equal lines apart.
             while (!name.empty() && name.back() == ' ')
                 name.remove_suffix(1);
-            const size_t nameKey = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
-            const bool listed = accept(record);
-            const auto seen = latestByName.constFind(nameKey);
-            if (seen == latestByName.cend()) {
-                if (listed) {
-                    const qsizetype at = result.lines.size();
-                    appendLineOf(result.lines, record, columns);
-                    list(position, at, -1);
-                    latestByName.insert(nameKey, at);
-                }
-                return;
-            }
-            // Made in place to be compared, and taken back when not listed.
-            const qsizetype at = result.lines.size();
-            appendLineOf(result.lines, record, columns);
-            qsizetype same = -1;
-            for (qsizetype l = *seen; l >= 0 && same < 0; l = previousSameName[size_t(l)])
-                if (result.lines.sameLine(l, at))
-                    same = l;
-            if (same >= 0)
-                result.positions[size_t(same)] = position;
-            if (!listed) {
-                result.lines.removeLast();
-                return;
-            }
-            if (same >= 0) {
-                list(position, same, -1);
-            } else {
-                list(position, at, *seen);
-                latestByName.insert(nameKey, at);
+            const quint64 key = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
+            if (accept(record)) {
+                appendLineOf(owners.lines(), record, columns);
+                owners.listed(key, position);
+            } else if (owners.mayEqual(key)) {
+                appendLineOf(owners.lines(), record, columns);
+                owners.leftOut(key, position);
             }
         });
     } catch (...) {
-        shareFirstPositions();
+        take();
         throw;
     }
-    shareFirstPositions();
+    take();
 }
 } // namespace
 

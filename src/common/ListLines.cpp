@@ -270,9 +270,32 @@ void PackedLines::append(QStringView line)
         endLatin1(line.size());
         return;
     }
-    const QByteArray utf8 = line.toUtf8();
-    std::memcpy(beginLatin1(utf8.size()), utf8.constData(), size_t(utf8.size()));
-    m_ends.push_back(quint64(used() + utf8.size()) | utf8Line);
+    // Encoded in place, as toUtf8 would: a lone surrogate becomes U+FFFD.
+    const qsizetype size = utf8Size(line);
+    auto *out = reinterpret_cast<unsigned char *>(beginLatin1(size));
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char32_t c = line[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), line[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            *out++ = uchar(c);
+        } else if (c < 0x800) {
+            *out++ = uchar(0xC0 | (c >> 6));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = uchar(0xE0 | (c >> 12));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else {
+            *out++ = uchar(0xF0 | (c >> 18));
+            *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        }
+    }
+    m_ends.push_back(quint64(used() + size) | utf8Line);
 }
 
 void PackedLines::removeLast()
@@ -283,7 +306,8 @@ void PackedLines::removeLast()
 
 void PackedLines::squeeze()
 {
-    m_bytes = QByteArray(m_bytes.constData(), used());
+    if (m_bytes.capacity() > used())
+        m_bytes = QByteArray(m_bytes.constData(), used());
     m_ends.shrink_to_fit();
 }
 
@@ -340,6 +364,54 @@ PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
         out.m_ends.push_back(quint64(to - out.m_bytes.data()) | (m_ends[size_t(i)] & utf8Line));
     }
     return out;
+}
+
+qsizetype LineOwners::headOf(qsizetype line, quint64 key) const
+{
+    const auto it = m_firstHead.constFind(key);
+    if (it == m_firstHead.cend())
+        return -1;
+    for (qsizetype head = it.value(); head >= 0; head = m_nextHead[size_t(head)])
+        if (m_lines.sameLine(head, line))
+            return head;
+    return -1;
+}
+
+void LineOwners::listed(quint64 key, qint64 position)
+{
+    const qsizetype index = m_lines.size() - 1;
+    qsizetype head = headOf(index, key);
+    m_nextHead.push_back(-1);
+    if (head < 0) {
+        head = index;
+        const auto it = m_firstHead.find(key);
+        if (it != m_firstHead.end()) {
+            m_nextHead[size_t(index)] = it.value();
+            it.value() = index;
+        } else {
+            m_firstHead.insert(key, index);
+        }
+    }
+    m_group.push_back(head);
+    m_last.resize(size_t(m_lines.size()), 0);
+    m_last[size_t(head)] = position;
+}
+
+void LineOwners::leftOut(quint64 key, qint64 position)
+{
+    const qsizetype head = headOf(m_lines.size() - 1, key);
+    if (head >= 0)
+        m_last[size_t(head)] = position;
+    m_lines.removeLast();
+}
+
+std::vector<qint64> LineOwners::positions() const
+{
+    std::vector<qint64> result;
+    result.reserve(m_group.size());
+    for (const qsizetype head : m_group)
+        result.push_back(m_last[size_t(head)]);
+    return result;
 }
 
 namespace {

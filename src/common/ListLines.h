@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <QByteArray>
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -94,6 +95,42 @@ private:
 
     QByteArray m_bytes; // its size is the room taken so far, at least used()
     std::vector<quint64> m_ends;
+};
+
+// Which record each listed line stands for, found in the walk that fills the list:
+// the last record of the archive, listed or not, whose line equals it. So choosing a
+// line loads its record by position, with the result the line matching gives (the
+// last equal line wins), without walking the archive again.
+//
+// Every line comes with a key the walk takes from the stored bytes the line is made of
+// (a hash): equal lines have equal keys. A record the list leaves out is made into a
+// line only when its key equals a listed line's. The walk writes each line it makes
+// at the end of lines(), then says whether its record is listed or left out.
+class LineOwners
+{
+public:
+    PackedLines &lines() { return m_lines; }
+    // The line just written is listed, in list order.
+    void listed(quint64 key, qint64 position);
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    // Whether a record left out with this key may have a listed line's text.
+    bool mayEqual(quint64 key) const { return m_firstHead.contains(key); }
+    // The line just written is of a record left out (made because mayEqual said so):
+    // it is compared, then taken back.
+    void leftOut(quint64 key, qint64 position);
+
+    // The lines in list order, and the record each stands for.
+    PackedLines takeLines() { return std::move(m_lines); }
+    std::vector<qint64> positions() const;
+
+private:
+    qsizetype headOf(qsizetype line, quint64 key) const; // -1: none yet
+
+    PackedLines m_lines;
+    std::vector<qsizetype> m_group; // per line: the first line of its text
+    std::vector<qint64> m_last; // per first line: the last position of its text
+    QHash<quint64, qsizetype> m_firstHead; // key -> a first line of a distinct text
+    std::vector<qsizetype> m_nextHead; // per first line: the next with the same key, or -1
 };
 
 // Filling a list: walks the archive through RecordStore, whichever engine keeps it

@@ -172,7 +172,7 @@ private slots:
         const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(Status::ToDo, today);
         QVERIFY(!toDo.failed);
         QCOMPARE(toDo.lines.size(), 2);
-        QCOMPARE(toDo.lines.first(),
+        QCOMPARE(toDo.lines.at(0),
                  AppointmentRules::line(appointment(QStringLiteral("01/03/2024"), QStringLiteral("No"))));
         QCOMPARE(AppointmentRules::searchLines(AppointmentRules::Search({})).lines.size(), 3);
         QCOMPARE(AppointmentRules::fillSummary(Status::Done, today).lines.size(), 1);

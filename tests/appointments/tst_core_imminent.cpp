@@ -277,7 +277,8 @@ void TestImminent::walkSkipsDamagedRecordsAndGoesOn()
     QCOMPARE(walk.skipped, 2);
     // In the agenda's order (date and time), each with its record: the damaged copy of
     // the first has the same line and comes later, so that line stands for it.
-    QCOMPARE(walk.lines, QStringList({Imminent::agendaLine(last.record()), Imminent::agendaLine(first.record())}));
+    QCOMPARE(walk.lines.toList(),
+             QStringList({Imminent::agendaLine(last.record()), Imminent::agendaLine(first.record())}));
     QCOMPARE(walk.positions, (QList<qint64>{5, 4}));
 }
 
