@@ -131,6 +131,14 @@ QString lineOf(const char *record)
     return text.text();
 }
 
+// The line added to a walk's lines with no string of its own.
+void appendLineOf(PackedLines &lines, const char *record)
+{
+    StoredFields::LineText text;
+    writeLine(record, text);
+    lines.append(text.view());
+}
+
 // The line's labels and padded columns stand at fixed places, its one free column
 // last: equal lines have equal columns. The date, the time and the client tell nearly
 // every line from the others and are a third of the line's bytes; lines equal in them
@@ -156,12 +164,12 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
             if (take(record)) {
-                owners.lines().append(lineOf(record));
+                appendLineOf(owners.lines(), record);
                 owners.listed(lineKey(record), archive.walkPosition());
             } else if (!owners.isEmpty()) {
                 const quint64 key = lineKey(record);
                 if (owners.mayEqual(key)) {
-                    owners.lines().append(lineOf(record));
+                    appendLineOf(owners.lines(), record);
                     owners.leftOut(key, archive.walkPosition());
                 }
             }
@@ -485,6 +493,13 @@ QString agendaLineOf(const char *record)
     return text.text();
 }
 
+void appendAgendaLineOf(PackedLines &lines, const char *record)
+{
+    StoredFields::LineText text;
+    writeAgendaLine(record, text);
+    lines.append(text.view());
+}
+
 quint64 agendaKey(const char *record)
 {
     StoredFields::LineImage image;
@@ -557,7 +572,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
-                owners.lines().append(agendaLineOf(stored));
+                appendAgendaLineOf(owners.lines(), stored);
                 owners.listed(agendaKey(stored), archive.walkPosition());
                 continue;
             }
@@ -568,7 +583,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             // A later record left out whose line equals a listed one is the record that line chooses.
             const quint64 key = agendaKey(stored);
             if (owners.mayEqual(key)) {
-                owners.lines().append(agendaLineOf(stored));
+                appendAgendaLineOf(owners.lines(), stored);
                 owners.leftOut(key, archive.walkPosition());
             }
         }

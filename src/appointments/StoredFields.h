@@ -116,7 +116,8 @@ public:
             m_units[m_size + k] = chars[bytes[k]];
         m_size += n;
     }
-    QString text() const { return QString(reinterpret_cast<const QChar *>(m_units), m_size); }
+    QString text() const { return view().toString(); }
+    QStringView view() const { return QStringView(m_units, m_size); }
 };
 
 class LineImage : public LineOutput<uchar, LineImage>
