@@ -93,24 +93,35 @@ struct LineUnits {
 };
 
 // The sort key of a piece of a line: up to twelve folded code units, 16 bits each, four
-// to a word, the first the highest, nothing after the line's end; then how many units
-// the line still had from the piece's start (thirteen for "more than the piece holds"),
-// so that a line ending inside the piece goes before a longer one of the same units
-// (whose units past the shorter's end can then only be nulls). `index` keeps equal lines
-// in their file order.
-constexpr qsizetype unitsPerKey = 12;
+// to a word, the first the highest, nothing after the line's end (or, when every line
+// is Latin-1, twenty-four of 8 bits, eight to a word); then how many units the line
+// still had from the piece's start (one more than the piece holds for "more"), so that
+// a line ending inside the piece goes before a longer one of the same units (whose
+// units past the shorter's end can then only be nulls). `index` keeps equal lines in
+// their file order.
 struct PieceKey {
     quint64 word[3];
     quint32 rest;
     quint32 index;
 };
 
-void setPieceKey(PieceKey &key, const LineUnits &line, qsizetype from)
+struct KeyWidth {
+    qsizetype units; // a piece's units
+    int bits; // of each
+};
+constexpr KeyWidth wideUnits{12, 16};
+constexpr KeyWidth byteUnits{24, 8};
+
+void setPieceKey(PieceKey &key, const LineUnits &line, qsizetype from, KeyWidth width)
 {
     const qsizetype left = std::max<qsizetype>(0, line.size - from);
-    const qsizetype n = std::min(unitsPerKey, left);
+    const qsizetype n = std::min(width.units, left);
     quint64 word[3] = {0, 0, 0};
-    if (line.latin1) {
+    if (width.bits == 8) {
+        const unsigned char *unit = line.latin1 + from;
+        for (qsizetype i = 0; i < n; ++i)
+            word[i >> 3] |= quint64(folded(QChar(unit[i]))) << (56 - 8 * (i & 7));
+    } else if (line.latin1) {
         const unsigned char *unit = line.latin1 + from;
         for (qsizetype i = 0; i < n; ++i)
             word[i >> 2] |= quint64(folded(QChar(unit[i]))) << (48 - 16 * (i & 3));
@@ -122,7 +133,7 @@ void setPieceKey(PieceKey &key, const LineUnits &line, qsizetype from)
     key.word[0] = word[0];
     key.word[1] = word[1];
     key.word[2] = word[2];
-    key.rest = quint32(std::min(left, unitsPerKey + 1));
+    key.rest = quint32(std::min(left, width.units + 1));
 }
 
 bool samePiece(const PieceKey &a, const PieceKey &b)
@@ -146,13 +157,14 @@ bool keyLess(const PieceKey &a, const PieceKey &b)
 // Every line gets a key of its first units, made once; only lines whose keys tie are
 // looked at again, for their next units. Ordering by (units, file position) gives
 // exactly lineCompare's order, equal lines in file order, without ever comparing two
-// whole lines or copying one. Twelve units a round: the names of a shop's clients
-// share long beginnings, and each round reads the tied lines again.
-template<typename Units> std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units)
+// whole lines or copying one. Many units a round: the names of a shop's clients share
+// long beginnings, and each round reads the tied lines again.
+template<typename Units>
+std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units, KeyWidth width = wideUnits)
 {
     std::vector<PieceKey> keys(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
-        setPieceKey(keys[size_t(i)], units(i), 0);
+        setPieceKey(keys[size_t(i)], units(i), 0, width);
         keys[size_t(i)].index = quint32(i);
     }
 
@@ -166,7 +178,7 @@ template<typename Units> std::vector<qsizetype> sortOrderOf(qsizetype count, con
         runs.pop_back();
         if (run.from > 0)
             for (size_t i = run.begin; i < run.end; ++i)
-                setPieceKey(keys[i], units(keys[i].index), run.from);
+                setPieceKey(keys[i], units(keys[i].index), run.from, width);
         std::sort(keys.begin() + run.begin, keys.begin() + run.end,
                   [](const PieceKey &a, const PieceKey &b) { return keyLess(a, b); });
         for (size_t i = run.begin; i < run.end;) {
@@ -174,8 +186,8 @@ template<typename Units> std::vector<qsizetype> sortOrderOf(qsizetype count, con
             while (j < run.end && samePiece(keys[i], keys[j]))
                 ++j;
             // Tied, and both go on past the piece: the next units decide.
-            if (j - i > 1 && keys[i].rest > unitsPerKey)
-                runs.push_back({i, j, run.from + unitsPerKey});
+            if (j - i > 1 && keys[i].rest > width.units)
+                runs.push_back({i, j, run.from + width.units});
             i = j;
         }
     }
@@ -336,19 +348,24 @@ bool PackedLines::sameLine(qsizetype a, qsizetype b) const
 
 std::vector<qsizetype> PackedLines::sortOrder() const
 {
-    // The few lines that are not Latin-1 are read as text once.
+    // The few lines that are not Latin-1 are read as text once; without them, a key
+    // holds twice as many units.
     QHash<qsizetype, QString> wide;
     for (qsizetype i = 0; i < size(); ++i)
         if (isUtf8(i))
             wide.insert(i, at(i));
-    return sortOrderOf(size(), [&](qsizetype i) {
-        if (isUtf8(i)) {
-            const QString &line = *wide.constFind(i);
-            return LineUnits{nullptr, line.constData(), line.size()};
-        }
-        const std::string_view b = bytes(i);
-        return LineUnits{reinterpret_cast<const unsigned char *>(b.data()), nullptr, qsizetype(b.size())};
-    });
+    const KeyWidth width = wide.isEmpty() ? byteUnits : wideUnits;
+    return sortOrderOf(
+        size(),
+        [&](qsizetype i) {
+            if (isUtf8(i)) {
+                const QString &line = *wide.constFind(i);
+                return LineUnits{nullptr, line.constData(), line.size()};
+            }
+            const std::string_view b = bytes(i);
+            return LineUnits{reinterpret_cast<const unsigned char *>(b.data()), nullptr, qsizetype(b.size())};
+        },
+        width);
 }
 
 PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const

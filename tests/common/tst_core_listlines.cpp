@@ -249,6 +249,16 @@ void TestListLines::sortKeepsFileOrderOfEqualLines_data()
     QTest::newRow("nulls and ends around the twelfth unit") << QStringList{
         twelve + QChar(0),      twelve, twelve + QChar(0) + QChar(0), u"ESPOSITO MA"_qs + QChar(0), u"esposito ma"_qs,
         copy(twelve + QChar(0))} << QList<int>{4, 3, 1, 0, 5, 2};
+    // The same around the twenty-fourth, where a key of Latin-1 lines ends.
+    const QString twentyFour = u"Esposito Maria Grazia 12"_qs;
+    QTest::newRow("nulls and ends around the twenty-fourth unit")
+        << QStringList{twentyFour + QChar(0),
+                       twentyFour,
+                       twentyFour + QChar(0) + QChar(0),
+                       u"ESPOSITO MARIA GRAZIA 1"_qs + QChar(0),
+                       u"esposito maria grazia 1"_qs,
+                       copy(twentyFour + QChar(0))}
+        << QList<int>{4, 3, 1, 0, 5, 2};
     QTest::newRow("units at the top of the range")
         << QStringList{u"a\uFFFF"_qs, u"A"_qs + QChar(0xD83D) + QChar(0xDE00), u"a\uFFFE"_qs, u"A\uFFFF"_qs}
         << QList<int>{1, 2, 0, 3};
