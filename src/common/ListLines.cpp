@@ -318,7 +318,9 @@ void PackedLines::removeLast()
 
 void PackedLines::squeeze()
 {
-    if (m_bytes.capacity() > used())
+    // A walk that listed nearly every record keeps its room: copying the lines would
+    // cost more than the little room left over.
+    if (m_bytes.capacity() > used() + used() / 16)
         m_bytes = QByteArray(m_bytes.constData(), used());
     m_ends.shrink_to_fit();
 }

@@ -70,7 +70,7 @@ public:
     char *beginLatin1(qsizetype size);
     void endLatin1(qsizetype written);
     void removeLast();
-    void squeeze(); // frees the room kept for lines to come
+    void squeeze(); // frees the room kept for lines to come, when it is much
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
     bool isEmpty() const { return m_ends.empty(); }

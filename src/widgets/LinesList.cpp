@@ -6,12 +6,29 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-void LinesModel::setLines(PackedLines lines, std::vector<qint64> keys)
+void LinesModel::setLines(PackedLines lines, std::vector<qsizetype> order, std::vector<qint64> keys)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_order = std::move(order);
     m_keys = std::move(keys);
     endResetModel();
+}
+
+QString LinesModel::line(qsizetype row) const
+{
+    if (row < 0 || row >= lineCount())
+        return QString();
+    return m_lines.at(m_order.empty() ? row : m_order[size_t(row)]);
+}
+
+QStringList LinesModel::lines() const
+{
+    QStringList all;
+    all.reserve(lineCount());
+    for (qsizetype row = 0; row < lineCount(); ++row)
+        all.append(line(row));
+    return all;
 }
 
 void LinesModel::setFont(const QFont &font)
@@ -98,9 +115,10 @@ void LinesList::setLines(QStringList lines, std::vector<qint64> keys)
 void LinesList::setLines(PackedLines lines, std::vector<qint64> keys)
 {
     Q_ASSERT(keys.empty() || keys.size() == size_t(lines.size()));
+    lines.squeeze();
+    std::vector<qsizetype> order;
     if (m_sorted && lines.size() > 1) {
-        const std::vector<qsizetype> order = lines.sortOrder();
-        lines = lines.reordered(order);
+        order = lines.sortOrder();
         if (!keys.empty()) {
             std::vector<qint64> sortedKeys;
             sortedKeys.reserve(keys.size());
@@ -108,10 +126,8 @@ void LinesList::setLines(PackedLines lines, std::vector<qint64> keys)
                 sortedKeys.push_back(keys[size_t(i)]);
             keys = std::move(sortedKeys);
         }
-    } else {
-        lines.squeeze();
     }
-    m_model->setLines(std::move(lines), std::move(keys));
+    m_model->setLines(std::move(lines), std::move(order), std::move(keys));
 }
 
 int LinesList::currentRow() const

@@ -8,18 +8,20 @@
 
 #include <vector>
 
-// The summary lists' model: the lines set in one go after a walk, kept packed and made
-// text only when a line is shown, searched or printed.
+// The summary lists' model: the lines set in one go after a walk, kept packed in the
+// walk's order and made text only when a line is shown, searched or printed. A sorted
+// list keeps its order beside them: the lines are never copied into it.
 class LinesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setLines(PackedLines lines, std::vector<qint64> keys = {});
+    // Row r shows lines.at(order[r]), or lines.at(r) without an order; keys by row.
+    void setLines(PackedLines lines, std::vector<qsizetype> order = {}, std::vector<qint64> keys = {});
     qsizetype lineCount() const { return m_lines.size(); }
-    QString line(qsizetype row) const { return m_lines.at(row); } // empty past the end
-    QStringList lines() const { return m_lines.toList(); }
+    QString line(qsizetype row) const; // empty past the end
+    QStringList lines() const;
     qint64 key(int row) const { return row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0; }
     void setFont(const QFont &font);
     void setItemWidth(int width);
@@ -29,6 +31,7 @@ public:
 
 private:
     PackedLines m_lines;
+    std::vector<qsizetype> m_order;
     std::vector<qint64> m_keys;
     QFont m_font;
     int m_itemWidth = 1600;
