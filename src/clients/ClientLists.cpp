@@ -280,16 +280,10 @@ bool ClientLists::hasPendingIssues(const Record &client)
 }
 
 namespace {
-template<typename F> void forEachClientListing(PackedLines &lines, std::span<const LineColumn> columns, F &&f)
+template<typename F> void forEachClientListing(PackedLines &lines, F &&f)
 {
     ClientArchive archive;
-    // Room for every client's line, with a short free column: a walk that lists them
-    // all then never copies the lines made so far. Only what is written is ever used.
-    qsizetype width = 64;
-    for (const LineColumn &c : columns)
-        width += c.label.size() + c.width;
-    const qint64 count = archive.count();
-    lines.reserve(count, count * width);
+    lines.reserve(archive.count()); // the ends of every line a walk may list
     forEachRecord(archive.store(), f);
     archive.close();
 }
@@ -306,7 +300,7 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
 {
     const std::span<const LineColumn> columns = columnsOf(kind);
     if (!twins) {
-        forEachClientListing(result.lines, columns, [&](const char *record, qint64 position) {
+        forEachClientListing(result.lines, [&](const char *record, qint64 position) {
             if (accept(record)) {
                 appendLineOf(result.lines, record, columns);
                 result.positions.push_back(position);
@@ -320,7 +314,7 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
         result.lines = owners.takeLines();
     };
     try {
-        forEachClientListing(owners.lines(), columns, [&](const char *record, qint64 position) {
+        forEachClientListing(owners.lines(), [&](const char *record, qint64 position) {
             std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
             // The line pads the cut name with spaces, so a space the cut leaves at its end
             // must not tell two equal lines apart.

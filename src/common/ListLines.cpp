@@ -6,7 +6,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 QString paddedColumn(QStringView value, int width)
@@ -240,36 +242,74 @@ qsizetype utf8Size(QStringView line)
 
 PackedLines::PackedLines(const QStringList &lines)
 {
-    // The exact size first: no copy of the buffer as it grows.
-    qsizetype total = 0;
-    for (const QString &line : lines)
-        total += QtPrivate::isLatin1(line) ? line.size() : utf8Size(line);
-    m_bytes = QByteArray(total, Qt::Uninitialized); // exactly: resize() would round the room up
     m_ends.reserve(size_t(lines.size()));
     for (const QString &line : lines)
         append(line);
+    squeeze();
 }
 
-void PackedLines::reserve(qsizetype lines, qsizetype bytes)
+PackedLines::PackedLines(const PackedLines &other)
 {
-    m_bytes.reserve(bytes);
-    m_ends.reserve(size_t(lines));
+    *this = other;
+}
+
+PackedLines &PackedLines::operator=(const PackedLines &other)
+{
+    if (this != &other) {
+        std::vector<qsizetype> order(size_t(other.size()));
+        for (qsizetype i = 0; i < other.size(); ++i)
+            order[size_t(i)] = i;
+        *this = other.reordered(order);
+    }
+    return *this;
+}
+
+void PackedLines::Free::operator()(char *bytes) const
+{
+    std::free(bytes);
+}
+
+qsizetype PackedLines::heldBytes() const
+{
+    qsizetype held = qsizetype(m_ends.capacity() * sizeof(quint64) + m_blocks.capacity() * sizeof(Block));
+    for (const Block &b : m_blocks)
+        held += b.size;
+    return held;
 }
 
 char *PackedLines::beginLatin1(qsizetype size)
 {
-    const qsizetype at = used();
-    if (m_bytes.size() < at + size) {
-        if (at + size > m_bytes.capacity())
-            m_bytes.reserve(std::max({at + size, 2 * m_bytes.capacity(), qsizetype(4096)}));
-        m_bytes.resize(m_bytes.capacity()); // all the room at once, not a resize at every line
+    size_t block = m_ends.empty() ? 0 : blockOf(this->size() - 1);
+    qsizetype at = m_ends.empty() ? 0 : end(this->size() - 1);
+    if (block < m_blocks.size() && at + size > m_blocks[block].size) {
+        // The block is left with the room this line lacks: given back, unless taken back
+        // lines left a next block ready.
+        if (block + 1 == m_blocks.size())
+            shrink(m_blocks[block], at);
+        ++block;
+        at = 0;
     }
-    return m_bytes.data() + at;
+    if (block == m_blocks.size() || m_blocks[block].size < size) {
+        // Each block twice the last, up to a few megabytes: a short list holds little.
+        const qsizetype last = m_blocks.empty() ? firstBlock / 2 : m_blocks.back().size;
+        const qsizetype room = std::max(size, std::min(2 * last, largestBlock));
+        char *bytes = static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(room, 1))));
+        if (!bytes)
+            throw std::bad_alloc();
+        Block fresh{std::unique_ptr<char, Free>(bytes), room};
+        if (block == m_blocks.size())
+            m_blocks.push_back(std::move(fresh));
+        else
+            m_blocks[block] = std::move(fresh); // an empty block, too small for this line
+    }
+    m_writeBlock = block;
+    m_writeAt = at;
+    return m_blocks[block].bytes.get() + at;
 }
 
-void PackedLines::endLatin1(qsizetype written)
+void PackedLines::endLine(qsizetype written, quint64 mark)
 {
-    m_ends.push_back(quint64(used() + written));
+    m_ends.push_back((quint64(m_writeBlock) << blockShift) | quint64(m_writeAt + written) | mark);
 }
 
 void PackedLines::append(QStringView line)
@@ -307,7 +347,7 @@ void PackedLines::append(QStringView line)
             *out++ = uchar(0x80 | (c & 0x3F));
         }
     }
-    m_ends.push_back(quint64(used() + size) | utf8Line);
+    endLine(size, utf8Line);
 }
 
 void PackedLines::removeLast()
@@ -316,12 +356,27 @@ void PackedLines::removeLast()
         m_ends.pop_back();
 }
 
+void PackedLines::shrink(Block &block, qsizetype size)
+{
+    // The system shrinks a block in place; where it moves one, only the block's own
+    // address changes, since the lines say where they are by block and offset.
+    if (size <= 0 || size >= block.size)
+        return;
+    if (char *shrunk = static_cast<char *>(std::realloc(block.bytes.get(), size_t(size)))) {
+        (void)block.bytes.release();
+        block.bytes.reset(shrunk);
+        block.size = size;
+    }
+}
+
 void PackedLines::squeeze()
 {
-    // A walk that listed nearly every record keeps its room: copying the lines would
-    // cost more than the little room left over.
-    if (m_bytes.capacity() > used() + used() / 16)
-        m_bytes = QByteArray(m_bytes.constData(), used());
+    // The blocks past the last line's go; that one keeps what it holds.
+    const size_t kept = m_ends.empty() ? 0 : blockOf(size() - 1) + 1;
+    m_blocks.resize(kept);
+    if (kept > 0)
+        shrink(m_blocks.back(), end(size() - 1));
+    m_blocks.shrink_to_fit();
     m_ends.shrink_to_fit();
 }
 
@@ -373,14 +428,23 @@ std::vector<qsizetype> PackedLines::sortOrder() const
 PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
 {
     PackedLines out;
-    out.m_bytes = QByteArray(used(), Qt::Uninitialized);
+    qsizetype total = 0;
+    for (const qsizetype i : order)
+        total += end(i) - begin(i);
     out.m_ends.reserve(order.size());
-    char *to = out.m_bytes.data();
+    if (!order.empty()) {
+        // One block of the exact size.
+        char *bytes = static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(total, 1))));
+        if (!bytes)
+            throw std::bad_alloc();
+        out.m_blocks.push_back(Block{std::unique_ptr<char, Free>(bytes), std::max<qsizetype>(total, 1)});
+    }
+    qsizetype at = 0;
     for (const qsizetype i : order) {
         const std::string_view b = bytes(i);
-        std::memcpy(to, b.data(), b.size());
-        to += b.size();
-        out.m_ends.push_back(quint64(to - out.m_bytes.data()) | (m_ends[size_t(i)] & utf8Line));
+        std::memcpy(out.m_blocks[0].bytes.get() + at, b.data(), b.size());
+        at += qsizetype(b.size());
+        out.m_ends.push_back(quint64(at) | (m_ends[size_t(i)] & utf8Line));
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -61,16 +62,19 @@ class PackedLines
 public:
     PackedLines() = default;
     explicit PackedLines(const QStringList &lines);
+    PackedLines(const PackedLines &other);
+    PackedLines &operator=(const PackedLines &other);
+    PackedLines(PackedLines &&) noexcept = default;
+    PackedLines &operator=(PackedLines &&) noexcept = default;
 
-    // Room for `lines` lines of `bytes` in all, taken from the system only as used.
-    void reserve(qsizetype lines, qsizetype bytes);
+    void reserve(qsizetype lines) { m_ends.reserve(size_t(lines)); }
     void append(QStringView line);
     // A line written in place, one Latin-1 byte a character: room for `size` bytes,
     // then endLatin1 with how many were written.
     char *beginLatin1(qsizetype size);
-    void endLatin1(qsizetype written);
+    void endLatin1(qsizetype written) { endLine(written, 0); }
     void removeLast();
-    void squeeze(); // frees the room kept for lines to come, when it is much
+    void squeeze(); // gives back the room kept for lines to come
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
     bool isEmpty() const { return m_ends.empty(); }
@@ -80,21 +84,39 @@ public:
     // lineCompare's order, equal lines in their order here: place i holds line order[i].
     std::vector<qsizetype> sortOrder() const;
     PackedLines reordered(const std::vector<qsizetype> &order) const;
-    qsizetype heldBytes() const { return m_bytes.capacity() + qsizetype(m_ends.capacity() * sizeof(quint64)); }
+    qsizetype heldBytes() const;
 
 private:
+    // The bytes live in blocks that never move: a walk never copies the lines it has
+    // made to make room for more. A line lies whole in one block; each end says which.
+    struct Free {
+        void operator()(char *bytes) const;
+    };
+    struct Block {
+        std::unique_ptr<char, Free> bytes;
+        qsizetype size;
+    };
     static constexpr quint64 utf8Line = quint64(1) << 63;
-    qsizetype begin(qsizetype i) const { return i == 0 ? 0 : qsizetype(m_ends[size_t(i) - 1] & ~utf8Line); }
-    qsizetype end(qsizetype i) const { return qsizetype(m_ends[size_t(i)] & ~utf8Line); }
+    static constexpr int blockShift = 40;
+    static constexpr quint64 offsetMask = (quint64(1) << blockShift) - 1;
+    static constexpr qsizetype firstBlock = 16 * 1024;
+    static constexpr qsizetype largestBlock = 4 * 1024 * 1024;
+
+    size_t blockOf(qsizetype i) const { return size_t((m_ends[size_t(i)] & ~utf8Line) >> blockShift); }
+    qsizetype end(qsizetype i) const { return qsizetype(m_ends[size_t(i)] & offsetMask); }
+    qsizetype begin(qsizetype i) const { return i > 0 && blockOf(i - 1) == blockOf(i) ? end(i - 1) : 0; }
     bool isUtf8(qsizetype i) const { return m_ends[size_t(i)] & utf8Line; }
     std::string_view bytes(qsizetype i) const
     {
-        return std::string_view(m_bytes.constData() + begin(i), size_t(end(i) - begin(i)));
+        return std::string_view(m_blocks[blockOf(i)].bytes.get() + begin(i), size_t(end(i) - begin(i)));
     }
-    qsizetype used() const { return m_ends.empty() ? 0 : end(size() - 1); }
+    void endLine(qsizetype written, quint64 mark);
+    static void shrink(Block &block, qsizetype size);
 
-    QByteArray m_bytes; // its size is the room taken so far, at least used()
+    std::vector<Block> m_blocks;
     std::vector<quint64> m_ends;
+    size_t m_writeBlock = 0; // where beginLatin1 gave room
+    qsizetype m_writeAt = 0;
 };
 
 // Which record each listed line stands for, found in the walk that fills the list:

@@ -59,6 +59,7 @@ private slots:
     void sortedListsFoldOnlyAsciiCase();
     void sortKeepsFileOrderOfEqualLines_data();
     void sortKeepsFileOrderOfEqualLines();
+    void packedLinesAcrossBlocks();
     void fillKeepsFileOrderAndFilters();
     void fillStopsAtFailureKeepingLines();
     void fillOnMissingArchiveCreatesIt();
@@ -315,6 +316,54 @@ void TestListLines::sortKeepsFileOrderOfEqualLines()
     for (const QString &line : mixed)
         mixedData << quintptr(line.constData());
     QCOMPARE(mixedData, stableData);
+}
+
+// Lines written in place and taken back, across the blocks that hold them (one line
+// longer than any block, empty lines, lines outside Latin-1): read back, compared and
+// sorted as the same lines held as strings, and held in about their own bytes.
+void TestListLines::packedLinesAcrossBlocks()
+{
+    QRandomGenerator random(20261217);
+    PackedLines packed;
+    QStringList reference;
+    qsizetype text = 0;
+    for (int i = 0; i < 40000; ++i) {
+        QString line = QStringLiteral("Cliente %1 ").arg(random.bounded(5000)).repeated(1 + int(random.bounded(4)));
+        if (i % 97 == 0)
+            line += u"\u20AC"_qs;
+        if (i % 1000 == 0)
+            line.clear();
+        if (i == 20000)
+            line = QString(5 * 1024 * 1024, u'x');
+        if (i % 7 == 3) {
+            // Made to be compared, then taken back, as the walks do for records left out.
+            packed.append(line);
+            QVERIFY(packed.sameLine(packed.size() - 1, packed.size() - 1));
+            packed.removeLast();
+            continue;
+        }
+        char *out = nullptr;
+        if (QtPrivate::isLatin1(line) && i % 2) {
+            out = packed.beginLatin1(line.size() + 3); // more room than the line takes
+            for (const QChar c : std::as_const(line))
+                *out++ = char(c.unicode());
+            packed.endLatin1(line.size());
+        } else {
+            packed.append(line);
+        }
+        reference.append(line);
+        text += line.size();
+    }
+    QCOMPARE(packed.size(), reference.size());
+    QCOMPARE(packed.toList(), reference);
+    QCOMPARE(packed.sortOrder(), sortOrder(reference));
+    for (qsizetype i = 1; i < reference.size(); i += 997)
+        QCOMPARE(packed.sameLine(i - 1, i), reference.at(i - 1) == reference.at(i));
+    packed.squeeze();
+    QCOMPARE(packed.at(reference.size() - 1), reference.constLast());
+    QVERIFY2(packed.heldBytes() < text + text / 10 + 64 * 1024, qPrintable(QString::number(packed.heldBytes())));
+    const PackedLines copy = packed;
+    QCOMPARE(copy.toList(), reference);
 }
 
 void TestListLines::fillKeepsFileOrderAndFilters()
