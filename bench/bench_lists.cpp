@@ -129,8 +129,8 @@ void ClientSearchListFill(benchmark::State &state)
     listFill(state, true, [] { return ClientLists::searchLines(ClientLists::SearchFilter()).lines; });
 }
 
-// The same lines packed, sorted as the client lists now sort them: the order, then
-// the lines moved into it.
+// The same lines packed, sorted as the sorted list now sorts them: their order, made
+// once; the list keeps it beside the lines.
 void ClientSearchPackedLinesSort(benchmark::State &state)
 {
     needClients();
@@ -140,11 +140,11 @@ void ClientSearchPackedLinesSort(benchmark::State &state)
         state.PauseTiming();
         const long long before = startPeak();
         state.ResumeTiming();
-        PackedLines sorted = lines.reordered(lines.sortOrder());
+        std::vector<qsizetype> order = lines.sortOrder();
         state.PauseTiming();
         peak = peakBytes.load() - before;
-        benchmark::DoNotOptimize(sorted);
-        sorted = PackedLines();
+        benchmark::DoNotOptimize(order);
+        order = {};
         state.ResumeTiming();
     }
     state.counters["lines"] = double(lines.size());
