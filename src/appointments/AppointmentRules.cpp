@@ -131,12 +131,12 @@ QString lineOf(const char *record)
     return text.text();
 }
 
-// The line added to a walk's lines with no string of its own.
+// The line added to a walk's lines from its code page bytes, with no text made.
 void appendLineOf(PackedLines &lines, const char *record)
 {
-    StoredFields::LineText text;
-    writeLine(record, text);
-    lines.append(text.view());
+    StoredFields::LineImage image;
+    writeLine(record, image);
+    lines.appendEncoded(image.bytes(), StoredFields::codePage());
 }
 
 // The line's labels and padded columns stand at fixed places, its one free column
@@ -495,9 +495,9 @@ QString agendaLineOf(const char *record)
 
 void appendAgendaLineOf(PackedLines &lines, const char *record)
 {
-    StoredFields::LineText text;
-    writeAgendaLine(record, text);
-    lines.append(text.view());
+    StoredFields::LineImage image;
+    writeAgendaLine(record, image);
+    lines.appendEncoded(image.bytes(), StoredFields::codePage());
 }
 
 quint64 agendaKey(const char *record)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 // The appointment fields as stored, for the rules that read whole archives: the
@@ -125,6 +126,7 @@ class LineImage : public LineOutput<uchar, LineImage>
 public:
     void label(const Label &l) { append(reinterpret_cast<const uchar *>(l.bytes.data()), int(l.bytes.size())); }
     void put(const uchar *bytes, int n) { append(bytes, n); }
+    std::string_view bytes() const { return std::string_view(reinterpret_cast<const char *>(m_units), size_t(m_size)); }
     quint64 hash();
 };
 

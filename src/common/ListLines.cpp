@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -240,6 +241,29 @@ qsizetype utf8Size(QStringView line)
 }
 } // namespace
 
+namespace {
+void putUtf8(unsigned char *&out, char32_t c)
+{
+    if (QChar::isSurrogate(c))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        *out++ = uchar(c);
+    } else if (c < 0x800) {
+        *out++ = uchar(0xC0 | (c >> 6));
+        *out++ = uchar(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = uchar(0xE0 | (c >> 12));
+        *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+        *out++ = uchar(0x80 | (c & 0x3F));
+    } else {
+        *out++ = uchar(0xF0 | (c >> 18));
+        *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
+        *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+        *out++ = uchar(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
 PackedLines::PackedLines(const QStringList &lines)
 {
     m_ends.reserve(size_t(lines.size()));
@@ -329,23 +353,61 @@ void PackedLines::append(QStringView line)
         char32_t c = line[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), line[++i].unicode());
-        else if (QChar::isSurrogate(c))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            *out++ = uchar(c);
-        } else if (c < 0x800) {
-            *out++ = uchar(0xC0 | (c >> 6));
-            *out++ = uchar(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = uchar(0xE0 | (c >> 12));
-            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
-            *out++ = uchar(0x80 | (c & 0x3F));
-        } else {
-            *out++ = uchar(0xF0 | (c >> 18));
-            *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
-            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
-            *out++ = uchar(0x80 | (c & 0x3F));
+        putUtf8(out, c);
+    }
+    endLine(size, utf8Line);
+}
+
+namespace {
+// Each byte of a code page as UTF-8, made once per code page: a line is then packed
+// with one lookup a byte.
+struct EncodedBytes {
+    const char16_t *toChar = nullptr;
+    std::array<std::array<unsigned char, 4>, 256> utf8{};
+    std::array<unsigned char, 256> size{};
+    std::array<bool, 256> latin1{};
+};
+
+const EncodedBytes &encodedBytes(const char16_t *toChar)
+{
+    thread_local EncodedBytes table;
+    if (table.toChar != toChar) {
+        for (int b = 0; b < 256; ++b) {
+            unsigned char *out = table.utf8[size_t(b)].data();
+            const unsigned char *start = out;
+            putUtf8(out, toChar[b]);
+            table.size[size_t(b)] = static_cast<unsigned char>(out - start);
+            table.latin1[size_t(b)] = toChar[b] <= 0xFF;
         }
+        table.toChar = toChar;
+    }
+    return table;
+}
+} // namespace
+
+void PackedLines::appendEncoded(std::string_view line, const char16_t *toChar)
+{
+    const EncodedBytes &table = encodedBytes(toChar);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+    const size_t n = line.size();
+    bool latin1 = true;
+    qsizetype size = 0;
+    for (size_t i = 0; i < n; ++i) {
+        latin1 &= table.latin1[bytes[i]];
+        size += table.size[bytes[i]];
+    }
+    if (latin1) {
+        char *out = beginLatin1(qsizetype(n));
+        for (size_t i = 0; i < n; ++i)
+            out[i] = char(toChar[bytes[i]]);
+        endLatin1(qsizetype(n));
+        return;
+    }
+    // Room for the last byte's four: each is copied whole, and the next overwrites the rest.
+    auto *out = reinterpret_cast<unsigned char *>(beginLatin1(size + 3));
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(out, table.utf8[bytes[i]].data(), 4);
+        out += table.size[bytes[i]];
     }
     endLine(size, utf8Line);
 }

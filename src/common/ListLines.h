@@ -69,6 +69,9 @@ public:
 
     void reserve(qsizetype lines) { m_ends.reserve(size_t(lines)); }
     void append(QStringView line);
+    // A line given as the bytes of a code page of one character a byte, byte b being
+    // the character toChar[b]: the same line as append() of its text, with no text made.
+    void appendEncoded(std::string_view line, const char16_t *toChar);
     // A line written in place, one Latin-1 byte a character: room for `size` bytes,
     // then endLatin1 with how many were written.
     char *beginLatin1(qsizetype size);

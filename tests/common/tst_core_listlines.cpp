@@ -1,5 +1,6 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
+#include "archive/Windows1252.h"
 #include "clients/ClientLists.h"
 #include "common/ListLines.h"
 
@@ -60,6 +61,7 @@ private slots:
     void sortKeepsFileOrderOfEqualLines_data();
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
+    void encodedLinesAreTheirText();
     void fillKeepsFileOrderAndFilters();
     void fillStopsAtFailureKeepingLines();
     void fillOnMissingArchiveCreatesIt();
@@ -364,6 +366,33 @@ void TestListLines::packedLinesAcrossBlocks()
     QVERIFY2(packed.heldBytes() < text + text / 10 + 64 * 1024, qPrintable(QString::number(packed.heldBytes())));
     const PackedLines copy = packed;
     QCOMPARE(copy.toList(), reference);
+}
+
+// A line given as code page bytes is packed exactly as its text would be: the same
+// text back, and equal to the same line appended as text (every byte value; lines all
+// Latin-1 and lines with the euro sign and the code page's other letters above it).
+void TestListLines::encodedLinesAreTheirText()
+{
+    char16_t toChar[256];
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        toChar[b] = Windows1252::decode(&byte, 1).at(0).unicode();
+    }
+    QRandomGenerator random(20261218);
+    PackedLines packed;
+    for (int n = 0; n < 300; ++n) {
+        QByteArray bytes;
+        const bool latin1 = n % 2;
+        for (int k = int(random.bounded(80)); k > 0; --k) {
+            const int b = int(random.bounded(256));
+            bytes += char(latin1 && b >= 0x80 && b < 0xA0 ? b + 0x20 : b);
+        }
+        const QString text = Windows1252::decode(bytes);
+        packed.appendEncoded(std::string_view(bytes.constData(), size_t(bytes.size())), toChar);
+        packed.append(text);
+        QCOMPARE(packed.at(packed.size() - 2), text);
+        QVERIFY(packed.sameLine(packed.size() - 2, packed.size() - 1));
+    }
 }
 
 void TestListLines::fillKeepsFileOrderAndFilters()
