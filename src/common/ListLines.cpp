@@ -366,7 +366,17 @@ struct EncodedBytes {
     std::array<std::array<unsigned char, 4>, 256> utf8{};
     std::array<unsigned char, 256> size{};
     std::array<bool, 256> latin1{};
+    bool asciiSame = false; // every byte below 0x80 stands for itself
 };
+
+constexpr quint64 highBits = 0x8080808080808080ull;
+
+quint64 eightBytes(const unsigned char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
 
 const EncodedBytes &encodedBytes(const char16_t *toChar)
 {
@@ -379,6 +389,9 @@ const EncodedBytes &encodedBytes(const char16_t *toChar)
             table.size[size_t(b)] = static_cast<unsigned char>(out - start);
             table.latin1[size_t(b)] = toChar[b] <= 0xFF;
         }
+        table.asciiSame = true;
+        for (char16_t b = 0; b < 0x80; ++b)
+            table.asciiSame &= toChar[b] == b;
         table.toChar = toChar;
     }
     return table;
@@ -390,24 +403,50 @@ void PackedLines::appendEncoded(std::string_view line, const char16_t *toChar)
     const EncodedBytes &table = encodedBytes(toChar);
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
     const size_t n = line.size();
+    // Eight plain ASCII bytes at a time where the code page keeps ASCII: lines are
+    // mostly that, and it is copied as it is.
+    const size_t wordsEnd = table.asciiSame ? n & ~size_t(7) : 0;
+    const auto asciiWord = [&](size_t i) { return i < wordsEnd && !(eightBytes(bytes + i) & highBits); };
     bool latin1 = true;
     qsizetype size = 0;
-    for (size_t i = 0; i < n; ++i) {
-        latin1 &= table.latin1[bytes[i]];
-        size += table.size[bytes[i]];
+    for (size_t i = 0; i < n;) {
+        if (asciiWord(i)) {
+            size += 8;
+            i += 8;
+            continue;
+        }
+        for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i) {
+            latin1 &= table.latin1[bytes[i]];
+            size += table.size[bytes[i]];
+        }
     }
     if (latin1) {
         char *out = beginLatin1(qsizetype(n));
-        for (size_t i = 0; i < n; ++i)
-            out[i] = char(toChar[bytes[i]]);
+        for (size_t i = 0; i < n;) {
+            if (asciiWord(i)) {
+                std::memcpy(out + i, bytes + i, 8);
+                i += 8;
+                continue;
+            }
+            for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i)
+                out[i] = char(toChar[bytes[i]]);
+        }
         endLatin1(qsizetype(n));
         return;
     }
     // Room for the last byte's four: each is copied whole, and the next overwrites the rest.
     auto *out = reinterpret_cast<unsigned char *>(beginLatin1(size + 3));
-    for (size_t i = 0; i < n; ++i) {
-        std::memcpy(out, table.utf8[bytes[i]].data(), 4);
-        out += table.size[bytes[i]];
+    for (size_t i = 0; i < n;) {
+        if (asciiWord(i)) {
+            std::memcpy(out, bytes + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
+        for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i) {
+            std::memcpy(out, table.utf8[bytes[i]].data(), 4);
+            out += table.size[bytes[i]];
+        }
     }
     endLine(size, utf8Line);
 }
@@ -511,12 +550,34 @@ PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
     return out;
 }
 
-qsizetype LineOwners::headOf(qsizetype line, quint64 key) const
+size_t LineOwners::slotOf(quint64 key) const
 {
-    const auto it = m_firstHead.constFind(key);
-    if (it == m_firstHead.cend())
-        return -1;
-    for (qsizetype head = it.value(); head >= 0; head = m_nextHead[size_t(head)])
+    // The keys are hashes already; the multiply spreads a weak one over the table.
+    const size_t mask = m_slots.size() - 1;
+    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (m_slots[at].head >= 0 && m_slots[at].key != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void LineOwners::setFirstHead(quint64 key, qsizetype head)
+{
+    if ((m_usedSlots + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, -1});
+        old.swap(m_slots);
+        for (const Slot &slot : old)
+            if (slot.head >= 0)
+                m_slots[slotOf(slot.key)] = slot;
+    }
+    Slot &slot = m_slots[slotOf(key)];
+    if (slot.head < 0)
+        ++m_usedSlots;
+    slot = Slot{key, head};
+}
+
+qsizetype LineOwners::headOf(qsizetype line, qsizetype first) const
+{
+    for (qsizetype head = first; head >= 0; head = m_nextHead[size_t(head)])
         if (m_lines.sameLine(head, line))
             return head;
     return -1;
@@ -525,17 +586,14 @@ qsizetype LineOwners::headOf(qsizetype line, quint64 key) const
 void LineOwners::listed(quint64 key, qint64 position)
 {
     const qsizetype index = m_lines.size() - 1;
-    qsizetype head = headOf(index, key);
+    const qsizetype first = firstHead(key);
+    qsizetype head = headOf(index, first);
     m_nextHead.push_back(-1);
     if (head < 0) {
+        // A new distinct text heads its key's chain.
         head = index;
-        const auto it = m_firstHead.find(key);
-        if (it != m_firstHead.end()) {
-            m_nextHead[size_t(index)] = it.value();
-            it.value() = index;
-        } else {
-            m_firstHead.insert(key, index);
-        }
+        m_nextHead[size_t(index)] = first;
+        setFirstHead(key, index);
     }
     m_group.push_back(head);
     m_last.resize(size_t(m_lines.size()), 0);
@@ -544,7 +602,7 @@ void LineOwners::listed(quint64 key, qint64 position)
 
 void LineOwners::leftOut(quint64 key, qint64 position)
 {
-    const qsizetype head = headOf(m_lines.size() - 1, key);
+    const qsizetype head = headOf(m_lines.size() - 1, firstHead(key));
     if (head >= 0)
         m_last[size_t(head)] = position;
     m_lines.removeLast();

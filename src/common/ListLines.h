@@ -139,7 +139,7 @@ public:
     void listed(quint64 key, qint64 position);
     bool isEmpty() const { return m_lines.isEmpty(); }
     // Whether a record left out with this key may have a listed line's text.
-    bool mayEqual(quint64 key) const { return m_firstHead.contains(key); }
+    bool mayEqual(quint64 key) const { return firstHead(key) >= 0; }
     // The line just written is of a record left out (made because mayEqual said so):
     // it is compared, then taken back.
     void leftOut(quint64 key, qint64 position);
@@ -149,12 +149,24 @@ public:
     std::vector<qint64> positions() const;
 
 private:
-    qsizetype headOf(qsizetype line, quint64 key) const; // -1: none yet
+    // The first line of the chain from `first` whose text is the line's; -1: none yet.
+    qsizetype headOf(qsizetype line, qsizetype first) const;
+    // Key -> a first line of a distinct text, or -1. Open addressing with the key kept
+    // in its slot: on a large archive a lookup is one cache miss, where a node table
+    // takes two or three, and most records left out are looked up.
+    struct Slot {
+        quint64 key;
+        qsizetype head; // -1: empty
+    };
+    size_t slotOf(quint64 key) const;
+    qsizetype firstHead(quint64 key) const { return m_slots.empty() ? -1 : m_slots[slotOf(key)].head; }
+    void setFirstHead(quint64 key, qsizetype head);
 
     PackedLines m_lines;
     std::vector<qsizetype> m_group; // per line: the first line of its text
     std::vector<qint64> m_last; // per first line: the last position of its text
-    QHash<quint64, qsizetype> m_firstHead; // key -> a first line of a distinct text
+    std::vector<Slot> m_slots; // a power of two, at most half used
+    size_t m_usedSlots = 0;
     std::vector<qsizetype> m_nextHead; // per first line: the next with the same key, or -1
 };
 

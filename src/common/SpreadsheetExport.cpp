@@ -248,12 +248,17 @@ const QLatin1StringView
     SpreadsheetExport::dataCellOpen("<td style='text-align: left; mso-number-format:\"\\@\";' sdnum=\"1040;0;@\">");
 
 namespace {
+// About what a page of these rows takes: its head, and a cell's markup with a short text.
+quint64 expectedHtmlBytes(const ExportDescription &description, const ExportRows &rows)
+{
+    return 4096 + quint64(rows.count()) * quint64(description.columns.size()) * 128;
+}
+
 void writeHtml(QIODevice &device, const ExportDescription &description, const ExportRows &rows)
 {
     const int columns = int(description.columns.size());
     const qsizetype count = rows.count();
-    const quint64 expected = 4096 + quint64(count) * quint64(columns) * 128;
-    SpreadsheetExport::PageWriter page(device, expected);
+    SpreadsheetExport::PageWriter page(device, expectedHtmlBytes(description, rows));
     page.markup(head);
     page.markup(description.worksheetNameLine);
     page.markup(worksheetOptions);
@@ -301,6 +306,10 @@ QByteArray SpreadsheetExport::detail::fileBytes(const ExportDescription &descrip
                                                 ExportFormat format)
 {
     QByteArray bytes;
+    // Grown once rather than by doubling: a long page would otherwise be copied again
+    // at every step.
+    if (format == ExportFormat::Xls)
+        bytes.reserve(qsizetype(expectedHtmlBytes(description, rows)));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     write(buffer, description, rows, format);

@@ -7,6 +7,8 @@
 #include "ClientBuilder.h"
 #include "TestSupport.h"
 
+#include <array>
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -373,25 +375,36 @@ void TestListLines::packedLinesAcrossBlocks()
 // Latin-1 and lines with the euro sign and the code page's other letters above it).
 void TestListLines::encodedLinesAreTheirText()
 {
-    char16_t toChar[256];
+    // The shop's code page, and one that moves ASCII, so no byte is ever copied as it is.
+    char16_t windows1252[256], moved[256];
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        toChar[b] = Windows1252::decode(&byte, 1).at(0).unicode();
+        windows1252[b] = Windows1252::decode(&byte, 1).at(0).unicode();
+        moved[b] = b < 0x80 ? char16_t(b ^ 1) : windows1252[b];
     }
     QRandomGenerator random(20261218);
     PackedLines packed;
-    for (int n = 0; n < 300; ++n) {
-        QByteArray bytes;
-        const bool latin1 = n % 2;
-        for (int k = int(random.bounded(80)); k > 0; --k) {
-            const int b = int(random.bounded(256));
-            bytes += char(latin1 && b >= 0x80 && b < 0xA0 ? b + 0x20 : b);
+    for (const char16_t *toChar : {windows1252, moved}) {
+        for (int n = 0; n < 600; ++n) {
+            // Random bytes; or plain text with a byte past ASCII now and then, on
+            // either side of each eight-byte boundary; or plain text only.
+            const int pastAscii = std::array{256, 12, 0}[n % 3];
+            const bool latin1 = n % 2;
+            QByteArray bytes;
+            for (int k = int(random.bounded(80)); k > 0; --k) {
+                int b = int(random.bounded(pastAscii ? 256 : 0x80));
+                if (pastAscii && b >= 0x80 && int(random.bounded(256)) >= pastAscii)
+                    b -= 0x80;
+                bytes += char(latin1 && b >= 0x80 && b < 0xA0 ? b + 0x20 : b);
+            }
+            QString text;
+            for (const char byte : bytes)
+                text += QChar(toChar[static_cast<unsigned char>(byte)]);
+            packed.appendEncoded(std::string_view(bytes.constData(), size_t(bytes.size())), toChar);
+            packed.append(text);
+            QCOMPARE(packed.at(packed.size() - 2), text);
+            QVERIFY(packed.sameLine(packed.size() - 2, packed.size() - 1));
         }
-        const QString text = Windows1252::decode(bytes);
-        packed.appendEncoded(std::string_view(bytes.constData(), size_t(bytes.size())), toChar);
-        packed.append(text);
-        QCOMPARE(packed.at(packed.size() - 2), text);
-        QVERIFY(packed.sameLine(packed.size() - 2, packed.size() - 1));
     }
 }
 
