@@ -164,8 +164,10 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
             if (take(record)) {
+                const quint64 key = lineKey(record);
+                owners.prefetch(key);
                 appendLineOf(owners.lines(), record);
-                owners.listed(lineKey(record), archive.walkPosition());
+                owners.listed(key, archive.walkPosition());
             } else if (!owners.isEmpty()) {
                 const quint64 key = lineKey(record);
                 if (owners.mayEqual(key)) {
@@ -572,8 +574,10 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
+                const quint64 key = agendaKey(stored);
+                owners.prefetch(key);
                 appendAgendaLineOf(owners.lines(), stored);
-                owners.listed(agendaKey(stored), archive.walkPosition());
+                owners.listed(key, archive.walkPosition());
                 continue;
             }
             if (verdict == Verdict::Unreadable)

@@ -322,6 +322,7 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
                 name.remove_suffix(1);
             const quint64 key = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
             if (accept(record)) {
+                owners.prefetch(key);
                 appendLineOf(owners.lines(), record, columns);
                 owners.listed(key, position);
             } else if (owners.mayEqual(key)) {

@@ -554,7 +554,7 @@ size_t LineOwners::slotOf(quint64 key) const
 {
     // The keys are hashes already; the multiply spreads a weak one over the table.
     const size_t mask = m_slots.size() - 1;
-    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    size_t at = startSlot(key);
     while (m_slots[at].head >= 0 && m_slots[at].key != key)
         at = (at + 1) & mask;
     return at;
@@ -565,14 +565,18 @@ void LineOwners::setFirstHead(quint64 key, qsizetype head)
     if ((m_usedSlots + 1) * 2 > m_slots.size()) {
         std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, -1});
         old.swap(m_slots);
+        m_filter.assign(m_slots.size() / 16, 0);
         for (const Slot &slot : old)
-            if (slot.head >= 0)
+            if (slot.head >= 0) {
                 m_slots[slotOf(slot.key)] = slot;
+                m_filter[filterBit(slot.key) / 64] |= quint64(1) << (filterBit(slot.key) % 64);
+            }
     }
     Slot &slot = m_slots[slotOf(key)];
     if (slot.head < 0)
         ++m_usedSlots;
     slot = Slot{key, head};
+    m_filter[filterBit(key) / 64] |= quint64(1) << (filterBit(key) % 64);
 }
 
 qsizetype LineOwners::headOf(qsizetype line, qsizetype first) const

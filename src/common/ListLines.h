@@ -138,6 +138,13 @@ public:
     // The line just written is listed, in list order.
     void listed(quint64 key, qint64 position);
     bool isEmpty() const { return m_lines.isEmpty(); }
+    // Asks for the key's slot early, so that it is in the cache by the time the line
+    // is written and listed.
+    void prefetch(quint64 key) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[startSlot(key)]);
+    }
     // Whether a record left out with this key may have a listed line's text.
     bool mayEqual(quint64 key) const { return firstHead(key) >= 0; }
     // The line just written is of a record left out (made because mayEqual said so):
@@ -158,8 +165,16 @@ private:
         quint64 key;
         qsizetype head; // -1: empty
     };
+    size_t startSlot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
     size_t slotOf(quint64 key) const;
-    qsizetype firstHead(quint64 key) const { return m_slots.empty() ? -1 : m_slots[slotOf(key)].head; }
+    // A bit per key, in front of the table: small enough to stay in the cache, it
+    // answers most keys never seen without reaching the table.
+    size_t filterBit(quint64 key) const { return size_t(key * 0xC2B2AE3D27D4EB4Full) & (m_filter.size() * 64 - 1); }
+    bool mayHold(quint64 key) const
+    {
+        return !m_filter.empty() && (m_filter[filterBit(key) / 64] >> (filterBit(key) % 64) & 1);
+    }
+    qsizetype firstHead(quint64 key) const { return mayHold(key) ? m_slots[slotOf(key)].head : -1; }
     void setFirstHead(quint64 key, qsizetype head);
 
     PackedLines m_lines;
@@ -167,6 +182,7 @@ private:
     std::vector<qint64> m_last; // per first line: the last position of its text
     std::vector<Slot> m_slots; // a power of two, at most half used
     size_t m_usedSlots = 0;
+    std::vector<quint64> m_filter; // four bits a slot
     std::vector<qsizetype> m_nextHead; // per first line: the next with the same key, or -1
 };
 

@@ -63,6 +63,7 @@ private slots:
     void sortKeepsFileOrderOfEqualLines_data();
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
+    void lineOwnersFollowEachText();
     void encodedLinesAreTheirText();
     void fillKeepsFileOrderAndFilters();
     void fillStopsAtFailureKeepingLines();
@@ -373,6 +374,43 @@ void TestListLines::packedLinesAcrossBlocks()
 // A line given as code page bytes is packed exactly as its text would be: the same
 // text back, and equal to the same line appended as text (every byte value; lines all
 // Latin-1 and lines with the euro sign and the code page's other letters above it).
+// Owners against a plain map from text to its last record: keys shared by several
+// texts, texts listed many times, records left out before and after their text is
+// listed, and enough distinct keys to grow the table many times over.
+void TestListLines::lineOwnersFollowEachText()
+{
+    QRandomGenerator random(20261216);
+    LineOwners owners;
+    QStringList listedTexts;
+    QHash<QString, qint64> last;
+    for (qint64 position = 1; position <= 30000; ++position) {
+        const int id = int(random.bounded(12000));
+        const QString text = QStringLiteral("riga %1").arg(id);
+        const quint64 key = id % 3 ? quint64(id % 101) : quint64(id) * 0x100000001ull;
+        if (random.bounded(2)) {
+            owners.prefetch(key);
+            owners.lines().append(text);
+            owners.listed(key, position);
+            listedTexts.append(text);
+            last[text] = position;
+            continue;
+        }
+        if (last.contains(text))
+            QVERIFY(owners.mayEqual(key)); // never a text missed
+        if (!owners.isEmpty() && owners.mayEqual(key)) {
+            owners.lines().append(text);
+            owners.leftOut(key, position);
+            if (last.contains(text))
+                last[text] = position;
+        }
+    }
+    const std::vector<qint64> positions = owners.positions();
+    QCOMPARE(qsizetype(positions.size()), listedTexts.size());
+    for (qsizetype i = 0; i < listedTexts.size(); ++i)
+        QCOMPARE(positions[size_t(i)], last.value(listedTexts[i]));
+    QCOMPARE(owners.takeLines().toList(), listedTexts);
+}
+
 void TestListLines::encodedLinesAreTheirText()
 {
     // The shop's code page, and one that moves ASCII, so no byte is ever copied as it is.
