@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string>
 
 namespace {
 using namespace ClientRecord;
@@ -39,7 +40,6 @@ const std::array<FieldPlace, FieldCount> &places()
 struct CodePage {
     std::array<char16_t, 256> toChar{};
     std::array<int, 65536> toByte{};
-    std::array<qint16, 256> toLatin1{}; // the byte's character when in Latin-1, else -1
     bool exact = true;
 };
 
@@ -53,7 +53,6 @@ const CodePage &codePage()
             const QString c = Windows1252::decode(&byte, 1);
             const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
             p->toChar[size_t(b)] = u;
-            p->toLatin1[size_t(b)] = u <= 0xFF ? qint16(u) : qint16(-1);
             if (c.size() != 1 || p->toByte[u] >= 0 || (b >= 0x80 && u < 0x80) || (b > 0x20 && u <= 0x20))
                 p->exact = false;
             else
@@ -144,46 +143,30 @@ QString lineOf(const char *record, ClientLists::LineKind kind)
     return lineOf(record, columnsOf(kind));
 }
 
-// Adds a client's line to `lines`, written straight from the stored bytes when every
-// character is Latin-1 (the usual case), so no string is made for it.
+// Adds a client's line to `lines` from the stored bytes: the line is laid out in the
+// code page (its labels are ASCII) and packed with one lookup a byte, so no string is
+// made for it.
 void appendLineOf(PackedLines &lines, const char *record, std::span<const LineColumn> columns)
 {
-    if (codePage().exact) {
-        std::string_view fields[8];
-        qsizetype length = 0;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const LineColumn &c = columns[i];
-            fields[i] = ClientLists::fieldBytes(record, c.field);
-            if (c.width > 0)
-                fields[i] = fields[i].substr(0, size_t(c.width));
-            length += c.label.size() + (c.width > 0 ? c.width : qsizetype(fields[i].size()));
-        }
-        const auto &toLatin1 = codePage().toLatin1;
-        char *const start = lines.beginLatin1(length);
-        char *out = start;
-        bool latin1 = true;
-        for (size_t i = 0; i < columns.size() && latin1; ++i) {
-            const LineColumn &c = columns[i];
-            for (const QChar l : c.label)
-                *out++ = char(l.unicode());
-            for (const char b : fields[i]) {
-                const qint16 ch = toLatin1[static_cast<unsigned char>(b)];
-                if (ch < 0) {
-                    latin1 = false;
-                    break;
-                }
-                *out++ = char(ch);
-            }
-            if (c.width > 0)
-                for (qsizetype pad = qsizetype(fields[i].size()); pad < c.width; ++pad)
-                    *out++ = ' ';
-        }
-        if (latin1) {
-            lines.endLatin1(out - start);
-            return;
+    if (!codePage().exact) {
+        lines.append(lineOf(record, columns));
+        return;
+    }
+    thread_local std::string bytes;
+    bytes.clear();
+    for (const LineColumn &c : columns) {
+        for (const QChar l : c.label)
+            bytes += char(l.unicode());
+        const std::string_view field = ClientLists::fieldBytes(record, c.field);
+        if (c.width > 0) {
+            const size_t kept = std::min(field.size(), size_t(c.width));
+            bytes.append(field.substr(0, kept));
+            bytes.append(size_t(c.width) - kept, ' ');
+        } else {
+            bytes.append(field);
         }
     }
-    lines.append(lineOf(record, columns));
+    lines.appendEncoded(bytes, codePage().toChar.data());
 }
 } // namespace
 

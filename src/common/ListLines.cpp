@@ -490,11 +490,14 @@ QString PackedLines::at(qsizetype i) const
                      : QString::fromLatin1(b.data(), qsizetype(b.size()));
 }
 
-QStringList PackedLines::toList() const
+QStringList PackedLines::toList(std::span<const qsizetype> order) const
 {
     QStringList all;
-    all.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
+    all.reserve(order.empty() ? size() : qsizetype(order.size()));
+    if (order.empty())
+        for (qsizetype i = 0; i < size(); ++i)
+            all.append(at(i));
+    for (const qsizetype i : order)
         all.append(at(i));
     return all;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -82,7 +83,8 @@ public:
     qsizetype size() const { return qsizetype(m_ends.size()); }
     bool isEmpty() const { return m_ends.empty(); }
     QString at(qsizetype i) const; // empty past the end
-    QStringList toList() const;
+    // The texts, in `order` when one is given.
+    QStringList toList(std::span<const qsizetype> order = {}) const;
     bool sameLine(qsizetype a, qsizetype b) const;
     // lineCompare's order, equal lines in their order here: place i holds line order[i].
     std::vector<qsizetype> sortOrder() const;

@@ -24,11 +24,7 @@ QString LinesModel::line(qsizetype row) const
 
 QStringList LinesModel::lines() const
 {
-    QStringList all;
-    all.reserve(lineCount());
-    for (qsizetype row = 0; row < lineCount(); ++row)
-        all.append(line(row));
-    return all;
+    return m_lines.toList(m_order);
 }
 
 void LinesModel::setFont(const QFont &font)
