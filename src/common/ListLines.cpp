@@ -3,8 +3,6 @@
 #include "archive/RecordStore.h"
 #include "common/Text.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -509,18 +507,22 @@ bool PackedLines::sameLine(qsizetype a, qsizetype b) const
 
 std::vector<qsizetype> PackedLines::sortOrder() const
 {
-    // The few lines that are not Latin-1 are read as text once; without them, a key
-    // holds twice as many units.
-    QHash<qsizetype, QString> wide;
+    // The lines that are not Latin-1 are read as text once, in their place; without
+    // them, a key holds twice as many units.
+    std::vector<QString> wide;
     for (qsizetype i = 0; i < size(); ++i)
-        if (isUtf8(i))
-            wide.insert(i, at(i));
-    const KeyWidth width = wide.isEmpty() ? byteUnits : wideUnits;
+        if (isUtf8(i)) {
+            wide.resize(size_t(size()));
+            for (; i < size(); ++i)
+                if (isUtf8(i))
+                    wide[size_t(i)] = at(i);
+        }
+    const KeyWidth width = wide.empty() ? byteUnits : wideUnits;
     return sortOrderOf(
         size(),
         [&](qsizetype i) {
             if (isUtf8(i)) {
-                const QString &line = *wide.constFind(i);
+                const QString &line = wide[size_t(i)];
                 return LineUnits{nullptr, line.constData(), line.size()};
             }
             const std::string_view b = bytes(i);

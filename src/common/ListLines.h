@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <QByteArray>
-#include <QHash>
 
 #include <functional>
 #include <memory>
