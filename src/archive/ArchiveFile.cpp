@@ -16,8 +16,9 @@
 namespace {
 int lockTimeout = 5000;
 // Walks read this much at a time: large enough for plain-read speed, small enough
-// to keep memory bounded whatever the archive's size.
-constexpr qint64 walkBlockBytes = 1 << 20;
+// to keep memory bounded whatever the archive's size, and to be still in the cache
+// when a list reads its records' fields (a whole mebibyte was not).
+constexpr qint64 walkBlockBytes = 1 << 18;
 
 QString errnoText()
 {
