@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 QString paddedColumn(QStringView value, int width)
@@ -555,33 +557,35 @@ PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
     return out;
 }
 
-size_t LineOwners::slotOf(quint64 key) const
+size_t LineOwners::slotOf(quint32 tag) const
 {
-    // The keys are hashes already; the multiply spreads a weak one over the table.
     const size_t mask = m_slots.size() - 1;
-    size_t at = startSlot(key);
-    while (m_slots[at].head >= 0 && m_slots[at].key != key)
+    size_t at = startSlot(tag);
+    while (m_slots[at].head >= 0 && m_slots[at].tag != tag)
         at = (at + 1) & mask;
     return at;
 }
 
 void LineOwners::setFirstHead(quint64 key, qsizetype head)
 {
+    if (head > std::numeric_limits<qint32>::max())
+        throw std::length_error("too many lines for one list");
     if ((m_usedSlots + 1) * 2 > m_slots.size()) {
         std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, -1});
         old.swap(m_slots);
         m_filter.assign(m_slots.size() / 16, 0);
         for (const Slot &slot : old)
             if (slot.head >= 0) {
-                m_slots[slotOf(slot.key)] = slot;
-                m_filter[filterBit(slot.key) / 64] |= quint64(1) << (filterBit(slot.key) % 64);
+                m_slots[slotOf(slot.tag)] = slot;
+                m_filter[filterBit(slot.tag) / 64] |= quint64(1) << (filterBit(slot.tag) % 64);
             }
     }
-    Slot &slot = m_slots[slotOf(key)];
+    const quint32 tag = tagOf(key);
+    Slot &slot = m_slots[slotOf(tag)];
     if (slot.head < 0)
         ++m_usedSlots;
-    slot = Slot{key, head};
-    m_filter[filterBit(key) / 64] |= quint64(1) << (filterBit(key) % 64);
+    slot = Slot{tag, qint32(head)};
+    m_filter[filterBit(tag) / 64] |= quint64(1) << (filterBit(tag) % 64);
 }
 
 qsizetype LineOwners::headOf(qsizetype line, qsizetype first) const

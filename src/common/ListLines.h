@@ -144,7 +144,7 @@ public:
     void prefetch(quint64 key) const
     {
         if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[startSlot(key)]);
+            __builtin_prefetch(&m_slots[startSlot(tagOf(key))]);
     }
     // Whether a record left out with this key may have a listed line's text.
     bool mayEqual(quint64 key) const { return firstHead(key) >= 0; }
@@ -159,23 +159,29 @@ public:
 private:
     // The first line of the chain from `first` whose text is the line's; -1: none yet.
     qsizetype headOf(qsizetype line, qsizetype first) const;
-    // Key -> a first line of a distinct text, or -1. Open addressing with the key kept
-    // in its slot: on a large archive a lookup is one cache miss, where a node table
-    // takes two or three, and most records left out are looked up.
+    // Key -> a first line of a distinct text, or -1. Open addressing with half the
+    // key kept in its slot: on a large archive a lookup is one cache miss, where a node
+    // table takes two or three, and most records left out are looked up. Keys that
+    // share a half share a chain; their lines are told apart by their text.
     struct Slot {
-        quint64 key;
-        qsizetype head; // -1: empty
+        quint32 tag;
+        qint32 head; // -1: empty
     };
-    size_t startSlot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
-    size_t slotOf(quint64 key) const;
+    static quint32 tagOf(quint64 key) { return quint32(key ^ (key >> 32)); }
+    size_t startSlot(quint32 tag) const { return size_t((tag * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
+    size_t slotOf(quint32 tag) const;
     // A bit per key, in front of the table: small enough to stay in the cache, it
     // answers most keys never seen without reaching the table.
-    size_t filterBit(quint64 key) const { return size_t(key * 0xC2B2AE3D27D4EB4Full) & (m_filter.size() * 64 - 1); }
-    bool mayHold(quint64 key) const
+    size_t filterBit(quint32 tag) const { return size_t(tag * 0xC2B2AE3D27D4EB4Full) & (m_filter.size() * 64 - 1); }
+    bool mayHold(quint32 tag) const
     {
-        return !m_filter.empty() && (m_filter[filterBit(key) / 64] >> (filterBit(key) % 64) & 1);
+        return !m_filter.empty() && (m_filter[filterBit(tag) / 64] >> (filterBit(tag) % 64) & 1);
     }
-    qsizetype firstHead(quint64 key) const { return mayHold(key) ? m_slots[slotOf(key)].head : -1; }
+    qsizetype firstHead(quint64 key) const
+    {
+        const quint32 tag = tagOf(key);
+        return mayHold(tag) ? m_slots[slotOf(tag)].head : -1;
+    }
     void setFirstHead(quint64 key, qsizetype head);
 
     PackedLines m_lines;

@@ -375,7 +375,7 @@ void TestListLines::packedLinesAcrossBlocks()
 // text back, and equal to the same line appended as text (every byte value; lines all
 // Latin-1 and lines with the euro sign and the code page's other letters above it).
 // Owners against a plain map from text to its last record: keys shared by several
-// texts, texts listed many times, records left out before and after their text is
+// texts, keys that share the table's half, texts listed many times, records left out before and after their text is
 // listed, and enough distinct keys to grow the table many times over.
 void TestListLines::lineOwnersFollowEachText()
 {
@@ -386,7 +386,11 @@ void TestListLines::lineOwnersFollowEachText()
     for (qint64 position = 1; position <= 30000; ++position) {
         const int id = int(random.bounded(12000));
         const QString text = QStringLiteral("riga %1").arg(id);
-        const quint64 key = id % 3 ? quint64(id % 101) : quint64(id) * 0x100000001ull;
+        // A few keys for many texts; distinct keys that the table keeps under one half;
+        // and a key of its own for the rest.
+        const quint64 key = id % 3 ? quint64(id % 101)
+            : id % 9 == 0          ? quint64(id % 50) * 0x100000001ull
+                                   : quint64(id) * 0x9E3779B97F4A7C15ull;
         if (random.bounded(2)) {
             owners.prefetch(key);
             owners.lines().append(text);
