@@ -160,6 +160,7 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
     LineOwners owners;
     try {
         AppointmentArchive archive;
+        owners.reserve(archive.count());
         while (const char *record = archive.next()) {
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
@@ -568,6 +569,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
     LineOwners owners;
     try {
         AppointmentArchive archive;
+        owners.reserve(archive.count());
         const QChar separator = singleSeparator();
         while (const char *stored = archive.next()) {
             // A view of the walk's buffer: nothing is copied for the records not listed.

@@ -263,10 +263,10 @@ bool ClientLists::hasPendingIssues(const Record &client)
 }
 
 namespace {
-template<typename F> void forEachClientListing(PackedLines &lines, F &&f)
+template<typename Lines, typename F> void forEachClientListing(Lines &lines, F &&f)
 {
     ClientArchive archive;
-    lines.reserve(archive.count()); // the ends of every line a walk may list
+    lines.reserve(archive.count()); // room for every line a walk may list
     forEachRecord(archive.store(), f);
     archive.close();
 }
@@ -297,7 +297,7 @@ void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::L
         result.lines = owners.takeLines();
     };
     try {
-        forEachClientListing(owners.lines(), [&](const char *record, qint64 position) {
+        forEachClientListing(owners, [&](const char *record, qint64 position) {
             std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
             // The line pads the cut name with spaces, so a space the cut leaves at its end
             // must not tell two equal lines apart.

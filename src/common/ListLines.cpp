@@ -557,6 +557,14 @@ PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
     return out;
 }
 
+void LineOwners::reserve(qsizetype lines)
+{
+    m_lines.reserve(lines);
+    m_group.reserve(size_t(lines));
+    m_last.reserve(size_t(lines));
+    m_nextHead.reserve(size_t(lines));
+}
+
 size_t LineOwners::slotOf(quint32 tag) const
 {
     const size_t mask = m_slots.size() - 1;

@@ -136,6 +136,9 @@ class LineOwners
 {
 public:
     PackedLines &lines() { return m_lines; }
+    // Room for this many lines at most, taken without being touched: the walk's
+    // records, so that no list grows by copying.
+    void reserve(qsizetype lines);
     // The line just written is listed, in list order.
     void listed(quint64 key, qint64 position);
     bool isEmpty() const { return m_lines.isEmpty(); }
