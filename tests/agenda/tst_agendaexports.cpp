@@ -261,13 +261,14 @@ void TestAgendaExports::backgroundEmptiesTheHint()
     QWidget *esporta = screen.findChild<QWidget *>(QStringLiteral("cmdEsporta"));
     const QList<QWidget *> parts{info, screen.grid()->horizontalHeader(), screen.grid()->viewport(),
                                  screen.grid()->horizontalScrollBar()};
+    // The pointer is moved again while the hint is awaited, as a person would: on a
+    // loaded desktop the window manager may still be placing the window when the first
+    // move is made, and that move then lands where the window no longer is.
     for (QWidget *part : parts) {
         QVERIFY(part->isVisible());
-        QTest::mouseMove(esporta, esporta->rect().center());
-        QTRY_VERIFY(!info->text().isEmpty());
+        QTRY_VERIFY((QTest::mouseMove(esporta, esporta->rect().center()), !info->text().isEmpty()));
         QVERIFY(info->text() != QStringLiteral("Esportazione archivio in Microsoft Excel."));
-        QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2));
-        QTRY_COMPARE(info->text(), QString());
+        QTRY_VERIFY((QTest::mouseMove(part, QPoint(part->width() / 3, part->height() / 2)), info->text().isEmpty()));
     }
 }
 
