@@ -316,7 +316,7 @@ int digitsValue(QStringView s)
 // the load conversion.
 QByteArrayView storedText(const QByteArray &record, int field)
 {
-    const RecordLayout::Field &f = AppointmentRecord::layout().field(field);
+    const StoredFields::Place &f = StoredFields::place(field);
     const char *p = record.constData() + f.offset;
     return QByteArrayView(p + 1, qMin(int(uchar(p[0])), f.capacity));
 }

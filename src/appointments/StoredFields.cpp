@@ -49,7 +49,7 @@ const char16_t *StoredFields::codePage()
 
 StoredFields::Span StoredFields::trimmed(const char *record, Field field)
 {
-    const auto &f = layout().field(field);
+    const Place &f = place(field);
     const auto *p = reinterpret_cast<const uchar *>(record) + f.offset;
     const int length = std::min<int>(p[0], f.capacity);
     const uchar *b = p + 1;

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,23 @@ struct Span {
         return {begin + from, std::min(count, size - from)};
     }
 };
+
+// Each field's place, read from the layout once: a walk asks for several fields of
+// every record.
+struct Place {
+    int offset;
+    int capacity;
+};
+inline const Place &place(int field)
+{
+    static const std::array<Place, AppointmentRecord::FieldCount> places = [] {
+        std::array<Place, AppointmentRecord::FieldCount> t{};
+        for (int i = 0; i < AppointmentRecord::FieldCount; ++i)
+            t[size_t(i)] = {AppointmentRecord::layout().field(i).offset, AppointmentRecord::layout().field(i).capacity};
+        return t;
+    }();
+    return places[size_t(field)];
+}
 
 // A field's text as loading gives it, as its stored bytes.
 Span trimmed(const char *record, AppointmentRecord::Field field);
