@@ -148,11 +148,14 @@ void FaultsTest::killedInTheMiddleOfAppends()
         const QList<qint64> reported = reportedPositions(seen);
         QVERIFY(reported.size() >= 3);
 
-        // Half the rounds also carry the torn tail a crash of the whole machine leaves.
-        if (round % 2) {
+        // Half the rounds also carry the torn tail a crash of the whole machine leaves,
+        // unless the kill already left one: a write cut by SIGKILL stops at a page, and
+        // two tails together could make up a whole record that nothing wrote.
+        if (round % 2 && folder.fileSize(archive) % ClientRecord::Size == 0) {
             QFile file(folder.filePath(archive));
             QVERIFY(file.open(QIODevice::Append));
-            file.write(QByteArray(ClientRecord::Size / 3 + round, '\xAB'));
+            QCOMPARE(file.write(QByteArray(ClientRecord::Size / 3 + round, '\xAB')),
+                     qint64(ClientRecord::Size / 3 + round));
         }
         checkAfterFault(folder, reported);
         if (QTest::currentTestFailed())
