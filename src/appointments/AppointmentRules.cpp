@@ -496,19 +496,18 @@ QString agendaLineOf(const char *record)
     return text.text();
 }
 
-void appendAgendaLineOf(PackedLines &lines, const char *record)
-{
-    StoredFields::LineImage image;
-    writeAgendaLine(record, image);
-    lines.appendEncoded(image.bytes(), StoredFields::codePage());
-}
+// The line's bytes and their key, made once: a listed record needs both.
+struct AgendaImage {
+    explicit AgendaImage(const char *record)
+    {
+        writeAgendaLine(record, image);
+        key = image.hash();
+    }
+    void appendTo(PackedLines &lines) const { lines.appendEncoded(image.bytes(), StoredFields::codePage()); }
 
-quint64 agendaKey(const char *record)
-{
     StoredFields::LineImage image;
-    writeAgendaLine(record, image);
-    return image.hash();
-}
+    quint64 key;
+};
 } // namespace
 } // namespace Imminent
 
@@ -576,10 +575,10 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
-                const quint64 key = agendaKey(stored);
-                owners.prefetch(key);
-                appendAgendaLineOf(owners.lines(), stored);
-                owners.listed(key, archive.walkPosition());
+                const AgendaImage line(stored);
+                owners.prefetch(line.key);
+                line.appendTo(owners.lines());
+                owners.listed(line.key, archive.walkPosition());
                 continue;
             }
             if (verdict == Verdict::Unreadable)
@@ -587,10 +586,10 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             if (owners.isEmpty())
                 continue;
             // A later record left out whose line equals a listed one is the record that line chooses.
-            const quint64 key = agendaKey(stored);
-            if (owners.mayEqual(key)) {
-                appendAgendaLineOf(owners.lines(), stored);
-                owners.leftOut(key, archive.walkPosition());
+            const AgendaImage line(stored);
+            if (owners.mayEqual(line.key)) {
+                line.appendTo(owners.lines());
+                owners.leftOut(line.key, archive.walkPosition());
             }
         }
         archive.close();
