@@ -398,56 +398,64 @@ const EncodedBytes &encodedBytes(const char16_t *toChar)
 }
 } // namespace
 
+namespace {
+// Eight plain ASCII bytes at a time up to wordsEnd (lines are mostly that, and such a
+// word is copied as it is), every other byte alone.
+template<typename Word, typename Byte>
+void walkWords(const unsigned char *bytes, size_t n, size_t wordsEnd, Word word, Byte byte)
+{
+    for (size_t i = 0; i < n;) {
+        if (i < wordsEnd && !(eightBytes(bytes + i) & highBits)) {
+            word(i);
+            i += 8;
+            continue;
+        }
+        for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i)
+            byte(bytes[i]);
+    }
+}
+} // namespace
+
 void PackedLines::appendEncoded(std::string_view line, const char16_t *toChar)
 {
     const EncodedBytes &table = encodedBytes(toChar);
     const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
     const size_t n = line.size();
-    // Eight plain ASCII bytes at a time where the code page keeps ASCII: lines are
-    // mostly that, and it is copied as it is.
+    // Words pass whole only where the code page keeps ASCII.
     const size_t wordsEnd = table.asciiSame ? n & ~size_t(7) : 0;
-    const auto asciiWord = [&](size_t i) { return i < wordsEnd && !(eightBytes(bytes + i) & highBits); };
     bool latin1 = true;
     qsizetype size = 0;
-    for (size_t i = 0; i < n;) {
-        if (asciiWord(i)) {
-            size += 8;
-            i += 8;
-            continue;
-        }
-        for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i) {
-            latin1 &= table.latin1[bytes[i]];
-            size += table.size[bytes[i]];
-        }
-    }
+    walkWords(
+        bytes, n, wordsEnd, [&](size_t) { size += 8; },
+        [&](unsigned char b) {
+            latin1 &= table.latin1[b];
+            size += table.size[b];
+        });
     if (latin1) {
-        char *out = beginLatin1(qsizetype(n));
-        for (size_t i = 0; i < n;) {
-            if (asciiWord(i)) {
-                std::memcpy(out + i, bytes + i, 8);
-                i += 8;
-                continue;
-            }
-            for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i)
-                out[i] = char(toChar[bytes[i]]);
-        }
-        endLatin1(qsizetype(n));
+        char *const start = beginLatin1(qsizetype(n));
+        char *out = start;
+        walkWords(
+            bytes, n, wordsEnd,
+            [&](size_t i) {
+                std::memcpy(out, bytes + i, 8);
+                out += 8;
+            },
+            [&](unsigned char b) { *out++ = char(toChar[b]); });
+        endLatin1(qsizetype(out - start));
         return;
     }
     // Room for the last byte's four: each is copied whole, and the next overwrites the rest.
     auto *out = reinterpret_cast<unsigned char *>(beginLatin1(size + 3));
-    for (size_t i = 0; i < n;) {
-        if (asciiWord(i)) {
+    walkWords(
+        bytes, n, wordsEnd,
+        [&](size_t i) {
             std::memcpy(out, bytes + i, 8);
             out += 8;
-            i += 8;
-            continue;
-        }
-        for (const size_t end = std::min(n, (i | 7) + 1); i < end; ++i) {
-            std::memcpy(out, table.utf8[bytes[i]].data(), 4);
-            out += table.size[bytes[i]];
-        }
-    }
+        },
+        [&](unsigned char b) {
+            std::memcpy(out, table.utf8[b].data(), 4);
+            out += table.size[b];
+        });
     endLine(size, utf8Line);
 }
 
