@@ -13,10 +13,10 @@ constexpr std::string_view notDoneFlag = "No";
 
 std::optional<AppointmentClashes::Clash> AppointmentClashes::find(const Record &card, qint64 ownPosition)
 {
-    const auto &date = layout().field(Data);
-    const auto &hour = layout().field(OreApp);
-    const auto &minute = layout().field(MinutiApp);
-    const auto &flag = layout().field(Ottemperata);
+    const auto &date = layout().places()[Data];
+    const auto &hour = layout().places()[OreApp];
+    const auto &minute = layout().places()[MinutiApp];
+    const auto &flag = layout().places()[Ottemperata];
     const auto storedText = OtherRecords::text;
     const char *own = card.bytes().constData();
     const std::string_view ownDate = storedText(own, date);

@@ -93,7 +93,7 @@ void appendRow(StoredRows &rows, const QList<Column> &columns, const char *recor
             key = Windows1252::encode(Imminent::sortKey(appointment));
             pieces[i] = std::string_view(key.constData(), size_t(key.size()));
         } else {
-            const auto &place = layout().field(field);
+            const RecordLayout::Place &place = layout().places()[field];
             pieces[i] = TextField::storedBytes(record + place.offset, place.capacity);
         }
     }

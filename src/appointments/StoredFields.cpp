@@ -1,25 +1,11 @@
 #include "appointments/StoredFields.h"
 
-#include "archive/Windows1252.h"
-
 #include <algorithm>
 #include <array>
 
 using namespace AppointmentRecord;
 
 namespace {
-struct CodePage {
-    char16_t chars[256];
-    CodePage()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            const QString s = Windows1252::decode(&c, 1);
-            chars[b] = s.size() == 1 ? s.at(0).unicode() : u'?';
-        }
-    }
-};
-
 quint64 mixed(quint64 z)
 {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -40,12 +26,6 @@ const std::array<quint64, words> &salts()
     return table;
 }
 } // namespace
-
-const char16_t *StoredFields::codePage()
-{
-    static const CodePage page;
-    return page.chars;
-}
 
 StoredFields::Span StoredFields::trimmed(const char *record, Field field)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/AppointmentRecord.h"
+#include "archive/Windows1252.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -22,7 +23,10 @@
 // in the same walk, the record each listed line stands for.
 namespace StoredFields {
 // The character a stored byte decodes to.
-const char16_t *codePage();
+inline const char16_t *codePage()
+{
+    return Windows1252::toChars();
+}
 
 struct Span {
     const uchar *begin = nullptr;
@@ -36,21 +40,13 @@ struct Span {
     }
 };
 
-// Each field's place, read from the layout once: a walk asks for several fields of
+// Each field's place, the layout looked up once: a walk asks for several fields of
 // every record.
-struct Place {
-    int offset;
-    int capacity;
-};
+using Place = RecordLayout::Place;
 inline const Place &place(int field)
 {
-    static const std::array<Place, AppointmentRecord::FieldCount> places = [] {
-        std::array<Place, AppointmentRecord::FieldCount> t{};
-        for (int i = 0; i < AppointmentRecord::FieldCount; ++i)
-            t[size_t(i)] = {AppointmentRecord::layout().field(i).offset, AppointmentRecord::layout().field(i).capacity};
-        return t;
-    }();
-    return places[size_t(field)];
+    static const Place *const places = AppointmentRecord::layout().places();
+    return places[field];
 }
 
 // A field's text as loading gives it, as its stored bytes.

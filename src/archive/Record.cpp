@@ -7,6 +7,7 @@ RecordLayout::RecordLayout(std::initializer_list<std::pair<const char *, int>> f
 {
     for (const auto &[name, capacity] : fields) {
         m_fields.append({QString::fromLatin1(name), capacity, m_size});
+        m_places.push_back({m_size, capacity});
         m_size += capacity + 1;
     }
 }

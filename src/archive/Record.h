@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <vector>
+
 // The layout of one kind of record: text fields back to back, nothing else.
 class RecordLayout
 {
@@ -14,15 +16,24 @@ public:
         int offset;
     };
 
+    // Where a field's bytes are, without its name: the walks read several fields of
+    // every record, and a table of these stays in a few cache lines.
+    struct Place {
+        int offset;
+        int capacity;
+    };
+
     RecordLayout(std::initializer_list<std::pair<const char *, int>> fields);
 
     int size() const { return m_size; }
     int fieldCount() const { return int(m_fields.size()); }
     const Field &field(int index) const { return m_fields.at(index); }
+    const Place *places() const { return m_places.data(); } // fieldCount() of them
     int indexOf(QStringView name) const; // -1 when the layout has no such field
 
 private:
     QVector<Field> m_fields;
+    std::vector<Place> m_places;
     int m_size = 0;
 };
 

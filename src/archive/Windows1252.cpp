@@ -109,16 +109,26 @@ QByteArray Windows1252::encode(QStringView text)
     return out;
 }
 
-QString Windows1252::decode(const char *bytes, qsizetype length)
+const char16_t *Windows1252::toChars()
 {
-    QString out(length, Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < length; ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
         // Undefined positions come back as their control character, as the system
         // converter does, and encode back to the same byte: a record loaded and saved
         // unchanged stays the same.
-        d[i] = (b >= 0x80 && b < 0xA0 && high[b - 0x80]) ? QChar(high[b - 0x80]) : QChar(b);
-    }
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = (b >= 0x80 && b < 0xA0 && high[size_t(b - 0x80)]) ? high[size_t(b - 0x80)] : char16_t(b);
+        return t;
+    }();
+    return table.data();
+}
+
+QString Windows1252::decode(const char *bytes, qsizetype length)
+{
+    const char16_t *chars = toChars();
+    QString out(length, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < length; ++i)
+        d[i] = QChar(chars[static_cast<unsigned char>(bytes[i])]);
     return out;
 }

@@ -11,6 +11,9 @@ namespace Windows1252 {
 // character, also for characters outside the basic plane.
 QByteArray encode(QStringView text);
 QString decode(const char *bytes, qsizetype length);
+// The character each of the 256 bytes decodes to: the walks read stored bytes
+// through it instead of making strings.
+const char16_t *toChars();
 inline QString decode(const QByteArray &bytes)
 {
     return decode(bytes.constData(), bytes.size());

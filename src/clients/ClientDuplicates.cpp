@@ -27,8 +27,8 @@ bool equalFolded(std::string_view a, std::string_view b)
 
 std::optional<ClientDuplicates::Duplicate> ClientDuplicates::find(const Record &card, qint64 ownPosition)
 {
-    const auto &cfPlace = layout().field(CodFisc);
-    const auto &celPlace = layout().field(Cel);
+    const auto &cfPlace = layout().places()[CodFisc];
+    const auto &celPlace = layout().places()[Cel];
     const auto storedText = OtherRecords::text;
     const char *own = card.bytes().constData();
     const std::string_view cf = storedText(own, cfPlace);

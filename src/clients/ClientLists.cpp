@@ -17,28 +17,18 @@
 namespace {
 using namespace ClientRecord;
 
-struct FieldPlace {
-    int offset;
-    int capacity;
-};
-
-const std::array<FieldPlace, FieldCount> &places()
+// The layout looked up once for every field a walk reads.
+const RecordLayout::Place *places()
 {
-    static const std::array<FieldPlace, FieldCount> table = [] {
-        std::array<FieldPlace, FieldCount> t{};
-        for (int f = 0; f < FieldCount; ++f)
-            t[size_t(f)] = {layout().field(f).offset, layout().field(f).capacity};
-        return t;
-    }();
+    static const RecordLayout::Place *const table = layout().places();
     return table;
 }
 
-// The code page as the archive layer decodes it, one character per byte, taken from
-// that decoder so the two can never disagree. `exact` says whether no two bytes give
-// the same character and no byte above 0x7F gives an ASCII one; only then may
-// filters be compared as bytes.
+// The code page as the archive layer decodes it, one character per byte, with its
+// way back. `exact` says whether no two bytes give the same character and no byte
+// above 0x7F gives an ASCII one; only then may filters be compared as bytes.
 struct CodePage {
-    std::array<char16_t, 256> toChar{};
+    const char16_t *toChar = Windows1252::toChars();
     std::array<int, 65536> toByte{};
     bool exact = true;
 };
@@ -49,11 +39,8 @@ const CodePage &codePage()
         auto *p = new CodePage;
         p->toByte.fill(-1);
         for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString c = Windows1252::decode(&byte, 1);
-            const char16_t u = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
-            p->toChar[size_t(b)] = u;
-            if (c.size() != 1 || p->toByte[u] >= 0 || (b >= 0x80 && u < 0x80) || (b > 0x20 && u <= 0x20))
+            const char16_t u = p->toChar[b];
+            if (p->toByte[u] >= 0 || (b >= 0x80 && u < 0x80) || (b > 0x20 && u <= 0x20))
                 p->exact = false;
             else
                 p->toByte[u] = b;
@@ -166,13 +153,13 @@ void appendLineOf(PackedLines &lines, const char *record, std::span<const LineCo
             bytes.append(field);
         }
     }
-    lines.appendEncoded(bytes, codePage().toChar.data());
+    lines.appendEncoded(bytes, codePage().toChar);
 }
 } // namespace
 
 std::string_view ClientLists::fieldBytes(const char *record, ClientRecord::Field field)
 {
-    const FieldPlace place = places()[size_t(field)];
+    const RecordLayout::Place place = places()[field];
     return TextField::storedBytes(record + place.offset, place.capacity);
 }
 

@@ -10,7 +10,7 @@
 namespace OtherRecords {
 // A field's stored text, blanks (code 32 or below) removed at both ends; a damaged
 // length byte is read as the field's capacity.
-inline std::string_view text(const char *record, const RecordLayout::Field &field)
+inline std::string_view text(const char *record, const RecordLayout::Place &field)
 {
     return TextField::storedBytes(record + field.offset, field.capacity);
 }
