@@ -169,7 +169,7 @@ TfrmTrovaScadenze::TfrmTrovaScadenze(QWidget *parent, LoadAppointment load)
             return {};
         return [search](const std::atomic<bool> &cancelled) {
             AppointmentRules::Lines found = AppointmentRules::searchLines(search, &cancelled);
-            return LiveSearch::Result{found.lines.toList(), found.failed, std::move(found.positions)};
+            return LiveSearch::Result{std::move(found.lines), found.failed, std::move(found.positions)};
         };
     });
     for (const auto &[field, edit] : m_criteria)
@@ -262,7 +262,7 @@ void TfrmTrovaScadenze::btnCercaClick()
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmTrovaScadenze::liveFound(const QStringList &lines, bool failed)
+void TfrmTrovaScadenze::liveFound(const PackedLines &lines, bool failed)
 {
     if (failed) {
         // "Cerca" says why; while typing, the band empties.

@@ -9,6 +9,7 @@ class QPushButton;
 class QWidget;
 class LinesList;
 class LiveSearch;
+class PackedLines;
 
 // The appointment search: up to ten criteria, all of which a listed appointment
 // matches; the results can be searched, printed and, when the card opened the search
@@ -46,7 +47,7 @@ private slots:
     void btnStampaClick();
     void btnChiudiClick();
     void lstRecordsDblClick();
-    void liveFound(const QStringList &lines, bool failed);
+    void liveFound(const PackedLines &lines, bool failed);
     void liveCleared();
 
 private:

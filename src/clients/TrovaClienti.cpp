@@ -209,7 +209,7 @@ void TfrmTrovaClienti::buildLivePreview()
             try {
                 const PackedLines found = ClientLists::searchLines(filter, &cancelled).lines;
                 // Sorted here, as the result list sorts its lines, so the screen only shows them.
-                result.lines = found.reordered(found.sortOrder()).toList();
+                result.lines = found.reordered(found.sortOrder());
             } catch (const std::exception &) {
                 result.failed = true;
             }
@@ -229,7 +229,7 @@ void TfrmTrovaClienti::buildLivePreview()
     });
 }
 
-void TfrmTrovaClienti::liveFound(const QStringList &lines, bool failed)
+void TfrmTrovaClienti::liveFound(const PackedLines &lines, bool failed)
 {
     if (failed) {
         // "Cerca" says why; while typing, the picture comes back.

@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class LinesList;
 class LiveSearch;
+class PackedLines;
 class QSvgWidget;
 
 // The client search: up to ten filters at once over the client archive, the clients
@@ -49,7 +50,7 @@ private slots:
     void btnTrovaClick();
     void btnStampaClick();
     void lstRecordsDblClick(int row);
-    void liveFound(const QStringList &lines, bool failed);
+    void liveFound(const PackedLines &lines, bool failed);
     void liveCleared();
 
 private:

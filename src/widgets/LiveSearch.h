@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ListLines.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -20,7 +22,9 @@ class LiveSearch : public QObject
     Q_OBJECT
 public:
     struct Result {
-        QStringList lines;
+        // Packed as the walk made them: the list shows them as they are, with no text
+        // made for the lines it does not paint.
+        PackedLines lines;
         bool failed = false;
         QList<qint64> positions; // the record of each line, when the walk knows it
     };
@@ -46,7 +50,7 @@ public:
 
 signals:
     // The latest walk's result; its lines in walk order.
-    void found(const QStringList &lines, bool failed);
+    void found(const PackedLines &lines, bool failed);
     // Nothing to search any more (every filter blank).
     void cleared();
     // A walk outlasting a moment (true), or over (false).

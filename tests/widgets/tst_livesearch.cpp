@@ -82,7 +82,7 @@ private slots:
                     QThread::msleep(1);
                 if (cancelled.load())
                     ++held.sawCancel;
-                return LiveSearch::Result{{text}, false, {}};
+                return LiveSearch::Result{PackedLines(QStringList{text}), false, {}};
             };
         });
         QSignalSpy found(&live, &LiveSearch::found);
@@ -95,7 +95,7 @@ private slots:
         QTRY_COMPARE(held.started.load(), 2);
         held.release = true;
         QTRY_COMPARE(found.count(), 1);
-        QCOMPARE(found.at(0).at(0).toStringList(), QStringList{"ro"});
+        QCOMPARE(found.at(0).at(0).value<PackedLines>().toList(), QStringList{"ro"});
         QTest::qWait(50);
         QCOMPARE(found.count(), 1); // nothing late from the cancelled walk
     }
@@ -108,7 +108,7 @@ private slots:
             const QString text = typed;
             return [&walks, text](const std::atomic<bool> &) {
                 ++walks;
-                return LiveSearch::Result{{text}, false, {}};
+                return LiveSearch::Result{PackedLines(QStringList{text}), false, {}};
             };
         });
         QSignalSpy found(&live, &LiveSearch::found);
@@ -118,7 +118,7 @@ private slots:
         }
         QTRY_COMPARE(found.count(), 1);
         QCOMPARE(walks.load(), 1);
-        QCOMPARE(found.at(0).at(0).toStringList(), QStringList{"ros"});
+        QCOMPARE(found.at(0).at(0).value<PackedLines>().toList(), QStringList{"ros"});
     }
 
     void slowWalkShowsTheNoticeOnlyWhileItLasts_data()
@@ -135,7 +135,7 @@ private slots:
         LiveSearch live(nullptr, [walkMs]() -> LiveSearch::Walk {
             return [walkMs](const std::atomic<bool> &) {
                 QThread::msleep(walkMs);
-                return LiveSearch::Result{{u"x"_qs}, false, {}};
+                return LiveSearch::Result{PackedLines(QStringList{u"x"_qs}), false, {}};
             };
         });
         QSignalSpy slow(&live, &LiveSearch::slowWalk);
