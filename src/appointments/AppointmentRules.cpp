@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 using namespace AppointmentRecord;
 
@@ -461,7 +464,41 @@ constexpr Label gapLabel{u"  ", "  "};
 constexpr Label mobileLabel{u"  Cel. ", "  Cel. "};
 constexpr Label amountLabel{u"  \u20AC ", "  \x80 "};
 
-// The agenda's line, into either output (StoredFields.h).
+// The first bytes of the agenda's line, up to its date column: no line is shorter.
+class AgendaHead : public StoredFields::LineImage
+{
+public:
+    // "ID: " and "  Data: " with an empty key between them, and the date's first ten.
+    static constexpr int size = 22;
+    // Of the first `size` bytes of a line, or of a head: equal lines have equal heads.
+    static quint64 key(std::string_view line)
+    {
+        Q_ASSERT(line.size() >= size_t(size));
+        quint64 a, b, c = 0;
+        std::memcpy(&a, line.data(), 8);
+        std::memcpy(&b, line.data() + 8, 8);
+        std::memcpy(&c, line.data() + 16, size - 16);
+        quint64 z = a * 0x9E3779B97F4A7C15ULL ^ b;
+        z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ULL ^ c;
+        z = (z ^ (z >> 29)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 32);
+    }
+};
+
+// The heads of the lines listed so far, one bit each. The agenda lists the days at
+// hand, and a line's head holds its day and time: a record left out whose head is not
+// here cannot have a listed line's text, and no image of its line is made.
+class AgendaHeads
+{
+public:
+    void add(quint64 key) { m_bits[key >> 50] |= quint64(1) << (key & 63); }
+    bool mayHold(quint64 key) const { return m_bits[key >> 50] >> (key & 63) & 1; }
+
+private:
+    std::vector<quint64> m_bits = std::vector<quint64>(size_t(1) << 14);
+};
+
+// The agenda's line, into any output (StoredFields.h); only the head into AgendaHead.
 template<typename Out> void writeAgendaLine(const char *record, Out &out)
 {
     const StoredFields::Span date = StoredFields::trimmed(record, Data);
@@ -477,6 +514,8 @@ template<typename Out> void writeAgendaLine(const char *record, Out &out)
     out.endPart();
     out.label(dateLabel);
     out.column(date, 10);
+    if constexpr (std::is_same_v<Out, AgendaHead>)
+        return;
     out.label(timeLabel);
     out.column(StoredFields::trimmed(record, Ora), 5);
     out.label(gapLabel);
@@ -504,10 +543,18 @@ struct AgendaImage {
         key = image.hash();
     }
     void appendTo(PackedLines &lines) const { lines.appendEncoded(image.bytes(), StoredFields::codePage()); }
+    quint64 headKey() const { return AgendaHead::key(image.bytes()); }
 
     StoredFields::LineImage image;
     quint64 key;
 };
+
+quint64 agendaHeadKey(const char *record)
+{
+    AgendaHead head;
+    writeAgendaLine(record, head);
+    return AgendaHead::key(head.bytes());
+}
 } // namespace
 } // namespace Imminent
 
@@ -566,6 +613,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
 {
     Walk walk;
     LineOwners owners;
+    AgendaHeads heads;
     try {
         AppointmentArchive archive;
         owners.reserve(archive.count());
@@ -579,11 +627,12 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
                 owners.prefetch(line.key);
                 line.appendTo(owners.lines());
                 owners.listed(line.key, archive.walkPosition());
+                heads.add(line.headKey());
                 continue;
             }
             if (verdict == Verdict::Unreadable)
                 ++walk.skipped;
-            if (owners.isEmpty())
+            if (owners.isEmpty() || !heads.mayHold(agendaHeadKey(stored)))
                 continue;
             // A later record left out whose line equals a listed one is the record that line chooses.
             const AgendaImage line(stored);
