@@ -468,7 +468,7 @@ constexpr Label amountLabel{u"  \u20AC ", "  \x80 "};
 class AgendaHead : public StoredFields::LineImage
 {
 public:
-    // "ID: " and "  Data: " with an empty key between them, and the date's first ten.
+    // "ID: " and "  Data: " with an empty key between them, then the ten-wide date column.
     static constexpr int size = 22;
     // Of the first `size` bytes of a line, or of a head: equal lines have equal heads.
     static quint64 key(std::string_view line)
