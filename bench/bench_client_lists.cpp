@@ -56,10 +56,11 @@ void ExportGridFill(benchmark::State &state)
         state.PauseTiming();
         screen->grid()->setRows(ExportGrid());
         const long long before = startPeak();
+        const long long heldBefore = heldNow();
         state.ResumeTiming();
         QMetaObject::invokeMethod(screen, "FormShow", Qt::DirectConnection);
         QApplication::processEvents(); // the view lays out and paints its first rows
-        held = liveBytes.load() - before;
+        held = heldNow() - heldBefore;
         peak = peakBytes.load() - before;
     }
     state.counters["rows"] = double(screen->grid()->rowCountShown());
@@ -209,10 +210,10 @@ int main(int argc, char **argv)
     buildDatabase();
     TfrmExpClienti exportScreen;
     screen = &exportScreen;
-    const long long before = liveBytes.load();
+    const long long before = heldNow();
     screen->show(); // fills the grid
     QApplication::processEvents();
-    gridHeld = liveBytes.load() - before;
+    gridHeld = heldNow() - before;
     const int result = program.run(argc, argv);
     sqlite3_close(database);
     return result;

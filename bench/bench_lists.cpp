@@ -17,6 +17,7 @@
 #include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/DateRules.h"
+#include "common/LargeBlocks.h"
 #include "common/ListLines.h"
 #include "common/Clock.h"
 #include "archive/ProgramFolder.h"
@@ -98,23 +99,24 @@ template<typename Produce> void listFill(benchmark::State &state, bool sorted, P
 {
     auto list = shownList(sorted);
     long long held = 0;
-    qint64 text = 0;
     for (auto _ : state) {
         state.PauseTiming();
         list->clearLines();
-        const long long before = liveBytes.load();
+        const long long before = heldNow();
         state.ResumeTiming();
         list->setLines(produce());
         QApplication::processEvents();
         state.PauseTiming();
-        held = liveBytes.load() - before;
-        text = textBytes(list->lines());
+        held = heldNow() - before;
         state.ResumeTiming();
     }
+    // Of the last fill, which the list still shows.
+    const qint64 text = textBytes(list->lines());
     state.counters["lines"] = double(list->count());
     state.counters["held_MB"] = double(held) / 1e6;
     state.counters["text_MB"] = double(text) / 1e6;
     state.counters["held_per_text_byte"] = text ? double(held) / double(text) : 0;
+    state.counters["spare_MB"] = double(LargeBlocks::spareBytes()) / 1e6;
 }
 
 void ClientPlainWalk(benchmark::State &state)

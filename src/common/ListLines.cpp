@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -288,16 +289,43 @@ PackedLines &PackedLines::operator=(const PackedLines &other)
     return *this;
 }
 
-void PackedLines::Free::operator()(char *bytes) const
+PackedLines::Block &PackedLines::Block::operator=(Block &&other) noexcept
 {
-    std::free(bytes);
+    if (this != &other) {
+        release();
+        m_bytes = std::exchange(other.m_bytes, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+void PackedLines::Block::release() noexcept
+{
+    // Only a block LargeBlocks gave has its size and alignment.
+    if (m_size == largestBlock && reinterpret_cast<quintptr>(m_bytes) % quintptr(largestBlock) == 0)
+        LargeBlocks::giveBack(m_bytes);
+    else
+        std::free(m_bytes);
+    m_bytes = nullptr;
+}
+
+void PackedLines::Block::shrink(qsizetype size)
+{
+    // The system shrinks a block in place; where it moves one, only the block's own
+    // address changes, since the lines say where they are by block and offset.
+    if (size <= 0 || size >= m_size)
+        return;
+    if (char *shrunk = static_cast<char *>(std::realloc(m_bytes, size_t(size)))) {
+        m_bytes = shrunk;
+        m_size = size;
+    }
 }
 
 qsizetype PackedLines::heldBytes() const
 {
     qsizetype held = qsizetype(m_ends.capacity() * sizeof(quint64) + m_blocks.capacity() * sizeof(Block));
     for (const Block &b : m_blocks)
-        held += b.size;
+        held += b.size();
     return held;
 }
 
@@ -305,22 +333,27 @@ char *PackedLines::beginLatin1(qsizetype size)
 {
     size_t block = m_ends.empty() ? 0 : blockOf(this->size() - 1);
     qsizetype at = m_ends.empty() ? 0 : end(this->size() - 1);
-    if (block < m_blocks.size() && at + size > m_blocks[block].size) {
+    if (block < m_blocks.size() && at + size > m_blocks[block].size()) {
         // The block is left with the room this line lacks: given back, unless taken back
-        // lines left a next block ready.
-        if (block + 1 == m_blocks.size())
-            shrink(m_blocks[block], at);
+        // lines left a next block ready. A large block with a little room left keeps it,
+        // and its size, so that it can serve the next fill once this list goes.
+        const Block &full = m_blocks[block];
+        if (block + 1 == m_blocks.size() && (full.size() != largestBlock || full.size() - at > largestBlock / 16))
+            m_blocks[block].shrink(at);
         ++block;
         at = 0;
     }
-    if (block == m_blocks.size() || m_blocks[block].size < size) {
-        // Each block twice the last, up to a few megabytes: a short list holds little.
-        const qsizetype last = m_blocks.empty() ? firstBlock / 2 : m_blocks.back().size;
+    if (block == m_blocks.size() || m_blocks[block].size() < size) {
+        // Each block twice the last, up to the large ones: a short list holds little.
+        // (The last block's size before any shrinking: the one after it is a large one.)
+        const qsizetype last = m_blocks.empty() ? firstBlock / 2
+                                                : qsizetype(std::bit_ceil(size_t(m_blocks.back().size())));
         const qsizetype room = std::max(size, std::min(2 * last, largestBlock));
-        char *bytes = static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(room, 1))));
+        char *bytes = room == largestBlock ? LargeBlocks::take()
+                                           : static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(room, 1))));
         if (!bytes)
             throw std::bad_alloc();
-        Block fresh{std::unique_ptr<char, Free>(bytes), room};
+        Block fresh(bytes, room);
         if (block == m_blocks.size())
             m_blocks.push_back(std::move(fresh));
         else
@@ -328,7 +361,7 @@ char *PackedLines::beginLatin1(qsizetype size)
     }
     m_writeBlock = block;
     m_writeAt = at;
-    return m_blocks[block].bytes.get() + at;
+    return m_blocks[block].bytes() + at;
 }
 
 void PackedLines::endLine(qsizetype written, quint64 mark)
@@ -465,26 +498,13 @@ void PackedLines::removeLast()
         m_ends.pop_back();
 }
 
-void PackedLines::shrink(Block &block, qsizetype size)
-{
-    // The system shrinks a block in place; where it moves one, only the block's own
-    // address changes, since the lines say where they are by block and offset.
-    if (size <= 0 || size >= block.size)
-        return;
-    if (char *shrunk = static_cast<char *>(std::realloc(block.bytes.get(), size_t(size)))) {
-        (void)block.bytes.release();
-        block.bytes.reset(shrunk);
-        block.size = size;
-    }
-}
-
 void PackedLines::squeeze()
 {
     // The blocks past the last line's go; that one keeps what it holds.
     const size_t kept = m_ends.empty() ? 0 : blockOf(size() - 1) + 1;
-    m_blocks.resize(kept);
+    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(kept), m_blocks.end());
     if (kept > 0)
-        shrink(m_blocks.back(), end(size() - 1));
+        m_blocks.back().shrink(end(size() - 1));
     m_blocks.shrink_to_fit();
     m_ends.shrink_to_fit();
 }
@@ -544,24 +564,13 @@ std::vector<qsizetype> PackedLines::sortOrder() const
 PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
 {
     PackedLines out;
-    qsizetype total = 0;
-    for (const qsizetype i : order)
-        total += end(i) - begin(i);
     out.m_ends.reserve(order.size());
-    if (!order.empty()) {
-        // One block of the exact size.
-        char *bytes = static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(total, 1))));
-        if (!bytes)
-            throw std::bad_alloc();
-        out.m_blocks.push_back(Block{std::unique_ptr<char, Free>(bytes), std::max<qsizetype>(total, 1)});
-    }
-    qsizetype at = 0;
     for (const qsizetype i : order) {
         const std::string_view b = bytes(i);
-        std::memcpy(out.m_blocks[0].bytes.get() + at, b.data(), b.size());
-        at += qsizetype(b.size());
-        out.m_ends.push_back(quint64(at) | (m_ends[size_t(i)] & utf8Line));
+        std::memcpy(out.beginLatin1(qsizetype(b.size())), b.data(), b.size());
+        out.endLine(qsizetype(b.size()), m_ends[size_t(i)] & utf8Line);
     }
+    out.squeeze();
     return out;
 }
 

@@ -19,7 +19,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <utility>
 #include <vector>
 
@@ -434,7 +433,10 @@ StoredRows::StoredRows(int pieces, std::vector<Column> columns)
 
 void StoredRows::ChunkFree::operator()(char *chunk) const
 {
-    std::free(chunk);
+    if (large)
+        LargeBlocks::giveBack(chunk);
+    else
+        std::free(chunk);
 }
 
 void StoredRows::addChunk()
@@ -442,15 +444,11 @@ void StoredRows::addChunk()
     quint64 size = chunkSize;
     if (m_chunks.empty() && quint64(m_expectedBytes) < chunkSize)
         size = std::max(smallestChunk, std::bit_ceil(quint64(m_expectedBytes)));
-    void *chunk = size == chunkSize ? std::aligned_alloc(chunkSize, chunkSize) : std::malloc(size);
+    const bool large = size == chunkSize;
+    void *chunk = large ? LargeBlocks::take() : std::malloc(size);
     if (!chunk)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    // Only advice: without large pages the chunk works the same, a little slower.
-    if (size == chunkSize)
-        ::madvise(chunk, chunkSize, MADV_HUGEPAGE);
-#endif
-    m_chunks.push_back(Chunk(static_cast<char *>(chunk)));
+    m_chunks.push_back(Chunk(static_cast<char *>(chunk), ChunkFree{large}));
     m_used = 0;
     m_capacity = size;
     m_chunkBytes += size;

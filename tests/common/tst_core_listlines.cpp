@@ -2,7 +2,9 @@
 #include "archive/ClientRecord.h"
 #include "archive/Windows1252.h"
 #include "clients/ClientLists.h"
+#include "common/LargeBlocks.h"
 #include "common/ListLines.h"
+#include "common/SpreadsheetExport.h"
 
 #include "ClientBuilder.h"
 #include "TestSupport.h"
@@ -63,6 +65,7 @@ private slots:
     void sortKeepsFileOrderOfEqualLines_data();
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
+    void droppedListsLendTheirBlocks();
     void lineOwnersFollowEachText();
     void encodedLinesAreTheirText();
     void fillKeepsFileOrderAndFilters();
@@ -369,6 +372,73 @@ void TestListLines::packedLinesAcrossBlocks()
     QVERIFY2(packed.heldBytes() < text + text / 10 + 64 * 1024, qPrintable(QString::number(packed.heldBytes())));
     const PackedLines copy = packed;
     QCOMPARE(copy.toList(), reference);
+}
+
+// A list dropped leaves its large blocks for the next, which finds the old bytes in
+// them: every line and row of the next list still reads back as itself, the list
+// squeezed, reordered and dropped again. The blocks kept are bounded.
+void TestListLines::droppedListsLendTheirBlocks()
+{
+    const auto fill = [](PackedLines &packed, QStringList &reference, int count, const QString &word) {
+        for (int i = 0; i < count; ++i) {
+            QString line = word.repeated(1 + i % 9) + QString::number(i);
+            if (i % 50 == 0)
+                line += u"\u20AC"_qs;
+            packed.append(line);
+            reference.append(line);
+        }
+    };
+    const qsizetype keptBefore = LargeBlocks::spareBytes();
+    {
+        PackedLines first;
+        QStringList firstText;
+        fill(first, firstText, 200000, u"Rossi Mario "_qs); // several large blocks
+        QCOMPARE(first.toList(), firstText);
+    }
+    const qsizetype keptAfterFirst = LargeBlocks::spareBytes();
+    QVERIFY2(keptAfterFirst >= keptBefore + 4 * LargeBlocks::size, qPrintable(QString::number(keptAfterFirst)));
+
+    PackedLines second;
+    QStringList secondText;
+    fill(second, secondText, 150000, u"Bianchi "_qs);
+    QVERIFY(LargeBlocks::spareBytes() < keptAfterFirst);
+    QCOMPARE(second.toList(), secondText);
+    second.squeeze();
+    const std::vector<qsizetype> order = second.sortOrder();
+    const PackedLines sorted = second.reordered(order);
+    QStringList sortedText;
+    for (const qsizetype i : order)
+        sortedText.append(secondText.at(i));
+    QCOMPARE(sorted.toList(), sortedText);
+    second = PackedLines(); // the squeezed last block is no longer a large one
+    QCOMPARE(sorted.toList(), sortedText);
+
+    // The export grid's rows take the same blocks.
+    const auto rows = [](char letter) {
+        StoredRows stored(1, {{0}});
+        const QByteArray cell(300, letter);
+        const std::string_view pieces[] = {std::string_view(cell.constData(), size_t(cell.size()))};
+        for (int n = 0; n < 30000; ++n)
+            stored.append(n, pieces);
+        return stored;
+    };
+    {
+        const StoredRows dropped = rows('a');
+    }
+    const StoredRows again = rows('b');
+    QCOMPARE(again.text(29999, 1), QString(300, u'b'));
+    QCOMPARE(again.text(0, 1), QString(300, u'b'));
+
+    std::vector<char *> taken;
+    for (int i = 0; i < 200; ++i) {
+        taken.push_back(LargeBlocks::take());
+        taken.back()[LargeBlocks::size - 1] = 'x'; // whole: a shrunk block kept would end earlier
+    }
+    for (char *block : taken) {
+        QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
+        LargeBlocks::giveBack(block);
+    }
+    QCOMPARE(LargeBlocks::spareBytes(), 128 * LargeBlocks::size);
 }
 
 // A line given as code page bytes is packed exactly as its text would be: the same
