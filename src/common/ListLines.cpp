@@ -240,9 +240,7 @@ qsizetype utf8Size(QStringView line)
     }
     return size;
 }
-} // namespace
 
-namespace {
 void putUtf8(unsigned char *&out, char32_t c)
 {
     if (QChar::isSurrogate(c))
@@ -429,9 +427,7 @@ const EncodedBytes &encodedBytes(const char16_t *toChar)
     }
     return table;
 }
-} // namespace
 
-namespace {
 // Eight plain ASCII bytes at a time up to wordsEnd (lines are mostly that, and such a
 // word is copied as it is), every other byte alone.
 template<typename Word, typename Byte>
