@@ -2,8 +2,6 @@
 // The allocator hook of the benchmarks: every allocation of the process passes
 // through here, so a figure can say how much memory a step holds and took at its
 // worst. Include it in exactly one file of a benchmark program.
-#include "common/LargeBlocks.h"
-
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -36,13 +34,6 @@ void released(void *p)
 {
     if (p)
         liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-}
-
-// What the process holds, less the blocks kept for the next fill: a list dropped
-// before gave them, and the system may take their pages back.
-[[maybe_unused]] long long heldNow()
-{
-    return liveBytes.load() - LargeBlocks::spareBytes();
 }
 
 // The peak from now on starts at what is live now.

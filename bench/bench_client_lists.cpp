@@ -56,11 +56,10 @@ void ExportGridFill(benchmark::State &state)
         state.PauseTiming();
         screen->grid()->setRows(ExportGrid());
         const long long before = startPeak();
-        const long long heldBefore = heldNow();
         state.ResumeTiming();
         QMetaObject::invokeMethod(screen, "FormShow", Qt::DirectConnection);
         QApplication::processEvents(); // the view lays out and paints its first rows
-        held = heldNow() - heldBefore;
+        held = liveBytes.load() - before;
         peak = peakBytes.load() - before;
     }
     state.counters["rows"] = double(screen->grid()->rowCountShown());
@@ -210,10 +209,10 @@ int main(int argc, char **argv)
     buildDatabase();
     TfrmExpClienti exportScreen;
     screen = &exportScreen;
-    const long long before = heldNow();
+    const long long before = liveBytes.load();
     screen->show(); // fills the grid
     QApplication::processEvents();
-    gridHeld = heldNow() - before;
+    gridHeld = liveBytes.load() - before;
     const int result = program.run(argc, argv);
     sqlite3_close(database);
     return result;

@@ -17,7 +17,6 @@
 #include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/DateRules.h"
-#include "common/LargeBlocks.h"
 #include "common/ListLines.h"
 #include "common/Clock.h"
 #include "archive/ProgramFolder.h"
@@ -102,12 +101,12 @@ template<typename Produce> void listFill(benchmark::State &state, bool sorted, P
     for (auto _ : state) {
         state.PauseTiming();
         list->clearLines();
-        const long long before = heldNow();
+        const long long before = liveBytes.load();
         state.ResumeTiming();
         list->setLines(produce());
         QApplication::processEvents();
         state.PauseTiming();
-        held = heldNow() - before;
+        held = liveBytes.load() - before;
         state.ResumeTiming();
     }
     // Of the last fill, which the list still shows.
@@ -116,7 +115,6 @@ template<typename Produce> void listFill(benchmark::State &state, bool sorted, P
     state.counters["held_MB"] = double(held) / 1e6;
     state.counters["text_MB"] = double(text) / 1e6;
     state.counters["held_per_text_byte"] = text ? double(held) / double(text) : 0;
-    state.counters["spare_MB"] = double(LargeBlocks::spareBytes()) / 1e6;
 }
 
 void ClientPlainWalk(benchmark::State &state)

@@ -287,43 +287,16 @@ PackedLines &PackedLines::operator=(const PackedLines &other)
     return *this;
 }
 
-PackedLines::Block &PackedLines::Block::operator=(Block &&other) noexcept
+void PackedLines::Free::operator()(char *bytes) const
 {
-    if (this != &other) {
-        release();
-        m_bytes = std::exchange(other.m_bytes, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-    }
-    return *this;
-}
-
-void PackedLines::Block::release() noexcept
-{
-    // Only a block LargeBlocks gave has its size and alignment.
-    if (m_size == largestBlock && reinterpret_cast<quintptr>(m_bytes) % quintptr(largestBlock) == 0)
-        LargeBlocks::giveBack(m_bytes);
-    else
-        std::free(m_bytes);
-    m_bytes = nullptr;
-}
-
-void PackedLines::Block::shrink(qsizetype size)
-{
-    // The system shrinks a block in place; where it moves one, only the block's own
-    // address changes, since the lines say where they are by block and offset.
-    if (size <= 0 || size >= m_size)
-        return;
-    if (char *shrunk = static_cast<char *>(std::realloc(m_bytes, size_t(size)))) {
-        m_bytes = shrunk;
-        m_size = size;
-    }
+    std::free(bytes);
 }
 
 qsizetype PackedLines::heldBytes() const
 {
     qsizetype held = qsizetype(m_ends.capacity() * sizeof(quint64) + m_blocks.capacity() * sizeof(Block));
     for (const Block &b : m_blocks)
-        held += b.size();
+        held += b.size;
     return held;
 }
 
@@ -331,27 +304,27 @@ char *PackedLines::beginLatin1(qsizetype size)
 {
     size_t block = m_ends.empty() ? 0 : blockOf(this->size() - 1);
     qsizetype at = m_ends.empty() ? 0 : end(this->size() - 1);
-    if (block < m_blocks.size() && at + size > m_blocks[block].size()) {
+    if (block < m_blocks.size() && at + size > m_blocks[block].size) {
         // The block is left with the room this line lacks: given back, unless taken back
-        // lines left a next block ready. A large block with a little room left keeps it,
-        // and its size, so that it can serve the next fill once this list goes.
+        // lines left a next block ready. A large block keeps a little room (less than a
+        // sixteenth): giving it back would split the block's large page for a few bytes.
         const Block &full = m_blocks[block];
-        if (block + 1 == m_blocks.size() && (full.size() != largestBlock || full.size() - at > largestBlock / 16))
-            m_blocks[block].shrink(at);
+        if (block + 1 == m_blocks.size() && (full.size != largestBlock || full.size - at > largestBlock / 16))
+            shrink(m_blocks[block], at);
         ++block;
         at = 0;
     }
-    if (block == m_blocks.size() || m_blocks[block].size() < size) {
+    if (block == m_blocks.size() || m_blocks[block].size < size) {
         // Each block twice the last, up to the large ones: a short list holds little.
         // (The last block's size before any shrinking: the one after it is a large one.)
         const qsizetype last = m_blocks.empty() ? firstBlock / 2
-                                                : qsizetype(std::bit_ceil(size_t(m_blocks.back().size())));
+                                                : qsizetype(std::bit_ceil(size_t(m_blocks.back().size)));
         const qsizetype room = std::max(size, std::min(2 * last, largestBlock));
         char *bytes = room == largestBlock ? LargeBlocks::take()
                                            : static_cast<char *>(std::malloc(size_t(std::max<qsizetype>(room, 1))));
         if (!bytes)
             throw std::bad_alloc();
-        Block fresh(bytes, room);
+        Block fresh{std::unique_ptr<char, Free>(bytes), room};
         if (block == m_blocks.size())
             m_blocks.push_back(std::move(fresh));
         else
@@ -359,7 +332,7 @@ char *PackedLines::beginLatin1(qsizetype size)
     }
     m_writeBlock = block;
     m_writeAt = at;
-    return m_blocks[block].bytes() + at;
+    return m_blocks[block].bytes.get() + at;
 }
 
 void PackedLines::endLine(qsizetype written, quint64 mark)
@@ -494,13 +467,26 @@ void PackedLines::removeLast()
         m_ends.pop_back();
 }
 
+void PackedLines::shrink(Block &block, qsizetype size)
+{
+    // The system shrinks a block in place; where it moves one, only the block's own
+    // address changes, since the lines say where they are by block and offset.
+    if (size <= 0 || size >= block.size)
+        return;
+    if (char *shrunk = static_cast<char *>(std::realloc(block.bytes.get(), size_t(size)))) {
+        (void)block.bytes.release();
+        block.bytes.reset(shrunk);
+        block.size = size;
+    }
+}
+
 void PackedLines::squeeze()
 {
     // The blocks past the last line's go; that one keeps what it holds.
     const size_t kept = m_ends.empty() ? 0 : blockOf(size() - 1) + 1;
-    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(kept), m_blocks.end());
+    m_blocks.resize(kept);
     if (kept > 0)
-        m_blocks.back().shrink(end(size() - 1));
+        shrink(m_blocks.back(), end(size() - 1));
     m_blocks.shrink_to_fit();
     m_ends.shrink_to_fit();
 }

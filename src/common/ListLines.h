@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Summary list lines: one line of fixed-width columns per record, shown in a
@@ -95,31 +94,12 @@ public:
 private:
     // The bytes live in blocks that never move: a walk never copies the lines it has
     // made to make room for more. A line lies whole in one block; each end says which.
-    // The largest blocks are LargeBlocks' and go back there; the first, smaller ones
-    // keep a short list small.
-    class Block
-    {
-    public:
-        Block(char *bytes, qsizetype size)
-            : m_bytes(bytes)
-            , m_size(size)
-        {
-        }
-        Block(Block &&other) noexcept
-            : m_bytes(std::exchange(other.m_bytes, nullptr))
-            , m_size(std::exchange(other.m_size, 0))
-        {
-        }
-        Block &operator=(Block &&other) noexcept;
-        ~Block() { release(); }
-        char *bytes() const { return m_bytes; }
-        qsizetype size() const { return m_size; }
-        void shrink(qsizetype size);
-
-    private:
-        void release() noexcept;
-        char *m_bytes;
-        qsizetype m_size;
+    struct Free {
+        void operator()(char *bytes) const;
+    };
+    struct Block {
+        std::unique_ptr<char, Free> bytes;
+        qsizetype size;
     };
     static constexpr quint64 utf8Line = quint64(1) << 63;
     static constexpr int blockShift = 40;
@@ -133,9 +113,10 @@ private:
     bool isUtf8(qsizetype i) const { return m_ends[size_t(i)] & utf8Line; }
     std::string_view bytes(qsizetype i) const
     {
-        return std::string_view(m_blocks[blockOf(i)].bytes() + begin(i), size_t(end(i) - begin(i)));
+        return std::string_view(m_blocks[blockOf(i)].bytes.get() + begin(i), size_t(end(i) - begin(i)));
     }
     void endLine(qsizetype written, quint64 mark);
+    static void shrink(Block &block, qsizetype size);
 
     std::vector<Block> m_blocks;
     std::vector<quint64> m_ends;

@@ -433,10 +433,7 @@ StoredRows::StoredRows(int pieces, std::vector<Column> columns)
 
 void StoredRows::ChunkFree::operator()(char *chunk) const
 {
-    if (large)
-        LargeBlocks::giveBack(chunk);
-    else
-        std::free(chunk);
+    std::free(chunk);
 }
 
 void StoredRows::addChunk()
@@ -444,11 +441,10 @@ void StoredRows::addChunk()
     quint64 size = chunkSize;
     if (m_chunks.empty() && quint64(m_expectedBytes) < chunkSize)
         size = std::max(smallestChunk, std::bit_ceil(quint64(m_expectedBytes)));
-    const bool large = size == chunkSize;
-    void *chunk = large ? LargeBlocks::take() : std::malloc(size);
+    void *chunk = size == chunkSize ? LargeBlocks::take() : std::malloc(size);
     if (!chunk)
         throw std::bad_alloc();
-    m_chunks.push_back(Chunk(static_cast<char *>(chunk), ChunkFree{large}));
+    m_chunks.push_back(Chunk(static_cast<char *>(chunk)));
     m_used = 0;
     m_capacity = size;
     m_chunkBytes += size;

@@ -109,16 +109,15 @@ private:
     std::string_view piece(qsizetype row, int piece) const;
 
     // The bytes live in chunks that never move once written: growing never copies
-    // what is there, and each chunk of a long list is one of LargeBlocks', which a
-    // grid filled again finds already in memory. A short list gets a first chunk of
-    // its own size instead.
+    // what is there, and each chunk of a long list is one of LargeBlocks', one large
+    // page where the system offers them (a fill touches tens of megabytes of fresh
+    // memory). A short list gets a first chunk of its own size instead.
     static constexpr qint64 unreadNumber = -1;
     static constexpr int chunkShift = 21;
     static constexpr quint64 chunkSize = quint64(1) << chunkShift;
     static_assert(chunkSize == quint64(LargeBlocks::size));
     static constexpr quint64 smallestChunk = quint64(1) << 16; // holds the longest row
     struct ChunkFree {
-        bool large; // LargeBlocks'
         void operator()(char *chunk) const;
     };
     using Chunk = std::unique_ptr<char[], ChunkFree>;

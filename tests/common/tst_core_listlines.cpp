@@ -65,7 +65,7 @@ private slots:
     void sortKeepsFileOrderOfEqualLines_data();
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
-    void droppedListsLendTheirBlocks();
+    void longListsLieOnLargeBlocks();
     void lineOwnersFollowEachText();
     void encodedLinesAreTheirText();
     void fillKeepsFileOrderAndFilters();
@@ -374,71 +374,50 @@ void TestListLines::packedLinesAcrossBlocks()
     QCOMPARE(copy.toList(), reference);
 }
 
-// A list dropped leaves its large blocks for the next, which finds the old bytes in
-// them: every line and row of the next list still reads back as itself, the list
-// squeezed, reordered and dropped again. The blocks kept are bounded.
-void TestListLines::droppedListsLendTheirBlocks()
+// A list of many large blocks: every line reads back, squeezed and reordered, and the
+// list holds about its text (a large block keeps only a little room unused). The
+// export grid's rows lie on the same blocks.
+void TestListLines::longListsLieOnLargeBlocks()
 {
-    const auto fill = [](PackedLines &packed, QStringList &reference, int count, const QString &word) {
-        for (int i = 0; i < count; ++i) {
-            QString line = word.repeated(1 + i % 9) + QString::number(i);
-            if (i % 50 == 0)
-                line += u"\u20AC"_qs;
-            packed.append(line);
-            reference.append(line);
-        }
-    };
-    const qsizetype keptBefore = LargeBlocks::spareBytes();
-    {
-        PackedLines first;
-        QStringList firstText;
-        fill(first, firstText, 200000, u"Rossi Mario "_qs); // several large blocks
-        QCOMPARE(first.toList(), firstText);
+    PackedLines lines;
+    QStringList text;
+    qsizetype bytes = 0;
+    for (int i = 0; i < 200000; ++i) {
+        QString line = u"Rossi Mario "_qs.repeated(1 + i % 9) + QString::number(i);
+        if (i % 50 == 0)
+            line += u"\u20AC"_qs;
+        lines.append(line);
+        text.append(line);
+        bytes += line.toUtf8().size();
     }
-    const qsizetype keptAfterFirst = LargeBlocks::spareBytes();
-    QVERIFY2(keptAfterFirst >= keptBefore + 4 * LargeBlocks::size, qPrintable(QString::number(keptAfterFirst)));
-
-    PackedLines second;
-    QStringList secondText;
-    fill(second, secondText, 150000, u"Bianchi "_qs);
-    QVERIFY(LargeBlocks::spareBytes() < keptAfterFirst);
-    QCOMPARE(second.toList(), secondText);
-    second.squeeze();
-    const std::vector<qsizetype> order = second.sortOrder();
-    const PackedLines sorted = second.reordered(order);
+    QVERIFY(bytes > 5 * LargeBlocks::size);
+    QCOMPARE(lines.toList(), text);
+    lines.squeeze();
+    // The bytes, where each line ends, and less than a sixteenth of each large block.
+    const qsizetype most = bytes + 8 * text.size() + bytes / 16 + 64 * 1024;
+    QVERIFY2(lines.heldBytes() < most, qPrintable(QString::number(lines.heldBytes())));
+    const std::vector<qsizetype> order = lines.sortOrder();
     QStringList sortedText;
     for (const qsizetype i : order)
-        sortedText.append(secondText.at(i));
-    QCOMPARE(sorted.toList(), sortedText);
-    second = PackedLines(); // the squeezed last block is no longer a large one
+        sortedText.append(text.at(i));
+    const PackedLines sorted = lines.reordered(order);
+    lines = PackedLines();
     QCOMPARE(sorted.toList(), sortedText);
 
-    // The export grid's rows take the same blocks.
-    const auto rows = [](char letter) {
-        StoredRows stored(1, {{0}});
-        const QByteArray cell(300, letter);
+    StoredRows rows(1, {{0}});
+    for (int n = 0; n < 30000; ++n) {
+        const QByteArray cell = QByteArray::number(n).leftJustified(300, char('a' + n % 26));
         const std::string_view pieces[] = {std::string_view(cell.constData(), size_t(cell.size()))};
-        for (int n = 0; n < 30000; ++n)
-            stored.append(n, pieces);
-        return stored;
-    };
-    {
-        const StoredRows dropped = rows('a');
+        rows.append(n, pieces);
     }
-    const StoredRows again = rows('b');
-    QCOMPARE(again.text(29999, 1), QString(300, u'b'));
-    QCOMPARE(again.text(0, 1), QString(300, u'b'));
+    QVERIFY(rows.heldBytes() > 4 * LargeBlocks::size);
+    for (const int n : {0, 6990, 6991, 29999})
+        QCOMPARE(rows.text(n, 1), QString::fromLatin1(QByteArray::number(n).leftJustified(300, char('a' + n % 26))));
 
-    std::vector<char *> taken;
-    for (int i = 0; i < 200; ++i) {
-        taken.push_back(LargeBlocks::take());
-        taken.back()[LargeBlocks::size - 1] = 'x'; // whole: a shrunk block kept would end earlier
-    }
-    for (char *block : taken) {
-        QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
-        LargeBlocks::giveBack(block);
-    }
-    QCOMPARE(LargeBlocks::spareBytes(), 128 * LargeBlocks::size);
+    char *block = LargeBlocks::take();
+    QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
+    block[LargeBlocks::size - 1] = 'x';
+    std::free(block);
 }
 
 // A line given as code page bytes is packed exactly as its text would be: the same
