@@ -308,9 +308,9 @@ char *PackedLines::beginLatin1(qsizetype size)
         // The block is left with the room this line lacks: given back, unless taken back
         // lines left a next block ready. A large block keeps a little room (less than a
         // sixteenth): giving it back would split the block's large page for a few bytes.
-        const Block &full = m_blocks[block];
+        Block &full = m_blocks[block];
         if (block + 1 == m_blocks.size() && (full.size != largestBlock || full.size - at > largestBlock / 16))
-            shrink(m_blocks[block], at);
+            shrink(full, at);
         ++block;
         at = 0;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <bit>
 #include <concepts>
 #include <memory>
 #include <span>
@@ -113,9 +114,8 @@ private:
     // page where the system offers them (a fill touches tens of megabytes of fresh
     // memory). A short list gets a first chunk of its own size instead.
     static constexpr qint64 unreadNumber = -1;
-    static constexpr int chunkShift = 21;
+    static constexpr int chunkShift = std::countr_zero(quint64(LargeBlocks::size));
     static constexpr quint64 chunkSize = quint64(1) << chunkShift;
-    static_assert(chunkSize == quint64(LargeBlocks::size));
     static constexpr quint64 smallestChunk = quint64(1) << 16; // holds the longest row
     struct ChunkFree {
         void operator()(char *chunk) const;
