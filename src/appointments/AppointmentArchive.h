@@ -38,6 +38,7 @@ public:
     const char *next() { return m_store->next(); }
     qint64 walkPosition() const { return m_store->walkPosition(); }
     void rewind() { m_store->rewind(); }
+    void walkAfter(qint64 position) { m_store->walkAfter(position); }
 
     void close();
 

@@ -156,28 +156,21 @@ quint64 lineKey(const char *record)
 }
 
 // Walks the archive and keeps the lines of the records `take` accepts, each with the
-// record it brings into the card.
+// position of its record.
 template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
 {
     AppointmentRules::Lines result;
-    LineOwners owners;
     try {
         AppointmentArchive archive;
-        owners.reserve(archive.count());
+        // Room for every line a walk may list, taken without being touched: no list
+        // grows by copying.
+        result.lines.reserve(archive.count());
         while (const char *record = archive.next()) {
             if (cancelled && cancelled->load(std::memory_order_relaxed))
                 break;
             if (take(record)) {
-                const quint64 key = lineKey(record);
-                owners.prefetch(key);
-                appendLineOf(owners.lines(), record);
-                owners.listed(key, archive.walkPosition());
-            } else if (!owners.isEmpty()) {
-                const quint64 key = lineKey(record);
-                if (owners.mayEqual(key)) {
-                    appendLineOf(owners.lines(), record);
-                    owners.leftOut(key, archive.walkPosition());
-                }
+                appendLineOf(result.lines, record);
+                result.positions.append(archive.walkPosition());
             }
         }
         archive.close();
@@ -185,12 +178,18 @@ template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std
         // The archive is already released by its destructor.
         result.failed = true;
     }
-    const std::vector<qint64> positions = owners.positions();
-    result.positions = QList<qint64>(positions.begin(), positions.end());
-    result.lines = owners.takeLines();
+    result.positions.squeeze();
     return result;
 }
 } // namespace
+
+// The agenda's line and its key, from the stored bytes (below, with the agenda's rules).
+namespace Imminent {
+namespace {
+QString agendaLineOf(const char *record);
+quint64 agendaHeadKey(const char *record);
+} // namespace
+} // namespace Imminent
 
 namespace AppointmentRules {
 
@@ -273,16 +272,25 @@ Lines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 
 std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind)
 {
-    const auto lineOfRecord = [kind](const Record &appointment) {
-        return kind == LineKind::Agenda ? Imminent::agendaLine(appointment) : line(appointment);
+    const bool agenda = kind == LineKind::Agenda;
+    const auto lineOfRecord = [agenda](const Record &appointment) {
+        return agenda ? Imminent::agendaLine(appointment) : line(appointment);
     };
     const QString wanted = Text::trimmed(chosenLine);
     AppointmentArchive archive;
     if (position >= 1 && position <= archive.count()) {
         Record appointment = archive.read(position);
         if (Text::trimmed(lineOfRecord(appointment)) == wanted) {
+            const qint64 last = lastWithLineAfter(
+                archive, position, appointment.bytes().constData(),
+                [agenda](const char *record) { return agenda ? Imminent::agendaHeadKey(record) : lineKey(record); },
+                [&](const char *record) {
+                    return Text::trimmed(agenda ? Imminent::agendaLineOf(record) : lineOf(record)) == wanted;
+                });
+            if (last != position)
+                appointment = archive.read(last);
             archive.close();
-            return MatchedRecord{std::move(appointment), position};
+            return MatchedRecord{std::move(appointment), last};
         }
     }
     std::optional<MatchedRecord> match;
@@ -485,19 +493,6 @@ public:
     }
 };
 
-// The heads of the lines listed so far, one bit each. The agenda lists the days at
-// hand, and a line's head holds its day and time: a record left out whose head is not
-// here cannot have a listed line's text, and no image of its line is made.
-class AgendaHeads
-{
-public:
-    void add(quint64 key) { m_bits[key >> 50] |= quint64(1) << (key & 63); }
-    bool mayHold(quint64 key) const { return m_bits[key >> 50] >> (key & 63) & 1; }
-
-private:
-    std::vector<quint64> m_bits = std::vector<quint64>(size_t(1) << 14);
-};
-
 // The agenda's line, into any output (StoredFields.h); only the head into AgendaHead.
 template<typename Out> void writeAgendaLine(const char *record, Out &out)
 {
@@ -535,20 +530,7 @@ QString agendaLineOf(const char *record)
     return text.text();
 }
 
-// The line's bytes and their key, made once: a listed record needs both.
-struct AgendaImage {
-    explicit AgendaImage(const char *record)
-    {
-        writeAgendaLine(record, image);
-        key = image.hash();
-    }
-    void appendTo(PackedLines &lines) const { lines.appendEncoded(image.bytes(), StoredFields::codePage()); }
-    quint64 headKey() const { return AgendaHead::key(image.bytes()); }
-
-    StoredFields::LineImage image;
-    quint64 key;
-};
-
+// Equal agenda lines have equal keys: their heads' (the key, the date).
 quint64 agendaHeadKey(const char *record)
 {
     AgendaHead head;
@@ -612,42 +594,29 @@ bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
 Imminent::Walk Imminent::imminentLines(const QDate &today)
 {
     Walk walk;
-    LineOwners owners;
-    AgendaHeads heads;
+    PackedLines lines;
+    std::vector<qint64> positions;
     try {
         AppointmentArchive archive;
-        owners.reserve(archive.count());
         const QChar separator = singleSeparator();
         while (const char *stored = archive.next()) {
             // A view of the walk's buffer: nothing is copied for the records not listed.
             const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
             const Verdict verdict = judgeWith(bytes, today, separator);
             if (verdict == Verdict::Imminent) {
-                const AgendaImage line(stored);
-                owners.prefetch(line.key);
-                line.appendTo(owners.lines());
-                owners.listed(line.key, archive.walkPosition());
-                heads.add(line.headKey());
-                continue;
-            }
-            if (verdict == Verdict::Unreadable)
+                StoredFields::LineImage image;
+                writeAgendaLine(stored, image);
+                lines.appendEncoded(image.bytes(), StoredFields::codePage());
+                positions.push_back(archive.walkPosition());
+            } else if (verdict == Verdict::Unreadable) {
                 ++walk.skipped;
-            if (owners.isEmpty() || !heads.mayHold(agendaHeadKey(stored)))
-                continue;
-            // A later record left out whose line equals a listed one is the record that line chooses.
-            const AgendaImage line(stored);
-            if (owners.mayEqual(line.key)) {
-                line.appendTo(owners.lines());
-                owners.leftOut(line.key, archive.walkPosition());
             }
         }
         archive.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
     }
-    // In the order the sorted list shows, each record's position with its line.
-    const std::vector<qint64> positions = owners.positions();
-    const PackedLines lines = owners.takeLines();
+    // In the order the sorted list shows, each line with its record's position.
     const std::vector<qsizetype> order = lines.sortOrder();
     walk.lines = lines.reordered(order);
     walk.positions.reserve(qsizetype(order.size()));

@@ -32,8 +32,8 @@ bool selects(Status status, const Record &appointment, const QDate &today);
 RecordFilter filter(Status status, const QDate &today);
 
 // A summary's or the search's lines in archive order, each with the position of the
-// record a double click brings into the card: the last record of the archive whose
-// line equals it, listed or not (the line matching's result), found in the same walk.
+// record it was made from; recordOfLine finds from there the record a double click
+// brings into the card.
 struct Lines {
     PackedLines lines;
     QList<qint64> positions; // one per line
@@ -49,11 +49,11 @@ Lines fillSummary(Status status, const QDate &today);
 // "  Cel. " mobile(14) "  Importo: € " amount.
 QString line(const Record &appointment);
 
-// The record behind a chosen line of a list of `kind`, where the list says it is at
-// `position`: read there, without a walk, while that record's line is still the
-// chosen one; else (the archive changed since the list was filled) the last record
-// whose line equals the chosen one (both trimmed), over the whole archive. Nothing
-// when no record has that line. Throws ArchiveError.
+// The record behind a chosen line of a list of `kind`, made from the record at
+// `position`: the last record whose line equals the chosen one (both trimmed), listed
+// or not. While the record at `position` still has the line, only the records after
+// it are walked; else (the archive changed since the list was filled) the whole
+// archive. Nothing when no record has that line. Throws ArchiveError.
 enum class LineKind {
     Summary, // the summaries and the search (line above)
     Agenda, // Imminent::agendaLine
@@ -145,8 +145,8 @@ bool isOfMonth(const char *record, QStringView chosenDayText);
 
 // The agenda's one walk of the appointment archive (a missing file is created empty):
 // the lines of the imminent appointments in the agenda's order (sorted as its list
-// sorts them), each with the position of its record: the last record of the archive
-// whose line equals it, imminent or not, as the line matching finds it. Unreadable
+// sorts them), each with the position of the record it was made from (recordOfLine
+// finds from there the record that choosing it brings). Unreadable
 // records are skipped and counted; an archive failure stops the walk, keeping what
 // was read.
 struct Walk {

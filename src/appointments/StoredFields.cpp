@@ -78,19 +78,3 @@ quint64 StoredFields::ColumnsKey::hash() const
 {
     return mixed(m_sum);
 }
-
-quint64 StoredFields::LineImage::hash()
-{
-    // Zeros after the end complete the last pair of words. The pairs are multiplied
-    // independently of each other, so the sum takes a few cycles a pair.
-    std::memset(m_units + m_size, 0, 16);
-    const std::array<quint64, words> &salt = salts();
-    quint64 sum = quint64(m_size) * 0x9E3779B97F4A7C15ULL;
-    for (int i = 0; i * 8 < m_size; i += 2) {
-        quint64 a, b;
-        std::memcpy(&a, m_units + i * 8, 8);
-        std::memcpy(&b, m_units + i * 8 + 8, 8);
-        sum += folded(a ^ salt[size_t(i)], b ^ salt[size_t(i + 1)]);
-    }
-    return mixed(sum);
-}

@@ -19,8 +19,7 @@
 // summaries, the search, the agenda and its exports walk every record each time they
 // are shown, so they look at the stored bytes and never build a QString per field.
 // Each field's text here is exactly what loading it gives (the record form): decoded
-// one character per byte, blanks at both ends removed. Below them, LineOwners keeps,
-// in the same walk, the record each listed line stands for.
+// one character per byte, blanks at both ends removed.
 namespace StoredFields {
 // The character a stored byte decodes to.
 inline const char16_t *codePage()
@@ -141,7 +140,6 @@ public:
     void label(const Label &l) { append(reinterpret_cast<const uchar *>(l.bytes.data()), int(l.bytes.size())); }
     void put(const uchar *bytes, int n) { append(bytes, n); }
     std::string_view bytes() const { return std::string_view(reinterpret_cast<const char *>(m_units), size_t(m_size)); }
-    quint64 hash();
 };
 
 // The same key, cheaper, for a line whose labels and padded columns all stand at fixed

@@ -188,9 +188,9 @@ QByteArray ArchiveFile::read(qint64 index)
     return record;
 }
 
-void ArchiveFile::rewind()
+void ArchiveFile::rewind(qint64 index)
 {
-    m_walkIndex = 0;
+    m_walkIndex = qMax<qint64>(0, index);
     m_walkCount = -1;
     m_block.clear();
     m_blockCount = 0;

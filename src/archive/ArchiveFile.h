@@ -58,7 +58,7 @@ public:
     // them, valid until the next call; nullptr after the last record.
     const char *nextRecord();
     qint64 walkIndex() const { return m_walkIndex; } // records read so far
-    void rewind();
+    void rewind(qint64 index = 0); // the next walk begins at this 0-based index
 
     void close(); // releases the file; every write was already synced or undone
 

@@ -37,7 +37,7 @@ public:
 
     const char *next() override { return m_file.nextRecord(); }
     qint64 walkPosition() const override { return m_file.walkIndex(); }
-    void rewind() override { m_file.rewind(); }
+    void walkAfter(qint64 position) override { m_file.rewind(position); }
     void close() override { m_file.close(); }
 
 private:

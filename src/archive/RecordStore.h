@@ -29,10 +29,11 @@ public:
 
     // The walk, without copying: the next record's bytes (recordSize() of them), valid
     // until the next call, or nullptr after the last; walkPosition() is that record's
-    // position. rewind() starts a new walk.
+    // position. rewind() starts a new walk; walkAfter(p) one that begins with record p + 1.
     virtual const char *next() = 0;
     virtual qint64 walkPosition() const = 0;
-    virtual void rewind() = 0;
+    virtual void walkAfter(qint64 position) = 0;
+    void rewind() { walkAfter(0); }
 
     virtual void close() = 0; // nothing left to report: every write was already safe or undone
 };

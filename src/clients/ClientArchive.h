@@ -35,6 +35,7 @@ public:
     const char *next() { return m_store->next(); }
     qint64 walkPosition() const { return m_store->walkPosition(); }
     void rewind() { m_store->rewind(); }
+    void walkAfter(qint64 position) { m_store->walkAfter(position); }
 
     // The rules every card shares (browsing, saving) work on the store itself.
     RecordStore &store() { return *m_store; }

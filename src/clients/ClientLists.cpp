@@ -258,53 +258,28 @@ template<typename Lines, typename F> void forEachClientListing(Lines &lines, F &
     archive.close();
 }
 
-// Fills a list, each line with its client's position. Line matching ignores the
-// list's filter, so a client the search leaves out can still be the last with a listed
-// line: with `twins`, each line gets the position that choosing it loads, the last
-// client in the archive with the same line, listed or not, and a choice needs no
-// second walk. Lines can only be equal when their first column, the name cut to 28,
-// is: that is the key of the lines' owners. A failure throws and leaves in `result`
-// what was read before it.
-template<typename Accept>
-void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind, bool twins)
+// Fills a list, each line with its client's position. A failure throws and leaves in
+// `result` what was read before it.
+template<typename Accept> void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind)
 {
     const std::span<const LineColumn> columns = columnsOf(kind);
-    if (!twins) {
-        forEachClientListing(result.lines, [&](const char *record, qint64 position) {
-            if (accept(record)) {
-                appendLineOf(result.lines, record, columns);
-                result.positions.push_back(position);
-            }
-        });
-        return;
-    }
-    LineOwners owners;
-    const auto take = [&] {
-        result.positions = owners.positions();
-        result.lines = owners.takeLines();
-    };
-    try {
-        forEachClientListing(owners, [&](const char *record, qint64 position) {
-            std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
-            // The line pads the cut name with spaces, so a space the cut leaves at its end
-            // must not tell two equal lines apart.
-            while (!name.empty() && name.back() == ' ')
-                name.remove_suffix(1);
-            const quint64 key = qHash(QByteArrayView(name.data(), qsizetype(name.size())));
-            if (accept(record)) {
-                owners.prefetch(key);
-                appendLineOf(owners.lines(), record, columns);
-                owners.listed(key, position);
-            } else if (owners.mayEqual(key)) {
-                appendLineOf(owners.lines(), record, columns);
-                owners.leftOut(key, position);
-            }
-        });
-    } catch (...) {
-        take();
-        throw;
-    }
-    take();
+    forEachClientListing(result.lines, [&](const char *record, qint64 position) {
+        if (accept(record)) {
+            appendLineOf(result.lines, record, columns);
+            result.positions.push_back(position);
+        }
+    });
+}
+
+// Lines can only be equal when their first column, the name cut to 28, is.
+size_t nameKey(const char *record)
+{
+    std::string_view name = ClientLists::fieldBytes(record, Nome).substr(0, 28);
+    // The line pads the cut name with spaces, so a space the cut leaves at its end
+    // must not tell two equal lines apart.
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    return qHash(QByteArrayView(name.data(), qsizetype(name.size())));
 }
 } // namespace
 
@@ -321,7 +296,7 @@ ClientLists::ClientLines ClientLists::searchLines(const SearchFilter &filter, co
                     throw Cancelled{};
                 return filter.accepts(record);
             },
-            LineKind::Search, true);
+            LineKind::Search);
     } catch (const Cancelled &) {
         return {};
     }
@@ -334,7 +309,7 @@ ClientLists::ClientLines ClientLists::pendingIssuesLines()
     try {
         // A client with the same line has the same pending issues, so it is listed too.
         fillLines(
-            result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues, false);
+            result, [](const char *record) { return hasPendingIssues(record); }, LineKind::PendingIssues);
     } catch (const std::exception &) {
         result.failed = true;
     }
@@ -348,9 +323,16 @@ std::optional<MatchedRecord> ClientLists::clientOfLine(QStringView line, qint64 
         ClientArchive archive;
         if (position >= 1 && position <= archive.count()) {
             Record client = archive.read(position);
+            if (Text::trimmed(lineOf(client.bytes().constData(), kind)) == wanted) {
+                const qint64 last = lastWithLineAfter(
+                    archive, position, client.bytes().constData(), nameKey,
+                    [&](const char *record) { return Text::trimmed(lineOf(record, kind)) == wanted; });
+                if (last != position)
+                    client = archive.read(last);
+                archive.close();
+                return MatchedRecord{std::move(client), last};
+            }
             archive.close();
-            if (Text::trimmed(lineOf(client.bytes().constData(), kind)) == wanted)
-                return MatchedRecord{std::move(client), position};
         }
     }
     return findClientOfLine(line, kind);

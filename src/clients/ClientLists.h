@@ -52,10 +52,9 @@ QString searchLine(const Record &client);
 QString pendingIssuesLine(const Record &client);
 bool hasPendingIssues(const Record &client);
 
-// A filled list: its lines in archive order, each with a client's position. In the
-// search each line has the position choosing it loads (the last client with the same
-// line, listed or not); in the pending issues list, where every client with the same
-// line is listed, each has its own, and the last of identical lines is the one loaded.
+// A filled list: its lines in archive order, each with the position of the client it
+// was made from. Choosing a line loads the last client with the same line, listed or
+// not, which clientOfLine finds from there.
 struct ClientLines {
     PackedLines lines;
     std::vector<qint64> positions;
@@ -72,11 +71,11 @@ ClientLines searchLines(const SearchFilter &filter, const std::atomic<bool> *can
 // lines built before it stay and `failed` is set.
 ClientLines pendingIssuesLines();
 
-// The client behind a chosen line of a list of `kind`, where the list says it is at
-// `position`: read there, without a walk, when that client's line is still the
-// chosen one; else (the archive changed since the list was filled) the last client
-// whose line equals the chosen one (both trimmed), over the whole archive. Nothing
-// when no client has that line. Throws ArchiveError.
+// The client behind a chosen line of a list of `kind`, made from the client at
+// `position`: the last client whose line equals the chosen one (both trimmed). While
+// that client still has the line, only the clients after it are walked; else (the
+// archive changed since the list was filled) the whole archive. Nothing when no
+// client has that line. Throws ArchiveError.
 enum class LineKind { Search, PendingIssues };
 std::optional<MatchedRecord> clientOfLine(QStringView line, qint64 position, LineKind kind);
 // The line matching alone, over the whole archive.

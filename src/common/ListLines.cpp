@@ -461,12 +461,6 @@ void PackedLines::appendEncoded(std::string_view line, const char16_t *toChar)
     endLine(size, utf8Line);
 }
 
-void PackedLines::removeLast()
-{
-    if (!m_ends.empty())
-        m_ends.pop_back();
-}
-
 void PackedLines::shrink(Block &block, qsizetype size)
 {
     // The system shrinks a block in place; where it moves one, only the block's own
@@ -512,11 +506,6 @@ QStringList PackedLines::toList(std::span<const qsizetype> order) const
     return all;
 }
 
-bool PackedLines::sameLine(qsizetype a, qsizetype b) const
-{
-    return isUtf8(a) == isUtf8(b) && bytes(a) == bytes(b);
-}
-
 std::vector<qsizetype> PackedLines::sortOrder() const
 {
     // The lines that are not Latin-1 are read as text once, in their place; without
@@ -554,87 +543,6 @@ PackedLines PackedLines::reordered(const std::vector<qsizetype> &order) const
     }
     out.squeeze();
     return out;
-}
-
-void LineOwners::reserve(qsizetype lines)
-{
-    m_lines.reserve(lines);
-    m_group.reserve(size_t(lines));
-    m_last.reserve(size_t(lines));
-    m_nextHead.reserve(size_t(lines));
-}
-
-size_t LineOwners::slotOf(quint32 tag) const
-{
-    const size_t mask = m_slots.size() - 1;
-    size_t at = startSlot(tag);
-    while (m_slots[at].head >= 0 && m_slots[at].tag != tag)
-        at = (at + 1) & mask;
-    return at;
-}
-
-void LineOwners::setFirstHead(quint64 key, qsizetype head)
-{
-    if (head > std::numeric_limits<qint32>::max())
-        throw std::length_error("too many lines for one list");
-    if ((m_usedSlots + 1) * 2 > m_slots.size()) {
-        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot{0, -1});
-        old.swap(m_slots);
-        m_filter.assign(m_slots.size() / 16, 0);
-        for (const Slot &slot : old)
-            if (slot.head >= 0) {
-                m_slots[slotOf(slot.tag)] = slot;
-                m_filter[filterBit(slot.tag) / 64] |= quint64(1) << (filterBit(slot.tag) % 64);
-            }
-    }
-    const quint32 tag = tagOf(key);
-    Slot &slot = m_slots[slotOf(tag)];
-    if (slot.head < 0)
-        ++m_usedSlots;
-    slot = Slot{tag, qint32(head)};
-    m_filter[filterBit(tag) / 64] |= quint64(1) << (filterBit(tag) % 64);
-}
-
-qsizetype LineOwners::headOf(qsizetype line, qsizetype first) const
-{
-    for (qsizetype head = first; head >= 0; head = m_nextHead[size_t(head)])
-        if (m_lines.sameLine(head, line))
-            return head;
-    return -1;
-}
-
-void LineOwners::listed(quint64 key, qint64 position)
-{
-    const qsizetype index = m_lines.size() - 1;
-    const qsizetype first = firstHead(key);
-    qsizetype head = headOf(index, first);
-    m_nextHead.push_back(-1);
-    if (head < 0) {
-        // A new distinct text heads its key's chain.
-        head = index;
-        m_nextHead[size_t(index)] = first;
-        setFirstHead(key, index);
-    }
-    m_group.push_back(head);
-    m_last.resize(size_t(m_lines.size()), 0);
-    m_last[size_t(head)] = position;
-}
-
-void LineOwners::leftOut(quint64 key, qint64 position)
-{
-    const qsizetype head = headOf(m_lines.size() - 1, firstHead(key));
-    if (head >= 0)
-        m_last[size_t(head)] = position;
-    m_lines.removeLast();
-}
-
-std::vector<qint64> LineOwners::positions() const
-{
-    std::vector<qint64> result;
-    result.reserve(m_group.size());
-    for (const qsizetype head : m_group)
-        result.push_back(m_last[size_t(head)]);
-    return result;
 }
 
 namespace {

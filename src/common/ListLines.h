@@ -77,7 +77,6 @@ public:
     // then endLatin1 with how many were written.
     char *beginLatin1(qsizetype size);
     void endLatin1(qsizetype written) { endLine(written, 0); }
-    void removeLast();
     void squeeze(); // gives back the room kept for lines to come
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
@@ -85,7 +84,6 @@ public:
     QString at(qsizetype i) const; // empty past the end
     // The texts, in `order` when one is given.
     QStringList toList(std::span<const qsizetype> order = {}) const;
-    bool sameLine(qsizetype a, qsizetype b) const;
     // lineCompare's order, equal lines in their order here: place i holds line order[i].
     std::vector<qsizetype> sortOrder() const;
     PackedLines reordered(const std::vector<qsizetype> &order) const;
@@ -124,78 +122,23 @@ private:
     qsizetype m_writeAt = 0;
 };
 
-// Which record each listed line stands for, found in the walk that fills the list:
-// the last record of the archive, listed or not, whose line equals it. So choosing a
-// line loads its record by position, with the result the line matching gives (the
-// last equal line wins), without walking the archive again.
-//
-// Every line comes with a key the walk takes from the stored bytes the line is made of
-// (a hash): equal lines have equal keys. A record the list leaves out is made into a
-// line only when its key equals a listed line's. The walk writes each line it makes
-// at the end of lines(), then says whether its record is listed or left out.
-class LineOwners
+// Line matching from a record known to give the chosen line, at `position`: a later
+// record with an equal line, listed or not, wins over it, so only the records after
+// it are walked. `keyOf(bytes)` is equal for records whose lines are equal and tells
+// most others apart without making their lines; `sameLine(bytes)` says whether a
+// record's line is the chosen one. `chosen` (the bytes at `position`) must outlive
+// the walk. Returns the position of the last record with the line.
+template<typename Archive, typename KeyOf, typename SameLine>
+qint64 lastWithLineAfter(Archive &archive, qint64 position, const char *chosen, KeyOf &&keyOf, SameLine &&sameLine)
 {
-public:
-    PackedLines &lines() { return m_lines; }
-    // Room for this many lines at most, taken without being touched: the walk's
-    // records, so that no list grows by copying.
-    void reserve(qsizetype lines);
-    // The line just written is listed, in list order.
-    void listed(quint64 key, qint64 position);
-    bool isEmpty() const { return m_lines.isEmpty(); }
-    // Asks for the key's slot early, so that it is in the cache by the time the line
-    // is written and listed.
-    void prefetch(quint64 key) const
-    {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[startSlot(tagOf(key))]);
-    }
-    // Whether a record left out with this key may have a listed line's text.
-    bool mayEqual(quint64 key) const { return firstHead(key) >= 0; }
-    // The line just written is of a record left out (made because mayEqual said so):
-    // it is compared, then taken back.
-    void leftOut(quint64 key, qint64 position);
-
-    // The lines in list order, and the record each stands for.
-    PackedLines takeLines() { return std::move(m_lines); }
-    std::vector<qint64> positions() const;
-
-private:
-    // The first line of the chain from `first` whose text is the line's; -1: none yet.
-    qsizetype headOf(qsizetype line, qsizetype first) const;
-    // Key -> a first line of a distinct text, or -1. Open addressing with half the
-    // key kept in its slot: on a large archive a lookup is one cache miss, where a node
-    // table takes two or three, and most records left out are looked up. Keys that
-    // share a half share a chain; their lines are told apart by their text.
-    struct Slot {
-        quint32 tag;
-        qint32 head; // -1: empty
-    };
-    static quint32 tagOf(quint64 key) { return quint32(key ^ (key >> 32)); }
-    size_t startSlot(quint32 tag) const { return size_t((tag * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
-    size_t slotOf(quint32 tag) const;
-    // A bit per key, in front of the table: small enough to stay in the cache, it
-    // answers most keys never seen without reaching the table.
-    size_t filterBit(quint32 tag) const { return size_t(tag * 0xC2B2AE3D27D4EB4Full) & (m_filter.size() * 64 - 1); }
-    bool mayHold(quint32 tag) const
-    {
-        return !m_filter.empty() && (m_filter[filterBit(tag) / 64] >> (filterBit(tag) % 64) & 1);
-    }
-    qsizetype firstHead(quint64 key) const
-    {
-        const quint32 tag = tagOf(key);
-        return mayHold(tag) ? m_slots[slotOf(tag)].head : -1;
-    }
-    void setFirstHead(quint64 key, qsizetype head);
-
-    PackedLines m_lines;
-    std::vector<qsizetype> m_group; // per line: the first line of its text
-    std::vector<qint64> m_last; // per first line: the last position of its text
-    std::vector<Slot> m_slots; // a power of two, at most half used
-    size_t m_usedSlots = 0;
-    std::vector<quint64> m_filter; // four bits a slot
-    std::vector<qsizetype> m_nextHead; // per first line: the next with the same key, or -1
-};
+    const auto wanted = keyOf(chosen);
+    qint64 last = position;
+    archive.walkAfter(position);
+    while (const char *record = archive.next())
+        if (keyOf(record) == wanted && sameLine(record))
+            last = archive.walkPosition();
+    return last;
+}
 
 // Filling a list: walks the archive through RecordStore, whichever engine keeps it
 // (a missing archive is created empty), and returns the lines of the records the

@@ -186,12 +186,12 @@ private slots:
                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."));
     }
 
-    // Each line stands for the last record of the archive whose line equals it, listed
-    // or not; the positions are found in the walk that fills the list.
-    void summaryLinesCarryTheirRecord_data()
+    // Choosing a line loads the last record of the archive whose line equals it, listed
+    // or not, found from the line's own record.
+    void choosingALineLoadsTheLastTwin_data()
     {
         QTest::addColumn<QList<Fields>>("records");
-        QTest::addColumn<QList<qint64>>("positions"); // of the to-do lines, in order
+        QTest::addColumn<QList<qint64>>("loaded"); // choosing each to-do line, in order
         const QString cut = QString(42, u's');
         QTest::newRow("distinct lines") << QList<Fields>{{{Contatto, "a"}},
                                                          {{Contatto, "b"}, {Ottemperata, "S\u00EC"}},
@@ -224,9 +224,9 @@ private slots:
             << QList<Fields>{{{Importo, "25,00"}}, {{Importo, "25,000"}, {Ottemperata, "S\u00EC"}}} << QList<qint64>{1};
     }
 
-    // A chosen line loads the record the list placed it at while that record still has
-    // the line; when the archive changed since the list was filled, the last record with
-    // the line over the whole archive, or nothing.
+    // A chosen line loads the last record with the line in the archive as it is when
+    // the line is chosen: from the line's own record while that still has the line,
+    // else over the whole archive; or nothing.
     void chosenLineFindsItsRecord_data()
     {
         QTest::addColumn<bool>("agenda");
@@ -239,7 +239,7 @@ private slots:
         for (const bool agenda : {false, true}) {
             const char *list = agenda ? "agenda: " : "summary: ";
             QTest::addRow("%sunchanged", list) << agenda << QList<Fields>{rossi, verdi} << qint64(1);
-            QTest::addRow("%sa twin appended since", list) << agenda << QList<Fields>{rossi, verdi, rossi} << qint64(1);
+            QTest::addRow("%sa twin appended since", list) << agenda << QList<Fields>{rossi, verdi, rossi} << qint64(3);
             QTest::addRow("%schanged since, the line now further on", list)
                 << agenda << QList<Fields>{bianchi, verdi, rossi} << qint64(3);
             QTest::addRow("%schanged since, the line nowhere", list)
@@ -280,15 +280,21 @@ private slots:
                      AppointmentTest::recordAt(AppointmentTest::archive(now), int(loaded)).bytes());
         }
     }
-    void summaryLinesCarryTheirRecord()
+    void choosingALineLoadsTheLastTwin()
     {
         QFETCH(QList<Fields>, records);
-        QFETCH(QList<qint64>, positions);
+        QFETCH(QList<qint64>, loaded);
         folder->writeFile(fileName(), AppointmentTest::archive(records));
         const AppointmentRules::Lines toDo = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo,
                                                                            QDate(2024, 3, 7));
-        QCOMPARE(toDo.positions, positions);
-        QCOMPARE(toDo.lines.size(), positions.size());
+        QCOMPARE(toDo.lines.size(), loaded.size());
+        QCOMPARE(toDo.positions.size(), loaded.size());
+        for (qsizetype i = 0; i < loaded.size(); ++i) {
+            const auto chosen = AppointmentRules::recordOfLine(toDo.lines.at(i), toDo.positions.at(i),
+                                                               AppointmentRules::LineKind::Summary);
+            QVERIFY(chosen);
+            QCOMPARE(chosen->position, loaded.at(i));
+        }
         const AppointmentRules::Lines found = AppointmentRules::searchLines(
             AppointmentRules::Search({{Contatto, "a"}}));
         QCOMPARE(found.lines.size(), found.positions.size());
@@ -316,7 +322,8 @@ private slots:
         QCOMPARE(walk.lines.size(), 2);
         QVERIFY(walk.lines.at(0).startsWith(QStringLiteral("ID: 202403080900")));
         QVERIFY(walk.lines.at(1).startsWith(QStringLiteral("ID: 20240308105 ")));
-        QCOMPARE(walk.positions, (QList<qint64>{2, 3}));
+        QCOMPARE(walk.positions, (QList<qint64>{2, 1}));
+        QCOMPARE(AppointmentRules::recordOfLine(walk.lines.at(1), 1, AppointmentRules::LineKind::Agenda)->position, 3);
     }
 
     // Each export's table gives the file's columns: changing a header or a width in the

@@ -275,11 +275,12 @@ void TestImminent::walkSkipsDamagedRecordsAndGoesOn()
     const Imminent::Walk walk = Imminent::imminentLines(today);
     QVERIFY(!walk.failed);
     QCOMPARE(walk.skipped, 2);
-    // In the agenda's order (date and time), each with its record: the damaged copy of
-    // the first has the same line and comes later, so that line stands for it.
+    // In the agenda's order (date and time), each with its record; the damaged copy of
+    // the first has the same line and comes later, so choosing that line loads it.
     QCOMPARE(walk.lines.toList(),
              QStringList({Imminent::agendaLine(last.record()), Imminent::agendaLine(first.record())}));
-    QCOMPARE(walk.positions, (QList<qint64>{5, 4}));
+    QCOMPARE(walk.positions, (QList<qint64>{5, 1}));
+    QCOMPARE(AppointmentRules::recordOfLine(walk.lines.at(1), 1, AppointmentRules::LineKind::Agenda)->position, 4);
 }
 
 void TestImminent::walkOfMissingArchiveCreatesIt()

@@ -107,9 +107,9 @@ private slots:
     void pendingIssuesListAndFailure();
     void exportGridRows();
     void lineMatchingByKind();
-    void linesCarryThePositionChoosingLoads_data();
-    void linesCarryThePositionChoosingLoads();
-    void choosingReadsThePositionAlone();
+    void choosingALineLoadsTheLastTwin_data();
+    void choosingALineLoadsTheLastTwin();
+    void choosingFollowsTheArchiveAsItIsNow();
 };
 
 void TestClientLists::filterRule_data()
@@ -323,14 +323,14 @@ void TestClientLists::lineMatchingByKind()
     QVERIFY(!ClientLists::findClientOfLine(referenceSearchLine(other), ClientLists::LineKind::PendingIssues));
 }
 
-// Each line carries the position choosing it loads: the last client of the archive
-// with the same line, even one the list's filter leaves out.
-void TestClientLists::linesCarryThePositionChoosingLoads_data()
+// Each line carries its own client's position; choosing it loads the last client of
+// the archive with the same line, even one the list's filter leaves out.
+void TestClientLists::choosingALineLoadsTheLastTwin_data()
 {
     QTest::addColumn<bool>("pendingIssues");
     QTest::addColumn<QList<Record>>("clients");
     QTest::addColumn<QString>("typedName"); // the search's name filter
-    QTest::addColumn<std::vector<qint64>>("positions");
+    QTest::addColumn<std::vector<qint64>>("loaded"); // choosing each line, in list order
 
     const QString twin = QStringLiteral("Abbondanzieri Bartolomeo Ild"); // 28 characters: the rest is cut
     const Record a = client({{Nome, twin + u"ebrando"_qs}, {Questioni, u"orlo"_qs}, {Abiti, u"lino"_qs}});
@@ -349,40 +349,41 @@ void TestClientLists::linesCarryThePositionChoosingLoads_data()
         << false << QList<Record>{shortOne, cutAtASpace} << u"abbond"_qs << std::vector<qint64>{2, 2};
     QTest::newRow("search: an earlier twin stays with its own")
         << false << QList<Record>{b, a} << u"ebrando"_qs << std::vector<qint64>{2};
-    // Every twin is listed here: each line keeps its own client, the list picks the last.
     QTest::newRow("pending issues: twins")
-        << true << QList<Record>{a, c, b} << QString() << std::vector<qint64>{1, 2, 3};
+        << true << QList<Record>{a, c, b} << QString() << std::vector<qint64>{3, 2, 3};
     QTest::newRow("pending issues: same name, other line")
         << true << QList<Record>{a, sameNameOtherLine} << QString() << std::vector<qint64>{1, 2};
 }
 
-void TestClientLists::linesCarryThePositionChoosingLoads()
+void TestClientLists::choosingALineLoadsTheLastTwin()
 {
     QFETCH(bool, pendingIssues);
     QFETCH(QList<Record>, clients);
     QFETCH(QString, typedName);
-    QFETCH(std::vector<qint64>, positions);
+    QFETCH(std::vector<qint64>, loaded);
     TempProgramFolder folder;
     writeClients(clients);
     const ClientLists::ClientLines filled = pendingIssues ? ClientLists::pendingIssuesLines()
                                                           : ClientLists::searchLines(filterOf({{Nome, typedName}}));
-    QCOMPARE(filled.positions, positions);
-    // The walk over the whole archive finds, for every line, the last of the positions
-    // its identical lines carry.
+    QCOMPARE(qsizetype(filled.positions.size()), filled.lines.size());
+    QCOMPARE(qsizetype(loaded.size()), filled.lines.size());
+    // From the line's own client, and by the walk over the whole archive alike.
     const auto kind = pendingIssues ? ClientLists::LineKind::PendingIssues : ClientLists::LineKind::Search;
     for (qsizetype i = 0; i < filled.lines.size(); ++i) {
-        qint64 last = 0;
-        for (qsizetype j = 0; j < filled.lines.size(); ++j)
-            if (filled.lines.at(j) == filled.lines.at(i))
-                last = std::max(last, filled.positions[size_t(j)]);
-        QCOMPARE(ClientLists::findClientOfLine(filled.lines.at(i), kind)->position, last);
+        const QString line = filled.lines.at(i);
+        const auto chosen = ClientLists::clientOfLine(line, filled.positions[size_t(i)], kind);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->position, loaded[size_t(i)]);
+        QCOMPARE(chosen->record.bytes(), clients.at(chosen->position - 1).bytes());
+        QCOMPARE(ClientLists::findClientOfLine(line, kind)->position, loaded[size_t(i)]);
     }
 }
 
-// The client of a chosen line is read at its position, with no walk: a twin appended
-// since the fill is not the one loaded. Only when that record no longer gives the line
-// (changed, or gone) does the walk over the archive decide.
-void TestClientLists::choosingReadsThePositionAlone()
+// The client of a chosen line is found from its position, in the archive as it is
+// when the line is chosen: a twin appended since the fill is the one loaded. When that
+// record no longer gives the line (changed, or gone) the walk over the whole archive
+// decides.
+void TestClientLists::choosingFollowsTheArchiveAsItIsNow()
 {
     TempProgramFolder folder;
     const Record rossi = client({{Nome, u"Rossi"_qs}, {Questioni, u"orlo"_qs}, {Email, u"primo@example.it"_qs}});
@@ -397,8 +398,8 @@ void TestClientLists::choosingReadsThePositionAlone()
     writeClients({twin});
     auto match = ClientLists::clientOfLine(line, 1, ClientLists::LineKind::PendingIssues);
     QVERIFY(match);
-    QCOMPARE(match->position, 1);
-    QCOMPARE(match->record.text(Email), u"primo@example.it"_qs);
+    QCOMPARE(match->position, 3);
+    QCOMPARE(match->record.text(Email), u"secondo@example.it"_qs);
 
     // A position that no longer gives the line, or that is past the end: line matching.
     match = ClientLists::clientOfLine(line, 2, ClientLists::LineKind::PendingIssues);

@@ -175,9 +175,10 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
-    // The line knows its client: a twin saved after the list was filled is not the one
-    // loaded; two identical lines in the list both load the later client.
-    void doubleClickLoadsTheLineOwnClient()
+    // The double-click finds the client of its line in the archive as it is then: a
+    // twin saved after the list was filled is the last with the line and is loaded; two
+    // identical lines in the list both load the later client.
+    void doubleClickLoadsTheLastTwinNow()
     {
         ClientFixture::writeArchive(
             {client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
@@ -188,13 +189,13 @@ private slots:
         ClientFixture::writeArchive(
             {client({{Nome, u"Zeta Bruno"_qs}, {Questioni, u"richiamare"_qs}, {Sarto, u"Luigi"_qs}})});
         ClientFixture::doubleClickRow(screen->list(), 2);
-        QCOMPARE(delivered, QList<qint64>{6});
+        QCOMPARE(delivered, QList<qint64>{7});
 
         delivered.clear();
         open();
         ClientFixture::writeArchive({client({{Nome, longName}, {Questioni, u"ritirare l'abito"_qs}})});
         ClientFixture::doubleClickRow(screen->list(), 0);
-        QCOMPARE(delivered, QList<qint64>{5});
+        QCOMPARE(delivered, QList<qint64>{8});
     }
 
     void doubleClickFailureClosesSilently()

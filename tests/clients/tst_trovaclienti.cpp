@@ -270,18 +270,18 @@ private slots:
         QVERIFY(Messages::log().isEmpty());
     }
 
-    // The line knows its client: a twin saved by another workstation after the search
-    // is not what the double-click loads, and a client changed since then is found
-    // again by its line.
-    void chosenLineLoadsItsOwnClient()
+    // The double-click finds the client of its line in the archive as it is then: a
+    // twin saved by another workstation after the search is the last with the line, so
+    // it is the one loaded, and a client changed since then is found again by its line.
+    void chosenLineFollowsTheArchiveAsItIsNow()
     {
         open();
         click("btnCerca");
         ClientFixture::writeArchive({client({{Nome, u"Gialli Paolo"_qs}, {Email, u"terzo@example.it"_qs}})});
         ClientFixture::doubleClickRow(screen->list(), 1); // "bianchi Carlo" comes first
         QCOMPARE(delivered.size(), 1);
-        QCOMPARE(delivered[0].position, 6);
-        QCOMPARE(delivered[0].email, u"secondo@example.it"_qs);
+        QCOMPARE(delivered[0].position, 7);
+        QCOMPARE(delivered[0].email, u"terzo@example.it"_qs);
 
         open();
         clickAndType(field("txtNome"), u"verdi"_qs);

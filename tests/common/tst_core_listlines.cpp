@@ -66,7 +66,8 @@ private slots:
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
     void longListsLieOnLargeBlocks();
-    void lineOwnersFollowEachText();
+    void lastWithLineAfterWinsFromTheRest_data();
+    void lastWithLineAfterWinsFromTheRest();
     void encodedLinesAreTheirText();
     void fillKeepsFileOrderAndFilters();
     void fillStopsAtFailureKeepingLines();
@@ -326,9 +327,9 @@ void TestListLines::sortKeepsFileOrderOfEqualLines()
     QCOMPARE(mixedData, stableData);
 }
 
-// Lines written in place and taken back, across the blocks that hold them (one line
-// longer than any block, empty lines, lines outside Latin-1): read back, compared and
-// sorted as the same lines held as strings, and held in about their own bytes.
+// Lines appended and written in place across the blocks that hold them (one line
+// longer than any block, empty lines, lines outside Latin-1): read back and sorted as
+// the same lines held as strings, and held in about their own bytes.
 void TestListLines::packedLinesAcrossBlocks()
 {
     QRandomGenerator random(20261217);
@@ -343,13 +344,6 @@ void TestListLines::packedLinesAcrossBlocks()
             line.clear();
         if (i == 20000)
             line = QString(5 * 1024 * 1024, u'x');
-        if (i % 7 == 3) {
-            // Made to be compared, then taken back, as the walks do for records left out.
-            packed.append(line);
-            QVERIFY(packed.sameLine(packed.size() - 1, packed.size() - 1));
-            packed.removeLast();
-            continue;
-        }
         char *out = nullptr;
         if (QtPrivate::isLatin1(line) && i % 2) {
             out = packed.beginLatin1(line.size() + 3); // more room than the line takes
@@ -365,8 +359,6 @@ void TestListLines::packedLinesAcrossBlocks()
     QCOMPARE(packed.size(), reference.size());
     QCOMPARE(packed.toList(), reference);
     QCOMPARE(packed.sortOrder(), sortOrder(reference));
-    for (qsizetype i = 1; i < reference.size(); i += 997)
-        QCOMPARE(packed.sameLine(i - 1, i), reference.at(i - 1) == reference.at(i));
     packed.squeeze();
     QCOMPARE(packed.at(reference.size() - 1), reference.constLast());
     QVERIFY2(packed.heldBytes() < text + text / 10 + 64 * 1024, qPrintable(QString::number(packed.heldBytes())));
@@ -420,50 +412,43 @@ void TestListLines::longListsLieOnLargeBlocks()
     std::free(block);
 }
 
+// Line matching from a known record: the last record after it whose line is the
+// chosen one wins; records before it, and later ones whose key is the chosen one's but
+// whose line is not, do not count; a walk may begin past the end.
+void TestListLines::lastWithLineAfterWinsFromTheRest_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<qint64>("last");
+    // 1 anna, 2 bice, 3 anna, 4 ANNA, 5 anna, 6 carla, 7 bice
+    QTest::newRow("the last of three") << qint64(1) << QByteArray("anna") << qint64(5);
+    QTest::newRow("already the last") << qint64(5) << QByteArray("anna") << qint64(5);
+    QTest::newRow("an equal key, another line") << qint64(4) << QByteArray("ANNA") << qint64(4);
+    QTest::newRow("one later") << qint64(2) << QByteArray("bice") << qint64(7);
+    QTest::newRow("the last record") << qint64(7) << QByteArray("bice") << qint64(7);
+    QTest::newRow("past the end") << qint64(9) << QByteArray("anna") << qint64(9);
+}
+void TestListLines::lastWithLineAfterWinsFromTheRest()
+{
+    QFETCH(qint64, position);
+    QFETCH(QByteArray, chosen);
+    QFETCH(qint64, last);
+    struct Archive {
+        QByteArrayList records{"anna", "bice", "anna", "ANNA", "anna", "carla", "bice"};
+        qint64 at = 0;
+        void walkAfter(qint64 p) { at = p; }
+        const char *next() { return at < records.size() ? records.at(at++).constData() : nullptr; }
+        qint64 walkPosition() const { return at; }
+    } archive;
+    // Keys that lines in either case share.
+    const auto key = [](const char *record) { return QByteArray(record).toLower(); };
+    const auto same = [&](const char *record) { return chosen == record; };
+    QCOMPARE(lastWithLineAfter(archive, position, chosen.constData(), key, same), last);
+}
+
 // A line given as code page bytes is packed exactly as its text would be: the same
 // text back, and equal to the same line appended as text (every byte value; lines all
 // Latin-1 and lines with the euro sign and the code page's other letters above it).
-// Owners against a plain map from text to its last record: keys shared by several
-// texts, keys that share the table's half, texts listed many times, records left out before and after their text is
-// listed, and enough distinct keys to grow the table many times over.
-void TestListLines::lineOwnersFollowEachText()
-{
-    QRandomGenerator random(20261216);
-    LineOwners owners;
-    QStringList listedTexts;
-    QHash<QString, qint64> last;
-    for (qint64 position = 1; position <= 30000; ++position) {
-        const int id = int(random.bounded(12000));
-        const QString text = QStringLiteral("riga %1").arg(id);
-        // A few keys for many texts; distinct keys that the table keeps under one half;
-        // and a key of its own for the rest.
-        const quint64 key = id % 3 ? quint64(id % 101)
-            : id % 9 == 0          ? quint64(id % 50) * 0x100000001ull
-                                   : quint64(id) * 0x9E3779B97F4A7C15ull;
-        if (random.bounded(2)) {
-            owners.prefetch(key);
-            owners.lines().append(text);
-            owners.listed(key, position);
-            listedTexts.append(text);
-            last[text] = position;
-            continue;
-        }
-        if (last.contains(text))
-            QVERIFY(owners.mayEqual(key)); // never a text missed
-        if (!owners.isEmpty() && owners.mayEqual(key)) {
-            owners.lines().append(text);
-            owners.leftOut(key, position);
-            if (last.contains(text))
-                last[text] = position;
-        }
-    }
-    const std::vector<qint64> positions = owners.positions();
-    QCOMPARE(qsizetype(positions.size()), listedTexts.size());
-    for (qsizetype i = 0; i < listedTexts.size(); ++i)
-        QCOMPARE(positions[size_t(i)], last.value(listedTexts[i]));
-    QCOMPARE(owners.takeLines().toList(), listedTexts);
-}
-
 void TestListLines::encodedLinesAreTheirText()
 {
     // The shop's code page, and one that moves ASCII, so no byte is ever copied as it is.
@@ -494,7 +479,7 @@ void TestListLines::encodedLinesAreTheirText()
             packed.appendEncoded(std::string_view(bytes.constData(), size_t(bytes.size())), toChar);
             packed.append(text);
             QCOMPARE(packed.at(packed.size() - 2), text);
-            QVERIFY(packed.sameLine(packed.size() - 2, packed.size() - 1));
+            QCOMPARE(packed.at(packed.size() - 1), text);
         }
     }
 }

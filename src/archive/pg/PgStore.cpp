@@ -188,9 +188,9 @@ public:
 
     qint64 walkPosition() const override { return m_walkIndex; }
 
-    void rewind() override
+    void walkAfter(qint64 position) override
     {
-        m_walkIndex = 0;
+        m_walkIndex = qMax<qint64>(0, position);
         m_walkCount = -1;
         m_block.reset();
         m_rows = m_row = 0;
