@@ -1,6 +1,7 @@
 // Every list fill at scale, each beside the plain walk of the same file in the same
 // run: the client search (every client listed), the pending issues, the to-do
-// summary, the agenda, and the export grids (clients, appointments, month); sorting
+// summary, the agenda, and the export grids (clients, appointments, month); choosing
+// the first line of the search and of the to-do (the walk of the rest); sorting
 // every client's search line (as strings and packed) beside the walk; and the memory a filled list holds
 // beside the bytes of the text it shows (counted by the allocator hook).
 // Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_lists --records=100000
@@ -195,6 +196,19 @@ void ClientExportGridFill(benchmark::State &state)
     state.counters["rows"] = double(grid.rowCountShown());
 }
 
+// A double-click on the first line of a list: its record read, then every record after
+// it walked for a later one with the same line (the first line's record comes early in
+// the file, so this is nearly the whole walk).
+void ClientSearchLineChosen(benchmark::State &state)
+{
+    needClients();
+    const ClientLists::ClientLines filled = ClientLists::searchLines(ClientLists::SearchFilter());
+    const QString line = filled.lines.at(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ClientLists::clientOfLine(line, filled.positions.at(0), ClientLists::LineKind::Search));
+}
+
 void AppointmentPlainWalk(benchmark::State &state)
 {
     needAppointments();
@@ -211,6 +225,16 @@ void AppointmentAgendaListFill(benchmark::State &state)
 {
     needAppointments();
     listFill(state, true, [] { return Imminent::imminentLines(today).lines; });
+}
+
+void AppointmentToDoLineChosen(benchmark::State &state)
+{
+    needAppointments();
+    const AppointmentRules::Lines filled = AppointmentRules::fillSummary(AppointmentRules::Status::ToDo, today);
+    const QString line = filled.lines.at(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            AppointmentRules::recordOfLine(line, filled.positions.at(0), AppointmentRules::LineKind::Summary));
 }
 
 // The month screen's fill: the walk with the month rule, the rows, the key-column sort
@@ -246,10 +270,12 @@ BENCHMARK(ClientPlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientSearchListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientPendingIssuesListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClientSearchLineChosen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientSearchLinesSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClientSearchPackedLinesSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentPlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentToDoSummaryListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AppointmentToDoLineChosen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentAgendaListFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentMonthExportFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AppointmentExportGridFill)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,7 +52,7 @@ public:
     bool isSorted() const { return m_sorted; }
     void setLines(QStringList lines); // replaces the list; no selection
     // The same, each line with a key of its own (its record's position) that follows it
-    // through the sort: the record of a chosen line is then known without a walk.
+    // through the sort: the line matching of a chosen line starts from that record.
     void setLines(QStringList lines, std::vector<qint64> keys);
     // Lines already packed, as the walks that fill the client lists give them.
     void setLines(PackedLines lines, std::vector<qint64> keys = {});
