@@ -83,6 +83,8 @@ ExportDescription describe(const char *fileName, const char *worksheet, const QL
 // A row: the shown fields' stored bytes and, for the agenda's exports, the sort key.
 void appendRow(StoredRows &rows, const QList<Column> &columns, const char *record, qint64 number)
 {
+    // Looked up once: a walk asks for a dozen fields of every record.
+    static const RecordLayout::Place *const places = layout().places();
     std::string_view pieces[16];
     QByteArray key;
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -93,7 +95,7 @@ void appendRow(StoredRows &rows, const QList<Column> &columns, const char *recor
             key = Windows1252::encode(Imminent::sortKey(appointment));
             pieces[i] = std::string_view(key.constData(), size_t(key.size()));
         } else {
-            const RecordLayout::Place &place = layout().places()[field];
+            const RecordLayout::Place &place = places[field];
             pieces[i] = TextField::storedBytes(record + place.offset, place.capacity);
         }
     }
