@@ -137,7 +137,8 @@ private slots:
     }
 
     // The walk gives each whole record with its position, ignores a torn tail (only files
-    // have one), sees only the records there when it began, and starts again after a rewind.
+    // have one), sees only the records there when it began, and starts again after a rewind,
+    // or after a given record (none when that is the last or beyond).
     void walkInPositionOrder_data()
     {
         engineRows();
@@ -163,6 +164,16 @@ private slots:
                 expected.append({rec('d'), 4});
             QCOMPARE(seen, expected);
         }
+        const auto walkAfter = [&](qint64 position) {
+            QList<QPair<QByteArray, qint64>> seen;
+            store->walkAfter(position);
+            while (const char *record = store->next())
+                seen.append({QByteArray(record, Size), store->walkPosition()});
+            return seen;
+        };
+        QCOMPARE(walkAfter(2), (QList<QPair<QByteArray, qint64>>{{rec('c'), 3}, {rec('d'), 4}}));
+        QVERIFY(walkAfter(4).isEmpty());
+        QVERIFY(walkAfter(9).isEmpty());
     }
 
     // A walk longer than the blocks it is read in: every record once, in order, and a
@@ -197,6 +208,12 @@ private slots:
         });
         QVERIFY(inOrder);
         QCOMPARE(expected, qint64(n));
+        // A walk begun in the middle of the last block.
+        store->walkAfter(n - 2);
+        QCOMPARE(QByteArray(store->next(), Size), QByteArray(Size, 'z'));
+        QCOMPARE(store->walkPosition(), qint64(n - 1));
+        QCOMPARE(QByteArray(store->next(), Size), QByteArray::number(n - 1).rightJustified(Size, '0'));
+        QVERIFY(!store->next());
     }
 };
 
