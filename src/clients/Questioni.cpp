@@ -97,8 +97,8 @@ void TfrmQuestioni::lstRecordsDblClick(int row)
 {
     if (row >= 0 && row < lstRecords->count()) {
         try {
-            // Identical lines sit together in file order: the last of them is the client
-            // chosen. The line knows its client: no walk unless the archive changed since.
+            // Identical lines sit together in file order: from the last of them, only the
+            // clients after it need walking for a later one with the line.
             const QString line = lstRecords->line(row);
             int last = row;
             while (last + 1 < lstRecords->count() && lstRecords->line(last + 1) == line)

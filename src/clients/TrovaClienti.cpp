@@ -330,7 +330,8 @@ void TfrmTrovaClienti::chooseLine(const LinesList *list, int row)
         return;
     }
     try {
-        // The line knows its client: no walk unless the archive changed since the search.
+        // The line knows its client: the walk starts there, unless the archive changed since
+        // the search.
         const auto match = ClientLists::clientOfLine(list->line(row), list->lineKey(row),
                                                      ClientLists::LineKind::Search);
         if (match && m_chosen)
