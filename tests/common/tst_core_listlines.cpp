@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <array>
+#include <numeric>
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -66,6 +67,8 @@ private slots:
     void sortKeepsFileOrderOfEqualLines();
     void packedLinesAcrossBlocks();
     void longListsLieOnLargeBlocks();
+    void packedSortWithLinesPastLatin1_data();
+    void packedSortWithLinesPastLatin1();
     void lastWithLineAfterWinsFromTheRest_data();
     void lastWithLineAfterWinsFromTheRest();
     void encodedLinesAreTheirText();
@@ -410,6 +413,40 @@ void TestListLines::longListsLieOnLargeBlocks()
     QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
     block[LargeBlocks::size - 1] = 'x';
     std::free(block);
+}
+
+// Packed lines some of which are not Latin-1 sort as the comparison says, stably:
+// with few units past Latin-1 (the euro sign, as on the agenda's lines) and with more
+// units in all than a byte can rank.
+void TestListLines::packedSortWithLinesPastLatin1_data()
+{
+    QTest::addColumn<QString>("wider"); // units past Latin-1 the lines may hold
+    QTest::newRow("a few") << QStringLiteral("\u20AC\u0152\u0153");
+    QString many;
+    for (char16_t u = 0x0400; u < 0x0400 + 300; ++u)
+        many += QChar(u);
+    QTest::newRow("more than a byte ranks") << many;
+}
+void TestListLines::packedSortWithLinesPastLatin1()
+{
+    QFETCH(QString, wider);
+    const QString alphabet = QStringLiteral("aAzZ \u00E0\u00C0\u00FF") + wider.left(3);
+    QRandomGenerator random(20261219);
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i) {
+        // A shared beginning longer than a piece, so ties go on for rounds.
+        QString line = QStringLiteral("ID: 202403071030  Data: 07/03/2024  ").left(int(random.bounded(40)));
+        for (int k = int(random.bounded(30)); k > 0; --k)
+            line += alphabet.at(int(random.bounded(int(alphabet.size()))));
+        if (i % 5 == 0)
+            line += wider.at(int(random.bounded(int(wider.size()))));
+        lines << line;
+    }
+    std::vector<qsizetype> expected(size_t(lines.size()));
+    std::iota(expected.begin(), expected.end(), qsizetype(0));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](qsizetype a, qsizetype b) { return lineLess(lines.at(a), lines.at(b)); });
+    QCOMPARE(PackedLines(lines).sortOrder(), expected);
 }
 
 // Line matching from a known record: the last record after it whose line is the
