@@ -112,10 +112,6 @@ struct PieceKey {
 struct KeyWidth {
     qsizetype units; // a piece's units
     int bits; // of each
-    // With 8 bits: each folded unit's rank among those the lines hold, where some lines
-    // are not Latin-1 but all of them together use at most 256 units. Ranks keep the
-    // units' order, so a piece holds twice as many units and ties take half the rounds.
-    const quint8 *rank = nullptr;
 };
 constexpr KeyWidth wideUnits{12, 16};
 constexpr KeyWidth byteUnits{24, 8};
@@ -125,12 +121,7 @@ void setPieceKey(PieceKey &key, const LineUnits &line, qsizetype from, KeyWidth 
     const qsizetype left = std::max<qsizetype>(0, line.size - from);
     const qsizetype n = std::min(width.units, left);
     quint64 word[3] = {0, 0, 0};
-    if (width.rank) {
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = line.latin1 ? QChar(line.latin1[from + i]) : line.utf16[from + i];
-            word[i >> 3] |= quint64(width.rank[folded(c)]) << (56 - 8 * (i & 7));
-        }
-    } else if (width.bits == 8) {
+    if (width.bits == 8) {
         const unsigned char *unit = line.latin1 + from;
         for (qsizetype i = 0; i < n; ++i)
             word[i >> 3] |= quint64(folded(QChar(unit[i]))) << (56 - 8 * (i & 7));
@@ -527,25 +518,7 @@ std::vector<qsizetype> PackedLines::sortOrder() const
                 if (isUtf8(i))
                     wide[size_t(i)] = at(i);
         }
-    KeyWidth width = wide.empty() ? byteUnits : wideUnits;
-    std::vector<quint8> rank;
-    if (!wide.empty()) {
-        // The units every line may hold: any Latin-1 one, and those of the wider lines.
-        std::vector<bool> used(65536);
-        for (int b = 0; b < 256; ++b)
-            used[folded(QChar(b))] = true;
-        for (const QString &line : wide)
-            for (const QChar c : line)
-                used[folded(c)] = true;
-        if (std::count(used.begin(), used.end(), true) <= 256) {
-            rank.assign(65536, 0);
-            int next = 0;
-            for (size_t u = 0; u < used.size(); ++u)
-                if (used[u])
-                    rank[u] = quint8(next++);
-            width = KeyWidth{byteUnits.units, 8, rank.data()};
-        }
-    }
+    const KeyWidth width = wide.empty() ? byteUnits : wideUnits;
     return sortOrderOf(
         size(),
         [&](qsizetype i) {

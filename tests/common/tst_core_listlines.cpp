@@ -415,9 +415,9 @@ void TestListLines::longListsLieOnLargeBlocks()
     std::free(block);
 }
 
-// Packed lines some of which are not Latin-1 sort as the comparison says, stably:
-// with few units past Latin-1 (the euro sign, as on the agenda's lines) and with more
-// units in all than a byte can rank.
+// Packed lines some of which are not Latin-1 sort as the comparison says, stably,
+// with long shared beginnings: with a few units past Latin-1 (the euro sign, as on
+// the agenda's lines) and with hundreds.
 void TestListLines::packedSortWithLinesPastLatin1_data()
 {
     QTest::addColumn<QString>("wider"); // units past Latin-1 the lines may hold
@@ -425,7 +425,7 @@ void TestListLines::packedSortWithLinesPastLatin1_data()
     QString many;
     for (char16_t u = 0x0400; u < 0x0400 + 300; ++u)
         many += QChar(u);
-    QTest::newRow("more than a byte ranks") << many;
+    QTest::newRow("hundreds") << many;
 }
 void TestListLines::packedSortWithLinesPastLatin1()
 {
