@@ -273,20 +273,18 @@ Lines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind)
 {
     const bool agenda = kind == LineKind::Agenda;
-    const auto lineOfRecord = [agenda](const Record &appointment) {
-        return agenda ? Imminent::agendaLine(appointment) : line(appointment);
-    };
     const QString wanted = Text::trimmed(chosenLine);
+    const auto hasLine = [&](const char *record) {
+        return Text::trimmed(agenda ? Imminent::agendaLineOf(record) : lineOf(record)) == wanted;
+    };
     AppointmentArchive archive;
     if (position >= 1 && position <= archive.count()) {
         Record appointment = archive.read(position);
-        if (Text::trimmed(lineOfRecord(appointment)) == wanted) {
+        if (hasLine(appointment.bytes().constData())) {
             const qint64 last = lastWithLineAfter(
                 archive, position, appointment.bytes().constData(),
                 [agenda](const char *record) { return agenda ? Imminent::agendaHeadKey(record) : lineKey(record); },
-                [&](const char *record) {
-                    return Text::trimmed(agenda ? Imminent::agendaLineOf(record) : lineOf(record)) == wanted;
-                });
+                hasLine);
             if (last != position)
                 appointment = archive.read(last);
             archive.close();
@@ -295,11 +293,9 @@ std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 positio
     }
     std::optional<MatchedRecord> match;
     archive.rewind();
-    while (const char *stored = archive.next()) {
-        const Record appointment(layout(), QByteArray::fromRawData(stored, Size));
-        if (Text::trimmed(lineOfRecord(appointment)) == wanted)
+    while (const char *stored = archive.next())
+        if (hasLine(stored))
             match.emplace(MatchedRecord{Record(layout(), QByteArray(stored, Size)), archive.walkPosition()});
-    }
     archive.close();
     return match;
 }

@@ -322,11 +322,10 @@ std::optional<MatchedRecord> ClientLists::clientOfLine(QStringView line, qint64 
     {
         ClientArchive archive;
         if (position >= 1 && position <= archive.count()) {
+            const auto hasLine = [&](const char *record) { return Text::trimmed(lineOf(record, kind)) == wanted; };
             Record client = archive.read(position);
-            if (Text::trimmed(lineOf(client.bytes().constData(), kind)) == wanted) {
-                const qint64 last = lastWithLineAfter(
-                    archive, position, client.bytes().constData(), nameKey,
-                    [&](const char *record) { return Text::trimmed(lineOf(record, kind)) == wanted; });
+            if (hasLine(client.bytes().constData())) {
+                const qint64 last = lastWithLineAfter(archive, position, client.bytes().constData(), nameKey, hasLine);
                 if (last != position)
                     client = archive.read(last);
                 archive.close();
