@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,10 +27,22 @@ inline long long records(int argc, char **argv, long long fallback)
     return fallback;
 }
 
+// The benchmarks' folder of archives to keep between runs: --archives=DIR, else none.
+inline QString keptFolder(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--archives="))
+            return QString::fromLocal8Bit(QByteArray(argv[i]).mid(11));
+    return QString();
+}
+
 // Writes `count` records made by make(i) (a QByteArray of the record's bytes) to
-// `path`, in large blocks.
+// `path`, in large blocks. A file already holding `count` such records is kept: a kept
+// folder (--archives=DIR) is written once, by one benchmark program.
 template<typename Make> void write(const QString &path, long long count, Make &&make)
 {
+    if (QFileInfo(path).size() == count * make(0).size() && count > 0)
+        return;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
@@ -99,15 +113,17 @@ inline Record imminentMix(long long i, const QDate &today)
 }
 
 // The start of a program that shows screens: the offscreen platform, the application,
-// the archive's size (--records=N, else `fallbackRecords`) and the shop folder in a
-// temporary folder; run() runs the benchmarks.
+// the archive's size (--records=N, else `fallbackRecords`) and the shop folder, a
+// temporary one unless --archives=DIR names one to keep; run() runs the benchmarks.
 class ScreenProgram
 {
 public:
     ScreenProgram(int argc, char **argv, long long fallbackRecords)
         : m_app(offscreen(m_qtArgc), argv)
         , records(BenchArchive::records(argc, argv, fallbackRecords))
+        , folder(keptFolder(argc, argv).isEmpty() ? m_temporary.path() : keptFolder(argc, argv))
     {
+        QDir().mkpath(folder.path());
         ProgramFolder::setOverride(folder.path());
     }
 
@@ -128,8 +144,10 @@ private:
     int m_qtArgc = 1;
     QApplication m_app;
 
+    QTemporaryDir m_temporary;
+
 public:
     const long long records;
-    QTemporaryDir folder;
+    QDir folder;
 };
 }

@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir *folder = nullptr;
+QDir *folder = nullptr;
 long long records = 100000;
 const QDate today(2024, 3, 7);
 TfrmAgenda *agenda = nullptr;

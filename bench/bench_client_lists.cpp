@@ -29,7 +29,7 @@
 #include <sqlite3.h>
 
 namespace {
-QTemporaryDir *folder = nullptr;
+QDir *folder = nullptr;
 long long records = 100000;
 TfrmExpClienti *screen = nullptr;
 qint64 fileSize = 0;

@@ -34,7 +34,7 @@
 #include <memory>
 
 namespace {
-QTemporaryDir *folder = nullptr;
+QDir *folder = nullptr;
 long long records = 100000;
 const QDate today(2024, 3, 7);
 bool clientsBuilt = false;
