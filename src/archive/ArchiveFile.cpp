@@ -88,6 +88,30 @@ ArchiveFile::ArchiveFile(const QString &fileName, int recordSize)
     }
 }
 
+ArchiveFile::ArchiveFile(Reopening, const ArchiveFile &same)
+    : m_path(same.m_path)
+    , m_recordSize(same.m_recordSize)
+{
+    // Only read: no new file, no link followed, and the very file the other opening has.
+    m_fd = ::open(m_path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat mine, theirs;
+    if (m_fd >= 0
+        && (::fstat(m_fd, &mine) != 0 || same.m_fd < 0 || ::fstat(same.m_fd, &theirs) != 0
+            || mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino
+            || ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::unique_ptr<ArchiveFile> ArchiveFile::reopened() const
+{
+    std::unique_ptr<ArchiveFile> file(new ArchiveFile(Reopening{}, *this));
+    if (file->m_fd < 0)
+        return nullptr;
+    return file;
+}
+
 ArchiveFile::~ArchiveFile()
 {
     if (m_fd >= 0)
@@ -195,6 +219,13 @@ void ArchiveFile::rewind(qint64 index)
     m_block.clear();
     m_blockCount = 0;
     m_blockFirst = 0;
+}
+
+void ArchiveFile::walkRange(qint64 first, qint64 end)
+{
+    rewind(first);
+    m_walkCount = qMax(m_walkIndex, end);
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 bool ArchiveFile::readNext(QByteArray &record)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 // Any failure of an archive operation. Handlers catch it and react as their screen must.
@@ -59,6 +60,14 @@ public:
     const char *nextRecord();
     qint64 walkIndex() const { return m_walkIndex; } // records read so far
     void rewind(qint64 index = 0); // the next walk begins at this 0-based index
+    // The next walk reads the records from index `first` up to, not including, `end`:
+    // one run of a walk split over threads, whose count was taken once for all runs.
+    void walkRange(qint64 first, qint64 end);
+
+    // The same file opened once more, for reading on another thread: its own
+    // descriptor and so its own locks. nullptr when the name no longer leads to this
+    // very file (replaced meanwhile) or it cannot be opened.
+    std::unique_ptr<ArchiveFile> reopened() const;
 
     void close(); // releases the file; every write was already synced or undone
 
@@ -71,6 +80,9 @@ public:
     static int lockDescriptor(int fd, bool exclusive, int waitMs);
 
 private:
+    struct Reopening {
+    };
+    ArchiveFile(Reopening, const ArchiveFile &same);
     void lock(bool exclusive);
     void unlock();
     qint64 countLocked();

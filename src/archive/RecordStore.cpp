@@ -3,6 +3,7 @@
 #include "archive/PgStore.h"
 #include "archive/StoreEngines.h"
 #include "archive/StoreSettings.h"
+#include "archive/WalkParts.h"
 
 namespace {
 
@@ -11,37 +12,57 @@ class FileStore final : public RecordStore
 {
 public:
     FileStore(const QString &fileName, int recordSize)
-        : m_file(fileName, recordSize)
+        : m_file(std::make_unique<ArchiveFile>(fileName, recordSize))
+    {
+    }
+    explicit FileStore(std::unique_ptr<ArchiveFile> file)
+        : m_file(std::move(file))
     {
     }
 
-    int recordSize() const override { return m_file.recordSize(); }
-    qint64 count() override { return m_file.count(); }
+    int recordSize() const override { return m_file->recordSize(); }
+    qint64 count() override { return m_file->count(); }
 
     QByteArray read(qint64 position) override
     {
         if (position < 1)
             throw ArchiveError(ArchiveError::Read, QStringLiteral("position %1").arg(position));
-        return m_file.read(position - 1);
+        return m_file->read(position - 1);
     }
 
     void saveOver(qint64 position, const QByteArray &record) override
     {
         // An index equal to the count would append: a save over never makes a record.
-        if (position < 1 || position > m_file.count())
+        if (position < 1 || position > m_file->count())
             throw ArchiveError(ArchiveError::Write, QStringLiteral("position %1").arg(position));
-        m_file.write(position - 1, record);
+        m_file->write(position - 1, record);
     }
 
-    qint64 append(const QByteArray &record) override { return m_file.append(record); }
+    qint64 append(const QByteArray &record) override { return m_file->append(record); }
 
-    const char *next() override { return m_file.nextRecord(); }
-    qint64 walkPosition() const override { return m_file.walkIndex(); }
-    void walkAfter(qint64 position) override { m_file.rewind(position); }
-    void close() override { m_file.close(); }
+    const char *next() override { return m_file->nextRecord(); }
+    qint64 walkPosition() const override { return m_file->walkIndex(); }
+    void walkAfter(qint64 position) override { m_file->rewind(position); }
+    void close() override { m_file->close(); }
+
+    std::vector<Run> walkRuns(int most) override
+    {
+        const qint64 records = m_file->count();
+        const int runs = WalkParts::runsFor(records, m_file->recordSize(), most);
+        std::vector<Run> split;
+        for (int i = 0; runs > 1 && i < runs; ++i) {
+            std::unique_ptr<ArchiveFile> file = m_file->reopened();
+            if (!file)
+                return {}; // replaced meanwhile: this opening walks it alone
+            const qint64 first = records * i / runs, end = records * (i + 1) / runs;
+            file->walkRange(first, end);
+            split.push_back({std::make_unique<FileStore>(std::move(file)), end - first});
+        }
+        return split;
+    }
 
 private:
-    ArchiveFile m_file;
+    std::unique_ptr<ArchiveFile> m_file;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // One archive as the features see it, whatever keeps it: records of one fixed size,
 // by 1-based position. The fixed-record file in the shop folder is one engine; another
@@ -36,6 +37,21 @@ public:
     void rewind() { walkAfter(0); }
 
     virtual void close() = 0; // nothing left to report: every write was already safe or undone
+
+    // A walk split over threads, for a long archive (archive/WalkParts.h): up to `most`
+    // stores over this archive, each with its own lock, whose walks give in turn the
+    // records present now, in order, one run each. Each is walked on one thread, from
+    // where it stands (never rewound). Empty where the engine walks on one thread only,
+    // or where the archive is too short to gain from more.
+    struct Run {
+        std::unique_ptr<RecordStore> store;
+        qint64 records; // in its run
+    };
+    virtual std::vector<Run> walkRuns(int most)
+    {
+        (void)most;
+        return {};
+    }
 };
 
 // Opens the named archive of the shop (e.g. "Clienti.pro"), creating it empty when it

@@ -3,10 +3,13 @@
 
 #include "archive/PgStore.h"
 #include "archive/RecordStore.h"
+#include "archive/WalkParts.h"
 
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <stdexcept>
 
 // The calls every feature makes on its archive, whatever engine keeps it: each case runs
 // on the shop folder's files and on a PostgreSQL server chosen by the shop's settings.
@@ -214,6 +217,92 @@ private slots:
         QCOMPARE(store->walkPosition(), qint64(n - 1));
         QCOMPARE(QByteArray(store->next(), Size), QByteArray::number(n - 1).rightJustified(Size, '0'));
         QVERIFY(!store->next());
+    }
+
+    // A walk split over threads gives, joined, the walk from the start: each record once,
+    // in order, with its position, and only those there when it was split. On files
+    // every run is a thread's; the server is walked on one.
+    void walkSplitOverThreads_data()
+    {
+        engineRows();
+        QTest::addColumn<int>("runs");
+        QTest::newRow("files") << "files" << 3;
+        QTest::newRow("postgresql") << "postgresql" << 1;
+    }
+    void walkSplitOverThreads()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, runs);
+        skipWithoutServer(engine);
+        Shop shop(engine);
+        QByteArray all;
+        for (char c = 'a'; c <= 'j'; ++c)
+            all += rec(c);
+        shop.seed(all + QByteArray(3, 't'));
+        WalkParts::setLimits(3, 1);
+        const auto restore = qScopeGuard([] { WalkParts::setLimits(0, 0); });
+        auto store = openStore(QStringLiteral("Prova.pro"), Size);
+        using Seen = QList<QPair<QByteArray, qint64>>;
+        // Stops its run with an exception at the record at `stopAt`; the run that begins
+        // the archive appends a record once it is done, after the walk was split.
+        std::atomic<bool> overlong = false;
+        QList<int> runsMade;
+        const auto walkAll = [&](qint64 stopAt, bool appendAtEnd, Seen &joined) {
+            auto parts = WalkParts::walk<Seen>(*store, [&](RecordStore &run, qint64 records, Seen &part) {
+                while (const char *record = run.next()) {
+                    if (run.walkPosition() == stopAt)
+                        throw std::runtime_error("stopped");
+                    part.append({QByteArray(record, Size), run.walkPosition()});
+                }
+                overlong = overlong || part.size() > records;
+                if (appendAtEnd && !part.isEmpty() && part.first().second == 1)
+                    store->append(rec('k'));
+            });
+            runsMade.append(int(parts.size()));
+            return WalkParts::join(parts, [&](Seen &&part) { joined += part; });
+        };
+        Seen expected;
+        for (int i = 0; i < 10; ++i)
+            expected.append({rec(char('a' + i)), i + 1});
+
+        Seen joined;
+        QVERIFY(!walkAll(-1, true, joined));
+        QCOMPARE(joined, expected);
+        // A run that stops: the records before it stay, those of the runs after it go.
+        joined.clear();
+        QVERIFY(walkAll(6, false, joined));
+        QCOMPARE(joined, expected.mid(0, 5));
+        expected.append({rec('k'), 11});
+        joined.clear();
+        QVERIFY(!walkAll(-1, false, joined));
+        QCOMPARE(joined, expected);
+        QVERIFY(!overlong);
+        QCOMPARE(runsMade, QList<int>(3, runs));
+        store->close();
+    }
+
+    // Another workstation's restore puts a new file in the archive's place: a walk begun
+    // on the old one is not split onto the new one, and walks the old one whole.
+    void splitWalkStaysOnItsOwnFile()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(QStringLiteral("Prova.pro"), rec('a') + rec('b') + rec('c') + rec('d'));
+        WalkParts::setLimits(2, 1);
+        const auto restore = qScopeGuard([] { WalkParts::setLimits(0, 0); });
+        auto store = openStore(QStringLiteral("Prova.pro"), Size);
+        folder.writeFile(QStringLiteral("Nuovo.pro"), rec('x') + rec('y'));
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("Prova.pro"))));
+        QVERIFY(
+            QFile::rename(folder.filePath(QStringLiteral("Nuovo.pro")), folder.filePath(QStringLiteral("Prova.pro"))));
+        QByteArray seen;
+        auto parts = WalkParts::walk<QByteArray>(*store, [](RecordStore &run, qint64, QByteArray &part) {
+            while (const char *record = run.next())
+                part += QByteArray(record, Size);
+        });
+        QCOMPARE(parts.size(), size_t(1));
+        QVERIFY(!WalkParts::join(parts, [&](QByteArray &&part) { seen += part; }));
+        QCOMPARE(seen, rec('a') + rec('b') + rec('c') + rec('d'));
+        store->close();
     }
 };
 
