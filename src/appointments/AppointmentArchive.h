@@ -39,6 +39,8 @@ public:
     qint64 walkPosition() const { return m_store->walkPosition(); }
     void rewind() { m_store->rewind(); }
     void walkAfter(qint64 position) { m_store->walkAfter(position); }
+    // The store itself, for the module's walks split over the cores (archive/WalkParts.h).
+    RecordStore &store() { return *m_store; }
 
     void close();
 

@@ -3,6 +3,7 @@
 #include "appointments/AppointmentArchive.h"
 #include "appointments/AppointmentRules.h"
 #include "archive/TextField.h"
+#include "archive/WalkParts.h"
 #include "archive/Windows1252.h"
 #include "common/DateRules.h"
 
@@ -110,28 +111,49 @@ std::unique_ptr<StoredRows> emptyRows(const QList<Column> &columns)
     return std::make_unique<StoredRows>(int(columns.size()), std::move(shown));
 }
 
-std::unique_ptr<StoredRows> archiveRows()
+// The rows of the records `takes` accepts (every record without it), the walk split
+// over the cores; each row numbered by its record's position, or (`counted`) by its
+// place among the rows. A failure stops quietly with the rows read before it.
+template<typename Takes>
+std::unique_ptr<StoredRows> walkRows(const QList<Column> &columns, bool counted, qint64 &records, Takes &&takes)
 {
-    const QList<Column> &columns = archiveColumns();
     auto rows = emptyRows(columns);
-    qint64 records = 0;
     try {
         AppointmentArchive archive;
         records = archive.count();
-        rows->reserve(qsizetype(records), 160);
-        while (const char *record = archive.next())
-            appendRow(*rows, columns, record, archive.walkPosition());
+        auto parts = WalkParts::walk<std::unique_ptr<StoredRows>>(
+            archive.store(), [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
+                part = emptyRows(columns);
+                if (!counted)
+                    part->reserve(qsizetype(runRecords), 160);
+                while (const char *record = run.next())
+                    if (takes(record))
+                        appendRow(*part, columns, record, counted ? part->count() + 1 : run.walkPosition());
+            });
+        const std::exception_ptr error = WalkParts::join(parts, [&](std::unique_ptr<StoredRows> &&part) {
+            if (part)
+                rows->append(std::move(*part), counted ? rows->count() : 0);
+        });
+        if (error)
+            std::rethrow_exception(error);
         archive.close();
     } catch (const AppointmentArchive::Error &) {
-        // Quiet: the rows read before the failure, and one empty row for each record not read.
+        // Quiet: the grid shows the rows read before the failure.
     }
+    return rows;
+}
+
+std::unique_ptr<StoredRows> archiveRows()
+{
+    qint64 records = 0;
+    auto rows = walkRows(archiveColumns(), false, records, [](const char *) { return true; });
+    // One row for each record a failure left unread.
     rows->appendUnread(qsizetype(records) - rows->count());
     return rows;
 }
 
 std::unique_ptr<StoredRows> selectedRows(Export which, const QDate &chosenDay, const QDate &today)
 {
-    const QList<Column> &columns = AppointmentExports::columns(which);
     // The chosen day's date text is built once, not for every record.
     const QString dayText = DateRules::dateText(chosenDay);
     const auto takes = [&](const char *record) {
@@ -148,17 +170,8 @@ std::unique_ptr<StoredRows> selectedRows(Export which, const QDate &chosenDay, c
         }
         return false;
     };
-    auto rows = emptyRows(columns);
-    try {
-        AppointmentArchive archive;
-        while (const char *record = archive.next())
-            if (takes(record))
-                appendRow(*rows, columns, record, rows->count() + 1);
-        archive.close();
-    } catch (const AppointmentArchive::Error &) {
-        // Silent stop: the grid shows what was read.
-    }
-    return rows;
+    qint64 records = 0;
+    return walkRows(AppointmentExports::columns(which), true, records, takes);
 }
 } // namespace
 

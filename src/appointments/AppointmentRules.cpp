@@ -3,6 +3,7 @@
 #include "appointments/AppointmentArchive.h"
 #include "appointments/StoredFields.h"
 #include "archive/ClientRecord.h"
+#include "archive/WalkParts.h"
 #include "archive/Windows1252.h"
 #include "common/DateRules.h"
 #include "common/ListLines.h"
@@ -155,24 +156,36 @@ quint64 lineKey(const char *record)
     return key.hash();
 }
 
-// Walks the archive and keeps the lines of the records `take` accepts, each with the
-// position of its record.
-template<typename Take> AppointmentRules::Lines walkLines(Take &&take, const std::atomic<bool> *cancelled = nullptr)
+// Walks the archive and keeps the lines of the records a `take` accepts, each with the
+// position of its record; the walk is split over the cores, and each run asks a take
+// of its own, makeTake(), so a take may keep what it learns.
+template<typename MakeTake>
+AppointmentRules::Lines walkLines(MakeTake &&makeTake, const std::atomic<bool> *cancelled = nullptr)
 {
-    AppointmentRules::Lines result;
+    using AppointmentRules::Lines;
+    Lines result;
     try {
         AppointmentArchive archive;
-        // Room for every line a walk may list, taken without being touched: no list
-        // grows by copying.
-        result.lines.reserve(archive.count());
-        while (const char *record = archive.next()) {
-            if (cancelled && cancelled->load(std::memory_order_relaxed))
-                break;
-            if (take(record)) {
-                appendLineOf(result.lines, record);
-                result.positions.append(archive.walkPosition());
+        auto parts = WalkParts::walk<Lines>(archive.store(), [&](RecordStore &run, qint64 records, Lines &part) {
+            auto take = makeTake();
+            // Room for every line a run may list, taken without being touched: no list
+            // grows by copying.
+            part.lines.reserve(records);
+            while (const char *record = run.next()) {
+                if (cancelled && cancelled->load(std::memory_order_relaxed))
+                    break;
+                if (take(record)) {
+                    appendLineOf(part.lines, record);
+                    part.positions.append(run.walkPosition());
+                }
             }
-        }
+        });
+        const std::exception_ptr error = WalkParts::join(parts, [&](Lines &&part) {
+            result.lines.append(std::move(part.lines));
+            result.positions.append(std::move(part.positions));
+        });
+        if (error)
+            std::rethrow_exception(error);
         archive.close();
     } catch (const std::exception &) {
         // The archive is already released by its destructor.
@@ -216,8 +229,11 @@ RecordFilter filter(Status status, const QDate &today)
 
 Lines fillSummary(Status status, const QDate &today)
 {
-    ExpiredDates dates(today);
-    return walkLines([&](const char *record) { return selectsBytes(status, record, dates); });
+    return walkLines([&] {
+        return [status, dates = ExpiredDates(today)](const char *record) mutable {
+            return selectsBytes(status, record, dates);
+        };
+    });
 }
 
 QString line(const Record &appointment)
@@ -267,7 +283,7 @@ bool Search::matches(const char *recordBytes) const
 
 Lines searchLines(const Search &search, const std::atomic<bool> *cancelled)
 {
-    return walkLines([&](const char *record) { return search.matches(record); }, cancelled);
+    return walkLines([&] { return [&search](const char *record) { return search.matches(record); }; }, cancelled);
 }
 
 std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 position, LineKind kind)
@@ -590,33 +606,47 @@ bool Imminent::isOfMonth(const Record &appointment, QStringView chosenDayText)
 Imminent::Walk Imminent::imminentLines(const QDate &today)
 {
     Walk walk;
-    PackedLines lines;
-    std::vector<qint64> positions;
+    struct Part {
+        PackedLines lines;
+        std::vector<qint64> positions;
+        qint64 skipped = 0;
+    };
+    Part found;
     try {
         AppointmentArchive archive;
         const QChar separator = singleSeparator();
-        while (const char *stored = archive.next()) {
-            // A view of the walk's buffer: nothing is copied for the records not listed.
-            const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
-            const Verdict verdict = judgeWith(bytes, today, separator);
-            if (verdict == Verdict::Imminent) {
-                StoredFields::LineImage image;
-                writeAgendaLine(stored, image);
-                lines.appendEncoded(image.bytes(), StoredFields::codePage());
-                positions.push_back(archive.walkPosition());
-            } else if (verdict == Verdict::Unreadable) {
-                ++walk.skipped;
+        auto parts = WalkParts::walk<Part>(archive.store(), [&](RecordStore &run, qint64, Part &part) {
+            while (const char *stored = run.next()) {
+                // A view of the walk's buffer: nothing is copied for the records not listed.
+                const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
+                const Verdict verdict = judgeWith(bytes, today, separator);
+                if (verdict == Verdict::Imminent) {
+                    StoredFields::LineImage image;
+                    writeAgendaLine(stored, image);
+                    part.lines.appendEncoded(image.bytes(), StoredFields::codePage());
+                    part.positions.push_back(run.walkPosition());
+                } else if (verdict == Verdict::Unreadable) {
+                    ++part.skipped;
+                }
             }
-        }
+        });
+        const std::exception_ptr error = WalkParts::join(parts, [&](Part &&part) {
+            found.lines.append(std::move(part.lines));
+            found.positions.insert(found.positions.end(), part.positions.begin(), part.positions.end());
+            found.skipped += part.skipped;
+        });
+        walk.skipped = found.skipped;
+        if (error)
+            std::rethrow_exception(error);
         archive.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
     }
     // In the order the sorted list shows, each line with its record's position.
-    const std::vector<qsizetype> order = lines.sortOrder();
-    walk.lines = lines.reordered(order);
+    const std::vector<qsizetype> order = found.lines.sortOrder();
+    walk.lines = found.lines.reordered(order);
     walk.positions.reserve(qsizetype(order.size()));
     for (const qsizetype i : order)
-        walk.positions.append(positions[size_t(i)]);
+        walk.positions.append(found.positions[size_t(i)]);
     return walk;
 }

@@ -1,5 +1,6 @@
 #include "clients/ClientExport.h"
 
+#include "archive/WalkParts.h"
 #include "clients/ClientArchive.h"
 #include "clients/ClientLists.h"
 
@@ -100,18 +101,29 @@ ClientExport::FilledGrid ClientExport::fill(const Table &table)
     FilledGrid result;
     result.rows = std::make_unique<StoredRows>(emptyRows(table));
     const std::vector<Field> fields = pieceFields(table);
-    std::vector<std::string_view> pieces(fields.size());
     qint64 records = 0;
     try {
         ClientArchive archive;
         records = archive.count();
-        // Most shops fill a fraction of each field; the buffer grows past this as needed.
-        result.rows->reserve(qsizetype(records), 256);
-        while (const char *record = archive.next()) {
-            for (size_t i = 0; i < fields.size(); ++i)
-                pieces[i] = ClientLists::fieldBytes(record, fields[i]);
-            result.rows->append(archive.walkPosition(), pieces);
-        }
+        // The walk split over the cores, each run into rows of its own.
+        auto parts = WalkParts::walk<std::unique_ptr<StoredRows>>(
+            archive.store(), [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
+                part = std::make_unique<StoredRows>(emptyRows(table));
+                // Most shops fill a fraction of each field; the buffer grows past this as needed.
+                part->reserve(qsizetype(runRecords), 256);
+                std::vector<std::string_view> pieces(fields.size());
+                while (const char *record = run.next()) {
+                    for (size_t i = 0; i < fields.size(); ++i)
+                        pieces[i] = ClientLists::fieldBytes(record, fields[i]);
+                    part->append(run.walkPosition(), pieces);
+                }
+            });
+        const std::exception_ptr error = WalkParts::join(parts, [&](std::unique_ptr<StoredRows> &&part) {
+            if (part)
+                result.rows->append(std::move(*part));
+        });
+        if (error)
+            std::rethrow_exception(error);
         archive.close();
     } catch (const std::exception &) {
         result.failed = true;

@@ -1,6 +1,7 @@
 #include "clients/ClientLists.h"
 
 #include "archive/TextField.h"
+#include "archive/WalkParts.h"
 #include "archive/Windows1252.h"
 #include "clients/ClientArchive.h"
 #include "common/SpreadsheetExport.h"
@@ -250,25 +251,34 @@ bool ClientLists::hasPendingIssues(const Record &client)
 }
 
 namespace {
-template<typename Lines, typename F> void forEachClientListing(Lines &lines, F &&f)
-{
-    ClientArchive archive;
-    lines.reserve(archive.count()); // room for every line a walk may list
-    forEachRecord(archive.store(), f);
-    archive.close();
-}
-
-// Fills a list, each line with its client's position. A failure throws and leaves in
+// Fills a list, each line with its client's position, the walk split over the cores
+// (`accept` is asked on several threads at once). A failure throws and leaves in
 // `result` what was read before it.
 template<typename Accept> void fillLines(ClientLists::ClientLines &result, Accept &&accept, ClientLists::LineKind kind)
 {
+    using ClientLists::ClientLines;
     const std::span<const LineColumn> columns = columnsOf(kind);
-    forEachClientListing(result.lines, [&](const char *record, qint64 position) {
-        if (accept(record)) {
-            appendLineOf(result.lines, record, columns);
-            result.positions.push_back(position);
-        }
+    ClientArchive archive;
+    auto parts = WalkParts::walk<ClientLines>(archive.store(),
+                                              [&](RecordStore &run, qint64 records, ClientLines &part) {
+                                                  part.lines.reserve(records); // room for every line the run may list
+                                                  while (const char *record = run.next()) {
+                                                      if (accept(record)) {
+                                                          appendLineOf(part.lines, record, columns);
+                                                          part.positions.push_back(run.walkPosition());
+                                                      }
+                                                  }
+                                              });
+    const std::exception_ptr error = WalkParts::join(parts, [&](ClientLines &&part) {
+        result.lines.append(std::move(part.lines));
+        if (result.positions.empty())
+            result.positions = std::move(part.positions);
+        else
+            result.positions.insert(result.positions.end(), part.positions.begin(), part.positions.end());
     });
+    if (error)
+        std::rethrow_exception(error);
+    archive.close();
 }
 
 // Lines can only be equal when their first column, the name cut to 28, is.

@@ -485,6 +485,28 @@ void PackedLines::squeeze()
     m_ends.shrink_to_fit();
 }
 
+void PackedLines::append(PackedLines &&other)
+{
+    if (other.isEmpty())
+        return;
+    if (isEmpty()) {
+        *this = std::move(other);
+        return;
+    }
+    // The room left after these lines is given back; the other's blocks follow, and its
+    // lines' ends name them by their new numbers.
+    const size_t kept = blockOf(size() - 1) + 1;
+    m_blocks.resize(kept);
+    shrink(m_blocks.back(), end(size() - 1));
+    const quint64 renumbered = quint64(kept) << blockShift;
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const quint64 e : other.m_ends)
+        m_ends.push_back(e + renumbered);
+    for (Block &b : other.m_blocks)
+        m_blocks.push_back(std::move(b));
+    other = PackedLines();
+}
+
 QString PackedLines::at(qsizetype i) const
 {
     if (i < 0 || i >= size())

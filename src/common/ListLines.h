@@ -78,6 +78,9 @@ public:
     char *beginLatin1(qsizetype size);
     void endLatin1(qsizetype written) { endLine(written, 0); }
     void squeeze(); // gives back the room kept for lines to come
+    // Another's lines after these, in their order: its blocks are taken over, no line
+    // is copied, and `other` is left empty.
+    void append(PackedLines &&other);
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
     bool isEmpty() const { return m_ends.empty(); }

@@ -498,6 +498,30 @@ void StoredRows::appendUnread(qsizetype rows)
     }
 }
 
+void StoredRows::append(StoredRows &&other, qint64 numberOffset)
+{
+    if (other.m_pieces != m_pieces)
+        throw std::invalid_argument("StoredRows: joined rows of other pieces");
+    if (other.count() == 0)
+        return;
+    // The other's chunks follow these, so its rows name them by their new numbers; rows
+    // added after it go on in its last chunk.
+    const quint64 renumbered = quint64(m_chunks.size()) << chunkShift;
+    m_rowStart.reserve(m_rowStart.size() + other.m_rowStart.size());
+    for (const quint64 start : other.m_rowStart)
+        m_rowStart.push_back(start + renumbered);
+    m_pieceEnds.insert(m_pieceEnds.end(), other.m_pieceEnds.begin(), other.m_pieceEnds.end());
+    m_numbers.reserve(m_numbers.size() + other.m_numbers.size());
+    for (const qint64 n : other.m_numbers)
+        m_numbers.push_back(n == unreadNumber ? n : n + numberOffset);
+    for (Chunk &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    m_used = other.m_used;
+    m_capacity = other.m_capacity;
+    m_chunkBytes += other.m_chunkBytes;
+    other = StoredRows(m_pieces, m_columns);
+}
+
 std::string_view StoredRows::piece(qsizetype row, int piece) const
 {
     const quint16 *ends = m_pieceEnds.data() + size_t(row) * size_t(m_pieces);

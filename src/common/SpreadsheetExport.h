@@ -98,6 +98,10 @@ public:
     // `rows` rows for records that could not be read: every cell empty, "N." too, so
     // the grid still holds one row per record and shows which are missing.
     void appendUnread(qsizetype rows);
+    // Another's rows after these, their "N." raised by `numberOffset` (unread rows stay
+    // unread): its chunks are taken over without copying a row, `other` is left empty.
+    // Both must have the same pieces.
+    void append(StoredRows &&other, qint64 numberOffset = 0);
 
     qsizetype count() const override { return qsizetype(m_numbers.size()); }
     QString text(qsizetype row, int column) const override;

@@ -3,6 +3,7 @@
 #include "appointments/AppointmentArchive.h"
 #include "appointments/AppointmentExports.h"
 #include "appointments/AppointmentRules.h"
+#include "archive/WalkParts.h"
 
 #include "AppointmentBuilder.h"
 #include "TestSupport.h"
@@ -383,6 +384,55 @@ private slots:
         const auto day = AppointmentExports::rows(E::Day, QDate(2024, 4, 8), today);
         QCOMPARE(day->count(), 1);
         QCOMPARE(AppointmentExports::rows(E::Imminent, QDate(), today)->count(), 1);
+    }
+
+    // Every list and grid is the same whether its walk runs on one thread or is split
+    // into runs joined afterwards: the lines, their records, the rows and their numbers,
+    // the records left out as unreadable.
+    void splitWalksGiveTheSameListsAndRows()
+    {
+        const QDate today(2024, 3, 7);
+        QList<Appointment> appointments;
+        for (int i = 0; i < 240; ++i) {
+            Appointment a;
+            a.data = dayText(today.addDays(i % 37 - 12));
+            a.ore = QStringLiteral("%1").arg(8 + i % 9, 2, 10, QLatin1Char('0'));
+            a.avviso = i % 29 == 0 ? QStringLiteral("x") : QString::number(i % 4); // some unreadable
+            a.contatto = QStringLiteral("Cliente %1").arg(i % 23); // twins recur
+            a.ottemperata = i % 3 == 0 ? AppointmentRecord::done : AppointmentRecord::notDone;
+            a.importo = i % 5 == 0 ? QStringLiteral("12,50") : QStringLiteral("7,00");
+            appointments.append(a);
+        }
+        writeAppointments(appointments);
+        using AppointmentRules::Status;
+        using E = AppointmentExports::Export;
+        const auto everything = [&] {
+            QStringList all;
+            const auto add = [&](const QString &name, const PackedLines &lines, const QList<qint64> &positions) {
+                all << name << lines.toList();
+                for (const qint64 p : positions)
+                    all << QString::number(p);
+            };
+            for (const Status status : {Status::ToDo, Status::Expired, Status::Done}) {
+                const AppointmentRules::Lines filled = AppointmentRules::fillSummary(status, today);
+                add(QStringLiteral("summary"), filled.lines, filled.positions);
+            }
+            const AppointmentRules::Lines found = AppointmentRules::searchLines(
+                AppointmentRules::Search({{Contatto, QStringLiteral("cliente 1")}}));
+            add(QStringLiteral("search"), found.lines, found.positions);
+            const Imminent::Walk walk = Imminent::imminentLines(today);
+            add(QStringLiteral("agenda"), walk.lines, walk.positions);
+            all << QString::number(walk.skipped);
+            for (const E which : {E::Archive, E::Imminent, E::Day, E::Month})
+                for (const QStringList &row : AppointmentExports::rows(which, today.addDays(3), today)->toGrid(15))
+                    all << row;
+            return all;
+        };
+        const QStringList oneThread = everything();
+        QVERIFY(oneThread.size() > 3000);
+        WalkParts::setLimits(7, 1);
+        const auto restore = qScopeGuard([] { WalkParts::setLimits(0, 0); });
+        QCOMPARE(everything(), oneThread);
     }
 
 private:

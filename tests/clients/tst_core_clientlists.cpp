@@ -1,4 +1,5 @@
 #include "archive/ClientRecord.h"
+#include "archive/WalkParts.h"
 #include "clients/ClientExport.h"
 #include "clients/ClientLists.h"
 #include "common/SpreadsheetExport.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <numeric>
 
 using namespace ClientRecord;
 
@@ -183,6 +186,7 @@ void TestClientLists::bytesGiveTheLoadedTexts()
     const QByteArray alphabet = QByteArrayLiteral("aAbBrRoOsSiI  \t\x01\xe0\xc0\x80\x81\xff<&");
     QList<Record> written;
     QStringList searchReference, pendingIssuesReference;
+    std::vector<qint64> pendingIssuesPositions;
     for (int n = 0; n < 400; ++n) {
         QByteArray bytes(Size, '\0');
         for (int f = 0; f < FieldCount; ++f) {
@@ -196,8 +200,10 @@ void TestClientLists::bytesGiveTheLoadedTexts()
         const Record r(layout(), bytes);
         written.append(r);
         searchReference.append(referenceSearchLine(r));
-        if (!Text::isBlank(r.text(Questioni)))
+        if (!Text::isBlank(r.text(Questioni))) {
             pendingIssuesReference.append(referencePendingIssuesLine(r));
+            pendingIssuesPositions.push_back(n + 1);
+        }
         for (int f = 0; f < FieldCount; ++f)
             QCOMPARE(ClientLists::fieldText(bytes.constData(), ClientRecord::Field(f)), r.text(f));
         QCOMPARE(ClientLists::searchLine(bytes.constData()), referenceSearchLine(r));
@@ -219,11 +225,24 @@ void TestClientLists::bytesGiveTheLoadedTexts()
              SpreadsheetExport::fileBytes(ClientExport::description(), reference));
 
     // The walks write the same lines straight from the bytes, a line with a character
-    // outside Latin-1 (the euro sign) the same as any other.
+    // outside Latin-1 (the euro sign) the same as any other; a walk split into runs on
+    // threads of their own gives them in the same order, with the same clients.
     TempProgramFolder folder;
     writeClients(written);
-    QCOMPARE(ClientLists::searchLines({}).lines.toList(), searchReference);
-    QCOMPARE(ClientLists::pendingIssuesLines().lines.toList(), pendingIssuesReference);
+    std::vector<qint64> everyPosition(written.size());
+    std::iota(everyPosition.begin(), everyPosition.end(), 1);
+    for (const int runs : {1, 7}) {
+        WalkParts::setLimits(runs, 1);
+        const auto restore = qScopeGuard([] { WalkParts::setLimits(0, 0); });
+        const ClientLists::ClientLines found = ClientLists::searchLines({});
+        QCOMPARE(found.lines.toList(), searchReference);
+        QCOMPARE(found.positions, everyPosition);
+        const ClientLists::ClientLines pending = ClientLists::pendingIssuesLines();
+        QCOMPARE(pending.lines.toList(), pendingIssuesReference);
+        QCOMPARE(pending.positions, pendingIssuesPositions);
+        QCOMPARE(SpreadsheetExport::fileBytes(ClientExport::description(), *ClientExport::fill().rows),
+                 SpreadsheetExport::fileBytes(ClientExport::description(), reference));
+    }
 }
 
 void TestClientLists::searchWalksInFileOrder()
