@@ -1,6 +1,7 @@
 #include "common/ListLines.h"
 
 #include "archive/RecordStore.h"
+#include "archive/WalkParts.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -158,25 +159,30 @@ bool keyLess(const PieceKey &a, const PieceKey &b)
     return a.index < b.index;
 }
 
-// Every line gets a key of its first units, made once; only lines whose keys tie are
+bool pieceLess(const PieceKey &a, const PieceKey &b)
+{
+    if (a.word[0] != b.word[0])
+        return a.word[0] < b.word[0];
+    if (a.word[1] != b.word[1])
+        return a.word[1] < b.word[1];
+    if (a.word[2] != b.word[2])
+        return a.word[2] < b.word[2];
+    return a.rest < b.rest;
+}
+
+// Sorts keys[begin, end), whose first pieces are set. Only lines whose keys tie are
 // looked at again, for their next units. Ordering by (units, file position) gives
 // exactly lineCompare's order, equal lines in file order, without ever comparing two
 // whole lines or copying one. Many units a round: the names of a shop's clients share
 // long beginnings, and each round reads the tied lines again.
 template<typename Units>
-std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units, KeyWidth width = wideUnits)
+void sortKeys(std::vector<PieceKey> &keys, size_t begin, size_t end, const Units &units, KeyWidth width)
 {
-    std::vector<PieceKey> keys(static_cast<size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        setPieceKey(keys[size_t(i)], units(i), 0, width);
-        keys[size_t(i)].index = quint32(i);
-    }
-
     struct Run {
         size_t begin, end;
         qsizetype from;
     };
-    std::vector<Run> runs{{0, keys.size(), 0}};
+    std::vector<Run> runs{{begin, end, 0}};
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
@@ -195,6 +201,76 @@ std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units, KeyWidth
             i = j;
         }
     }
+}
+
+// From this many lines on, a sort uses the cores: the keys are made in ranges, then
+// dealt into buckets by their first pieces (equal pieces in the same bucket, every
+// bucket's pieces before the next one's), and each bucket is sorted on a thread.
+constexpr qsizetype linesForThreads = 16384;
+
+// Every line gets a key of its first units, made once.
+template<typename Units>
+std::vector<qsizetype> sortOrderOf(qsizetype count, const Units &units, KeyWidth width = wideUnits)
+{
+    const size_t n = size_t(count);
+    std::vector<PieceKey> keys(n);
+    const size_t threads = count >= linesForThreads ? size_t(WalkParts::mostRuns()) : 1;
+    const auto range = [&](size_t t, size_t parts) { return std::pair(n * t / parts, n * (t + 1) / parts); };
+    WalkParts::onThreads(threads, [&](size_t t) {
+        const auto [from, to] = range(t, threads);
+        for (size_t i = from; i < to; ++i) {
+            setPieceKey(keys[i], units(qsizetype(i)), 0, width);
+            keys[i].index = quint32(i);
+        }
+    });
+
+    if (threads == 1) {
+        sortKeys(keys, 0, n, units, width);
+    } else {
+        // The splitters: pieces at even places of a sorted sample, each once.
+        std::vector<PieceKey> splitters;
+        const size_t samples = 64 * threads;
+        for (size_t s = 0; s < samples; ++s)
+            splitters.push_back(keys[n * s / samples]);
+        std::sort(splitters.begin(), splitters.end(), pieceLess);
+        std::vector<PieceKey> chosen;
+        for (size_t b = 1; b < threads; ++b) {
+            const PieceKey &at = splitters[samples * b / threads];
+            if (chosen.empty() || pieceLess(chosen.back(), at))
+                chosen.push_back(at);
+        }
+        const size_t buckets = chosen.size() + 1;
+        const auto bucketOf = [&](const PieceKey &key) {
+            return size_t(std::upper_bound(chosen.begin(), chosen.end(), key, pieceLess) - chosen.begin());
+        };
+        // Each range counts its keys per bucket, then writes them at its own places.
+        std::vector<std::vector<size_t>> counts(threads, std::vector<size_t>(buckets, 0));
+        WalkParts::onThreads(threads, [&](size_t t) {
+            const auto [from, to] = range(t, threads);
+            for (size_t i = from; i < to; ++i)
+                ++counts[t][bucketOf(keys[i])];
+        });
+        std::vector<size_t> bucketStart(buckets + 1, 0);
+        std::vector<std::vector<size_t>> at(threads, std::vector<size_t>(buckets, 0));
+        for (size_t b = 0, place = 0; b < buckets; ++b) {
+            bucketStart[b] = place;
+            for (size_t t = 0; t < threads; ++t) {
+                at[t][b] = place;
+                place += counts[t][b];
+            }
+            bucketStart[b + 1] = place;
+        }
+        std::vector<PieceKey> dealt(n);
+        WalkParts::onThreads(threads, [&](size_t t) {
+            const auto [from, to] = range(t, threads);
+            for (size_t i = from; i < to; ++i)
+                dealt[at[t][bucketOf(keys[i])]++] = keys[i];
+        });
+        keys = std::move(dealt);
+        WalkParts::onThreads(buckets,
+                             [&](size_t b) { sortKeys(keys, bucketStart[b], bucketStart[b + 1], units, width); });
+    }
+
     std::vector<qsizetype> order;
     order.reserve(keys.size());
     for (const PieceKey &k : keys)

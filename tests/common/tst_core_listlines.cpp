@@ -416,11 +416,13 @@ void TestListLines::longListsLieOnLargeBlocks()
 }
 
 // Packed lines some of which are not Latin-1 sort as the comparison says, stably,
-// with long shared beginnings: with a few units past Latin-1 (the euro sign, as on
-// the agenda's lines) and with hundreds.
+// with long shared beginnings: with none, with a few units past Latin-1 (the euro
+// sign, as on the agenda's lines) and with hundreds. Enough lines for the sort to deal
+// them to the cores, with ties that go on for rounds across the buckets' bounds.
 void TestListLines::packedSortWithLinesPastLatin1_data()
 {
     QTest::addColumn<QString>("wider"); // units past Latin-1 the lines may hold
+    QTest::newRow("none") << QString();
     QTest::newRow("a few") << QStringLiteral("\u20AC\u0152\u0153");
     QString many;
     for (char16_t u = 0x0400; u < 0x0400 + 300; ++u)
@@ -433,12 +435,12 @@ void TestListLines::packedSortWithLinesPastLatin1()
     const QString alphabet = QStringLiteral("aAzZ \u00E0\u00C0\u00FF") + wider.left(3);
     QRandomGenerator random(20261219);
     QStringList lines;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         // A shared beginning longer than a piece, so ties go on for rounds.
         QString line = QStringLiteral("ID: 202403071030  Data: 07/03/2024  ").left(int(random.bounded(40)));
         for (int k = int(random.bounded(30)); k > 0; --k)
             line += alphabet.at(int(random.bounded(int(alphabet.size()))));
-        if (i % 5 == 0)
+        if (i % 5 == 0 && !wider.isEmpty())
             line += wider.at(int(random.bounded(int(wider.size()))));
         lines << line;
     }
@@ -447,6 +449,7 @@ void TestListLines::packedSortWithLinesPastLatin1()
     std::stable_sort(expected.begin(), expected.end(),
                      [&](qsizetype a, qsizetype b) { return lineLess(lines.at(a), lines.at(b)); });
     QCOMPARE(PackedLines(lines).sortOrder(), expected);
+    QCOMPARE(sortOrder(lines), expected);
 }
 
 // Line matching from a known record: the last record after it whose line is the
