@@ -131,7 +131,9 @@ void TfrmAgenda::buildLayout()
     Screen::styledFrame(listBox, QStringLiteral("shpOmbra"), QRect(10, 244, 682, 192), QStringLiteral("#A9C6DF"));
     lstRecords = new LinesList(listBox, 14);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
-    lstRecords->setSorted(true);
+    // The walk gives its lines in the list's order (sorted, ASCII letters folded), so
+    // the list does not sort them a second time.
+    lstRecords->setSorted(false);
     lstRecords->setGeometry(6, 240, 682, 192);
     // Tomorrow's appointments with their reminders, in one pass.
     auto *btnPromemoria = placeButton(listBox, "btnPromemoria",
