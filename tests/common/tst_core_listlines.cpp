@@ -12,6 +12,8 @@
 #include <array>
 #include <numeric>
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -56,6 +58,7 @@ class TestListLines : public QObject
     Q_OBJECT
 
 private slots:
+    void largeBlocksTakeTheirOwnSize(); // first: before any large block was given back
     void paddedColumn_data();
     void paddedColumn();
     void clientLines_data();
@@ -80,6 +83,20 @@ private slots:
     void lineMatching();
     void lineMatchingFailureThrows();
 };
+
+// The blocks of a long list hold their size, not the allocator's mapping of twice it
+// (which it gives a program's first blocks unless told otherwise).
+void TestListLines::largeBlocksTakeTheirOwnSize()
+{
+    std::vector<char *> blocks;
+    for (int i = 0; i < 4; ++i)
+        blocks.push_back(LargeBlocks::take());
+    for (char *block : blocks) {
+        QVERIFY2(malloc_usable_size(block) < size_t(LargeBlocks::size) + 4096,
+                 qPrintable(QString::number(malloc_usable_size(block))));
+        std::free(block);
+    }
+}
 
 void TestListLines::paddedColumn_data()
 {
