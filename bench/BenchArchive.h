@@ -5,6 +5,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ProgramFolder.h"
 #include "archive/Record.h"
+#include "archive/WalkParts.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -25,6 +26,14 @@ inline long long records(int argc, char **argv, long long fallback)
         if (QByteArray(argv[i]).startsWith("--records="))
             return QByteArray(argv[i]).mid(10).toLongLong();
     return fallback;
+}
+
+// --runs=N: the most threads a walk or a sort may use (1: every walk on one thread).
+inline void applyRuns(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--runs="))
+            WalkParts::setLimits(QByteArray(argv[i]).mid(7).toInt(), 0);
 }
 
 // The benchmarks' folder of archives to keep between runs: --archives=DIR, else none.
@@ -113,8 +122,9 @@ inline Record imminentMix(long long i, const QDate &today)
 }
 
 // The start of a program that shows screens: the offscreen platform, the application,
-// the archive's size (--records=N, else `fallbackRecords`) and the shop folder, a
-// temporary one unless --archives=DIR names one to keep; run() runs the benchmarks.
+// the archive's size (--records=N, else `fallbackRecords`), the shop folder, a
+// temporary one unless --archives=DIR names one to keep, and the threads of a walk
+// (--runs=N); run() runs the benchmarks.
 class ScreenProgram
 {
 public:
@@ -125,6 +135,7 @@ public:
     {
         QDir().mkpath(folder.path());
         ProgramFolder::setOverride(folder.path());
+        applyRuns(argc, argv);
     }
 
     int run(int argc, char **argv)
