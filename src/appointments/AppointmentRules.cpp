@@ -298,7 +298,7 @@ std::optional<MatchedRecord> recordOfLine(QStringView chosenLine, qint64 positio
         Record appointment = archive.read(position);
         if (hasLine(appointment.bytes().constData())) {
             const qint64 last = lastWithLineAfter(
-                archive, position, appointment.bytes().constData(),
+                archive.store(), position, appointment.bytes().constData(),
                 [agenda](const char *record) { return agenda ? Imminent::agendaHeadKey(record) : lineKey(record); },
                 hasLine);
             if (last != position)

@@ -5,6 +5,8 @@
 #include "archive/StoreSettings.h"
 #include "archive/WalkParts.h"
 
+#include <algorithm>
+
 namespace {
 
 // The shop folder's fixed-record file: ArchiveFile already keeps every promise.
@@ -45,16 +47,17 @@ public:
     void walkAfter(qint64 position) override { m_file->rewind(position); }
     void close() override { m_file->close(); }
 
-    std::vector<Run> walkRuns(int most) override
+    std::vector<Run> walkRuns(int most, qint64 after) override
     {
-        const qint64 records = m_file->count();
+        after = std::max<qint64>(0, after);
+        const qint64 records = std::max<qint64>(0, m_file->count() - after);
         const int runs = WalkParts::runsFor(records, m_file->recordSize(), most);
         std::vector<Run> split;
         for (int i = 0; runs > 1 && i < runs; ++i) {
             std::unique_ptr<ArchiveFile> file = m_file->reopened();
             if (!file)
                 return {}; // replaced meanwhile: this opening walks it alone
-            const qint64 first = records * i / runs, end = records * (i + 1) / runs;
+            const qint64 first = after + records * i / runs, end = after + records * (i + 1) / runs;
             file->walkRange(first, end);
             split.push_back({std::make_unique<FileStore>(std::move(file)), end - first});
         }

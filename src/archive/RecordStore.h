@@ -40,16 +40,17 @@ public:
 
     // A walk split over threads, for a long archive (archive/WalkParts.h): up to `most`
     // stores over this archive, each with its own lock, whose walks give in turn the
-    // records present now, in order, one run each. Each is walked on one thread, from
-    // where it stands (never rewound). Empty where the engine walks on one thread only,
-    // or where the archive is too short to gain from more.
+    // records present now after record `after`, in order, one run each. Each is walked
+    // on one thread, from where it stands (never rewound). Empty where the engine walks
+    // on one thread only, or where the records are too few to gain from more.
     struct Run {
         std::unique_ptr<RecordStore> store;
         qint64 records; // in its run
     };
-    virtual std::vector<Run> walkRuns(int most)
+    virtual std::vector<Run> walkRuns(int most, qint64 after)
     {
         (void)most;
+        (void)after;
         return {};
     }
 };

@@ -62,20 +62,22 @@ template<typename Part> struct Walked {
     std::exception_ptr error; // what the run's walk stopped with; null when it ended
 };
 
-// Walks `store` from its first record. walkRun(RecordStore &run, qint64 records,
-// Part &part) walks `run` to its end (next() until nullptr; `records` of them at
-// most) and fills `part`; it is called on several threads at once, so whatever it
-// changes besides its part must be its own (make per-walk helpers inside it). An
-// exception it throws ends its run only. Returns one part per run, in archive order.
-template<typename Part, typename WalkRun> std::vector<Walked<Part>> walk(RecordStore &store, WalkRun &&walkRun)
+// Walks `store` from the record after `after` (from the first by default).
+// walkRun(RecordStore &run, qint64 records, Part &part) walks `run` to its end (next()
+// until nullptr; `records` of them at most) and fills `part`; it is called on several
+// threads at once, so whatever it changes besides its part must be its own (make
+// per-walk helpers inside it). An exception it throws ends its run only. Returns one
+// part per run, in archive order.
+template<typename Part, typename WalkRun>
+std::vector<Walked<Part>> walk(RecordStore &store, WalkRun &&walkRun, qint64 after = 0)
 {
-    std::vector<RecordStore::Run> runs = store.walkRuns(mostRuns());
+    std::vector<RecordStore::Run> runs = store.walkRuns(mostRuns(), after);
     std::vector<Walked<Part>> parts(std::max<size_t>(1, runs.size()));
     onThreads(parts.size(), [&](size_t i) {
         try {
             if (runs.empty()) {
-                store.rewind();
-                walkRun(store, store.count(), parts[i].part);
+                store.walkAfter(after);
+                walkRun(store, std::max<qint64>(0, store.count() - std::max<qint64>(0, after)), parts[i].part);
             } else {
                 walkRun(*runs[i].store, runs[i].records, parts[i].part);
             }

@@ -335,7 +335,8 @@ std::optional<MatchedRecord> ClientLists::clientOfLine(QStringView line, qint64 
             const auto hasLine = [&](const char *record) { return Text::trimmed(lineOf(record, kind)) == wanted; };
             Record client = archive.read(position);
             if (hasLine(client.bytes().constData())) {
-                const qint64 last = lastWithLineAfter(archive, position, client.bytes().constData(), nameKey, hasLine);
+                const qint64 last = lastWithLineAfter(archive.store(), position, client.bytes().constData(), nameKey,
+                                                      hasLine);
                 if (last != position)
                     client = archive.read(last);
                 archive.close();

@@ -1,5 +1,7 @@
 #pragma once
 #include "archive/Record.h"
+#include "archive/RecordStore.h"
+#include "archive/WalkParts.h"
 #include "common/LargeBlocks.h"
 
 #include <QString>
@@ -127,19 +129,28 @@ private:
 
 // Line matching from a record known to give the chosen line, at `position`: a later
 // record with an equal line, listed or not, wins over it, so only the records after
-// it are walked. `keyOf(bytes)` is equal for records whose lines are equal and tells
-// most others apart without making their lines; `sameLine(bytes)` says whether a
-// record's line is the chosen one. `chosen` (the bytes at `position`) must outlive
-// the walk. Returns the position of the last record with the line.
-template<typename Archive, typename KeyOf, typename SameLine>
-qint64 lastWithLineAfter(Archive &archive, qint64 position, const char *chosen, KeyOf &&keyOf, SameLine &&sameLine)
+// it are walked (split over the cores, so `keyOf` and `sameLine` are asked on several
+// threads at once). `keyOf(bytes)` is equal for records whose lines are equal and
+// tells most others apart without making their lines; `sameLine(bytes)` says whether a
+// record's line is the chosen one. `chosen` (the bytes at `position`) must outlive the
+// walk. Returns the position of the last record with the line. Throws what the walk
+// throws.
+template<typename KeyOf, typename SameLine>
+qint64 lastWithLineAfter(RecordStore &store, qint64 position, const char *chosen, KeyOf &&keyOf, SameLine &&sameLine)
 {
     const auto wanted = keyOf(chosen);
+    auto parts = WalkParts::walk<qint64>(
+        store,
+        [&](RecordStore &run, qint64, qint64 &last) {
+            last = 0;
+            while (const char *record = run.next())
+                if (keyOf(record) == wanted && sameLine(record))
+                    last = run.walkPosition();
+        },
+        position);
     qint64 last = position;
-    archive.walkAfter(position);
-    while (const char *record = archive.next())
-        if (keyOf(record) == wanted && sameLine(record))
-            last = archive.walkPosition();
+    if (const std::exception_ptr error = WalkParts::join(parts, [&](qint64 &&found) { last = std::max(last, found); }))
+        std::rethrow_exception(error);
     return last;
 }
 

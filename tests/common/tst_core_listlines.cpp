@@ -1,5 +1,7 @@
 #include "archive/ArchiveFile.h"
 #include "archive/ClientRecord.h"
+#include "archive/RecordStore.h"
+#include "archive/WalkParts.h"
 #include "archive/Windows1252.h"
 #include "clients/ClientLists.h"
 #include "common/LargeBlocks.h"
@@ -471,7 +473,8 @@ void TestListLines::packedSortWithLinesPastLatin1()
 
 // Line matching from a known record: the last record after it whose line is the
 // chosen one wins; records before it, and later ones whose key is the chosen one's but
-// whose line is not, do not count; a walk may begin past the end.
+// whose line is not, do not count; a walk may begin past the end. The same on one
+// thread and with the records after it split into runs.
 void TestListLines::lastWithLineAfterWinsFromTheRest_data()
 {
     QTest::addColumn<qint64>("position");
@@ -490,17 +493,21 @@ void TestListLines::lastWithLineAfterWinsFromTheRest()
     QFETCH(qint64, position);
     QFETCH(QByteArray, chosen);
     QFETCH(qint64, last);
-    struct Archive {
-        QByteArrayList records{"anna", "bice", "anna", "ANNA", "anna", "carla", "bice"};
-        qint64 at = 0;
-        void walkAfter(qint64 p) { at = p; }
-        const char *next() { return at < records.size() ? records.at(at++).constData() : nullptr; }
-        qint64 walkPosition() const { return at; }
-    } archive;
+    TempProgramFolder folder;
+    QByteArray records;
+    for (const char *name : {"anna", "bice", "anna", "ANNA", "anna", "carla", "bice"})
+        records += QByteArray(name).leftJustified(6, '\0');
+    folder.writeFile(QStringLiteral("Prova.pro"), records);
     // Keys that lines in either case share.
     const auto key = [](const char *record) { return QByteArray(record).toLower(); };
     const auto same = [&](const char *record) { return chosen == record; };
-    QCOMPARE(lastWithLineAfter(archive, position, chosen.constData(), key, same), last);
+    for (const int runs : {1, 3}) {
+        WalkParts::setLimits(runs, 1);
+        const auto restore = qScopeGuard([] { WalkParts::setLimits(0, 0); });
+        const std::unique_ptr<RecordStore> store = openStore(QStringLiteral("Prova.pro"), 6);
+        QCOMPARE(lastWithLineAfter(*store, position, chosen.constData(), key, same), last);
+        store->close();
+    }
 }
 
 // A line given as code page bytes is packed exactly as its text would be: the same
