@@ -386,6 +386,23 @@ void TestListLines::packedLinesAcrossBlocks()
     QVERIFY2(packed.heldBytes() < text + text / 10 + 64 * 1024, qPrintable(QString::number(packed.heldBytes())));
     const PackedLines copy = packed;
     QCOMPARE(copy.toList(), reference);
+
+    // The same lines made in three parts, each of many blocks, then joined: the same
+    // lines in the same order, and nothing copied into new blocks.
+    PackedLines joined;
+    for (const auto &[from, to] : {std::pair(0, 13000), std::pair(13000, 13001), std::pair(13001, 40000)}) {
+        PackedLines part;
+        for (int i = from; i < to; ++i)
+            part.append(reference.at(i));
+        joined.append(std::move(part));
+        QVERIFY(part.isEmpty());
+    }
+    joined.append(PackedLines());
+    QCOMPARE(joined.toList(), reference);
+    QCOMPARE(joined.sortOrder(), sortOrder(reference));
+    joined.append(u"dopo"_qs);
+    QCOMPARE(joined.at(joined.size() - 1), u"dopo"_qs);
+    QCOMPARE(joined.at(joined.size() - 2), reference.constLast());
 }
 
 // A list of many large blocks: every line reads back, squeezed and reordered, and the
@@ -427,6 +444,23 @@ void TestListLines::longListsLieOnLargeBlocks()
     QVERIFY(rows.heldBytes() > 4 * LargeBlocks::size);
     for (const int n : {0, 6990, 6991, 29999})
         QCOMPARE(rows.text(n, 1), QString::fromLatin1(QByteArray::number(n).leftJustified(300, char('a' + n % 26))));
+    // Rows made in two parts of many chunks each, joined with the second's numbers
+    // raised: every row reads back, numbered on from the first part's.
+    StoredRows first(1, {{0}}), second(1, {{0}});
+    for (int n = 0; n < 30000; ++n) {
+        const QByteArray cell = QByteArray::number(n).leftJustified(300, char('a' + n % 26));
+        const std::string_view pieces[] = {std::string_view(cell.constData(), size_t(cell.size()))};
+        (n < 17000 ? first : second).append(n < 17000 ? n + 1 : n - 16999, pieces);
+    }
+    second.appendUnread(2);
+    first.append(std::move(second), 17000);
+    QCOMPARE(second.count(), 0);
+    QCOMPARE(first.count(), 30002);
+    for (const int n : {0, 16999, 17000, 29999}) {
+        QCOMPARE(first.text(n, 0), QString::number(n + 1));
+        QCOMPARE(first.text(n, 1), QString::fromLatin1(QByteArray::number(n).leftJustified(300, char('a' + n % 26))));
+    }
+    QCOMPARE(first.text(30001, 0), QString());
 
     char *block = LargeBlocks::take();
     QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
