@@ -6,7 +6,9 @@
 // beside the bytes of the text it shows (counted by the allocator hook).
 // Build with -DCUCIVO_BUILD_BENCH=ON; run build/bench/bench_lists --records=100000
 // (and 1000000) --benchmark_repetitions=3 --benchmark_report_aggregates_only=true.
-// Filter with --benchmark_filter=Client or =Appointment to build only that archive.
+// Filter with --benchmark_filter=Client or =Appointment to build only that archive;
+// --archives=DIR keeps the archives for the next run (one folder per size), --runs=1
+// walks and sorts on one thread (the plain walk always does).
 #include "BenchArchive.h"
 #include "BenchClients.h"
 #include "HeapCount.h"
