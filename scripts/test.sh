@@ -23,3 +23,9 @@ packaging/check-package.sh build
 cmake -S fuzz -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-asan -j "$(nproc)" --target sanitized_core_tests fuzz_all
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R '^(tst_core_|fuzz_)' -E '^tst_core_exportreadback$'
+# Third pass, under ThreadSanitizer (clang): the core tests whose walks and sorts are
+# split over threads.
+cmake -S fuzz -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCUCIVO_SANITIZERS=thread >/dev/null
+cmake --build build-tsan -j "$(nproc)" --target thread_sanitized_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
+  -R '^(tst_core_recordstore|tst_core_listlines|tst_core_clientlists|tst_core_appointmentarchive)$'
