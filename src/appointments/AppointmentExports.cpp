@@ -121,21 +121,20 @@ std::unique_ptr<StoredRows> walkRows(const QList<Column> &columns, bool counted,
     try {
         AppointmentArchive archive;
         records = archive.count();
-        auto parts = WalkParts::walk<std::unique_ptr<StoredRows>>(
-            archive.store(), [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
+        WalkParts::walkJoined<std::unique_ptr<StoredRows>>(
+            archive.store(),
+            [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
                 part = emptyRows(columns);
                 if (!counted)
                     part->reserve(qsizetype(runRecords), 160);
                 while (const char *record = run.next())
                     if (takes(record))
                         appendRow(*part, columns, record, counted ? part->count() + 1 : run.walkPosition());
+            },
+            [&](std::unique_ptr<StoredRows> &&part) {
+                if (part)
+                    rows->append(std::move(*part), counted ? rows->count() : 0);
             });
-        const std::exception_ptr error = WalkParts::join(parts, [&](std::unique_ptr<StoredRows> &&part) {
-            if (part)
-                rows->append(std::move(*part), counted ? rows->count() : 0);
-        });
-        if (error)
-            std::rethrow_exception(error);
         archive.close();
     } catch (const AppointmentArchive::Error &) {
         // Quiet: the grid shows the rows read before the failure.

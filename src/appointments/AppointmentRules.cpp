@@ -166,26 +166,26 @@ AppointmentRules::Lines walkLines(MakeTake &&makeTake, const std::atomic<bool> *
     Lines result;
     try {
         AppointmentArchive archive;
-        auto parts = WalkParts::walk<Lines>(archive.store(), [&](RecordStore &run, qint64 records, Lines &part) {
-            auto take = makeTake();
-            // Room for every line a run may list, taken without being touched: no list
-            // grows by copying.
-            part.lines.reserve(records);
-            while (const char *record = run.next()) {
-                if (cancelled && cancelled->load(std::memory_order_relaxed))
-                    break;
-                if (take(record)) {
-                    appendLineOf(part.lines, record);
-                    part.positions.append(run.walkPosition());
+        WalkParts::walkJoined<Lines>(
+            archive.store(),
+            [&](RecordStore &run, qint64 records, Lines &part) {
+                auto take = makeTake();
+                // Room for every line a run may list, taken without being touched: no
+                // list grows by copying.
+                part.lines.reserve(records);
+                while (const char *record = run.next()) {
+                    if (cancelled && cancelled->load(std::memory_order_relaxed))
+                        break;
+                    if (take(record)) {
+                        appendLineOf(part.lines, record);
+                        part.positions.append(run.walkPosition());
+                    }
                 }
-            }
-        });
-        const std::exception_ptr error = WalkParts::join(parts, [&](Lines &&part) {
-            result.lines.append(std::move(part.lines));
-            result.positions.append(std::move(part.positions));
-        });
-        if (error)
-            std::rethrow_exception(error);
+            },
+            [&](Lines &&part) {
+                result.lines.append(std::move(part.lines));
+                result.positions.append(std::move(part.positions));
+            });
         archive.close();
     } catch (const std::exception &) {
         // The archive is already released by its destructor.
@@ -615,33 +615,33 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
     try {
         AppointmentArchive archive;
         const QChar separator = singleSeparator();
-        auto parts = WalkParts::walk<Part>(archive.store(), [&](RecordStore &run, qint64, Part &part) {
-            while (const char *stored = run.next()) {
-                // A view of the walk's buffer: nothing is copied for the records not listed.
-                const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
-                const Verdict verdict = judgeWith(bytes, today, separator);
-                if (verdict == Verdict::Imminent) {
-                    StoredFields::LineImage image;
-                    writeAgendaLine(stored, image);
-                    part.lines.appendEncoded(image.bytes(), StoredFields::codePage());
-                    part.positions.push_back(run.walkPosition());
-                } else if (verdict == Verdict::Unreadable) {
-                    ++part.skipped;
+        WalkParts::walkJoined<Part>(
+            archive.store(),
+            [&](RecordStore &run, qint64, Part &part) {
+                while (const char *stored = run.next()) {
+                    // A view of the walk's buffer: nothing is copied for the records not listed.
+                    const QByteArray bytes = QByteArray::fromRawData(stored, AppointmentRecord::Size);
+                    const Verdict verdict = judgeWith(bytes, today, separator);
+                    if (verdict == Verdict::Imminent) {
+                        StoredFields::LineImage image;
+                        writeAgendaLine(stored, image);
+                        part.lines.appendEncoded(image.bytes(), StoredFields::codePage());
+                        part.positions.push_back(run.walkPosition());
+                    } else if (verdict == Verdict::Unreadable) {
+                        ++part.skipped;
+                    }
                 }
-            }
-        });
-        const std::exception_ptr error = WalkParts::join(parts, [&](Part &&part) {
-            found.lines.append(std::move(part.lines));
-            found.positions.insert(found.positions.end(), part.positions.begin(), part.positions.end());
-            found.skipped += part.skipped;
-        });
-        walk.skipped = found.skipped;
-        if (error)
-            std::rethrow_exception(error);
+            },
+            [&](Part &&part) {
+                found.lines.append(std::move(part.lines));
+                found.positions.insert(found.positions.end(), part.positions.begin(), part.positions.end());
+                found.skipped += part.skipped;
+            });
         archive.close();
     } catch (const ArchiveError &) {
         walk.failed = true;
     }
+    walk.skipped = found.skipped;
     // In the order the sorted list shows, each line with its record's position.
     const std::vector<qsizetype> order = found.lines.sortOrder();
     walk.lines = found.lines.reordered(order);

@@ -101,4 +101,14 @@ template<typename Part, typename Join> std::exception_ptr join(std::vector<Walke
     }
     return nullptr;
 }
+
+// walk() and join() in one: the parts joined in order, then the exception that stopped
+// a run rethrown, once the parts before it and what it made are joined.
+template<typename Part, typename WalkRun, typename Join>
+void walkJoined(RecordStore &store, WalkRun &&walkRun, Join &&joinPart, qint64 after = 0)
+{
+    std::vector<Walked<Part>> parts = walk<Part>(store, walkRun, after);
+    if (const std::exception_ptr error = join(parts, joinPart))
+        std::rethrow_exception(error);
+}
 } // namespace WalkParts

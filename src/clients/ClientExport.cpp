@@ -106,8 +106,9 @@ ClientExport::FilledGrid ClientExport::fill(const Table &table)
         ClientArchive archive;
         records = archive.count();
         // The walk split over the cores, each run into rows of its own.
-        auto parts = WalkParts::walk<std::unique_ptr<StoredRows>>(
-            archive.store(), [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
+        WalkParts::walkJoined<std::unique_ptr<StoredRows>>(
+            archive.store(),
+            [&](RecordStore &run, qint64 runRecords, std::unique_ptr<StoredRows> &part) {
                 part = std::make_unique<StoredRows>(emptyRows(table));
                 // Most shops fill a fraction of each field; the buffer grows past this as needed.
                 part->reserve(qsizetype(runRecords), 256);
@@ -117,13 +118,11 @@ ClientExport::FilledGrid ClientExport::fill(const Table &table)
                         pieces[i] = ClientLists::fieldBytes(record, fields[i]);
                     part->append(run.walkPosition(), pieces);
                 }
+            },
+            [&](std::unique_ptr<StoredRows> &&part) {
+                if (part)
+                    result.rows->append(std::move(*part));
             });
-        const std::exception_ptr error = WalkParts::join(parts, [&](std::unique_ptr<StoredRows> &&part) {
-            if (part)
-                result.rows->append(std::move(*part));
-        });
-        if (error)
-            std::rethrow_exception(error);
         archive.close();
     } catch (const std::exception &) {
         result.failed = true;

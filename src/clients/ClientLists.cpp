@@ -259,25 +259,24 @@ template<typename Accept> void fillLines(ClientLists::ClientLines &result, Accep
     using ClientLists::ClientLines;
     const std::span<const LineColumn> columns = columnsOf(kind);
     ClientArchive archive;
-    auto parts = WalkParts::walk<ClientLines>(archive.store(),
-                                              [&](RecordStore &run, qint64 records, ClientLines &part) {
-                                                  part.lines.reserve(records); // room for every line the run may list
-                                                  while (const char *record = run.next()) {
-                                                      if (accept(record)) {
-                                                          appendLineOf(part.lines, record, columns);
-                                                          part.positions.push_back(run.walkPosition());
-                                                      }
-                                                  }
-                                              });
-    const std::exception_ptr error = WalkParts::join(parts, [&](ClientLines &&part) {
-        result.lines.append(std::move(part.lines));
-        if (result.positions.empty())
-            result.positions = std::move(part.positions);
-        else
-            result.positions.insert(result.positions.end(), part.positions.begin(), part.positions.end());
-    });
-    if (error)
-        std::rethrow_exception(error);
+    WalkParts::walkJoined<ClientLines>(
+        archive.store(),
+        [&](RecordStore &run, qint64 records, ClientLines &part) {
+            part.lines.reserve(records); // room for every line the run may list
+            while (const char *record = run.next()) {
+                if (accept(record)) {
+                    appendLineOf(part.lines, record, columns);
+                    part.positions.push_back(run.walkPosition());
+                }
+            }
+        },
+        [&](ClientLines &&part) {
+            result.lines.append(std::move(part.lines));
+            if (result.positions.empty())
+                result.positions = std::move(part.positions);
+            else
+                result.positions.insert(result.positions.end(), part.positions.begin(), part.positions.end());
+        });
     archive.close();
 }
 

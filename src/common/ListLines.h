@@ -139,18 +139,16 @@ template<typename KeyOf, typename SameLine>
 qint64 lastWithLineAfter(RecordStore &store, qint64 position, const char *chosen, KeyOf &&keyOf, SameLine &&sameLine)
 {
     const auto wanted = keyOf(chosen);
-    auto parts = WalkParts::walk<qint64>(
+    qint64 last = position;
+    WalkParts::walkJoined<qint64>(
         store,
-        [&](RecordStore &run, qint64, qint64 &last) {
-            last = 0;
+        [&](RecordStore &run, qint64, qint64 &found) {
+            found = 0;
             while (const char *record = run.next())
                 if (keyOf(record) == wanted && sameLine(record))
-                    last = run.walkPosition();
+                    found = run.walkPosition();
         },
-        position);
-    qint64 last = position;
-    if (const std::exception_ptr error = WalkParts::join(parts, [&](qint64 &&found) { last = std::max(last, found); }))
-        std::rethrow_exception(error);
+        [&](qint64 &&found) { last = std::max(last, found); }, position);
     return last;
 }
 
