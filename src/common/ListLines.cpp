@@ -159,15 +159,10 @@ bool keyLess(const PieceKey &a, const PieceKey &b)
     return a.index < b.index;
 }
 
+// Pieces alone, the file position left out (where pieces differ, keyLess never reaches it).
 bool pieceLess(const PieceKey &a, const PieceKey &b)
 {
-    if (a.word[0] != b.word[0])
-        return a.word[0] < b.word[0];
-    if (a.word[1] != b.word[1])
-        return a.word[1] < b.word[1];
-    if (a.word[2] != b.word[2])
-        return a.word[2] < b.word[2];
-    return a.rest < b.rest;
+    return !samePiece(a, b) && keyLess(a, b);
 }
 
 // Sorts keys[begin, end), whose first pieces are set. Only lines whose keys tie are
