@@ -184,7 +184,7 @@ AppointmentRules::Lines walkLines(MakeTake &&makeTake, const std::atomic<bool> *
             },
             [&](Lines &&part) {
                 result.lines.append(std::move(part.lines));
-                result.positions.append(std::move(part.positions));
+                WalkParts::appendPart(result.positions, std::move(part.positions));
             });
         archive.close();
     } catch (const std::exception &) {
@@ -634,7 +634,7 @@ Imminent::Walk Imminent::imminentLines(const QDate &today)
             },
             [&](Part &&part) {
                 found.lines.append(std::move(part.lines));
-                found.positions.insert(found.positions.end(), part.positions.begin(), part.positions.end());
+                WalkParts::appendPart(found.positions, std::move(part.positions));
                 found.skipped += part.skipped;
             });
         archive.close();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -100,6 +101,18 @@ template<typename Part, typename Join> std::exception_ptr join(std::vector<Walke
             return walked.error;
     }
     return nullptr;
+}
+
+// Joins a part's list (a std::vector or a QList) after what `to` holds; the first part's
+// is taken whole.
+template<typename List> void appendPart(List &to, List &&part)
+{
+    if (to.empty()) {
+        to = std::move(part);
+        return;
+    }
+    to.reserve(to.size() + part.size());
+    std::copy(part.begin(), part.end(), std::back_inserter(to));
 }
 
 // walk() and join() in one: the parts joined in order, then the exception that stopped

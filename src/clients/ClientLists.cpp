@@ -272,10 +272,7 @@ template<typename Accept> void fillLines(ClientLists::ClientLines &result, Accep
         },
         [&](ClientLines &&part) {
             result.lines.append(std::move(part.lines));
-            if (result.positions.empty())
-                result.positions = std::move(part.positions);
-            else
-                result.positions.insert(result.positions.end(), part.positions.begin(), part.positions.end());
+            WalkParts::appendPart(result.positions, std::move(part.positions));
         });
     archive.close();
 }

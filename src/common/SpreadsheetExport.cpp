@@ -504,6 +504,15 @@ void StoredRows::append(StoredRows &&other, qint64 numberOffset)
         throw std::invalid_argument("StoredRows: joined rows of other pieces");
     if (other.count() == 0)
         return;
+    if (count() == 0 && m_chunks.empty()) {
+        // Nothing here yet: the other's rows become these, their numbers raised in place.
+        *this = std::move(other);
+        other = StoredRows(m_pieces, m_columns);
+        if (numberOffset != 0)
+            for (qint64 &n : m_numbers)
+                n = n == unreadNumber ? n : n + numberOffset;
+        return;
+    }
     // The other's chunks follow these, so its rows name them by their new numbers; rows
     // added after it go on in its last chunk.
     const quint64 renumbered = quint64(m_chunks.size()) << chunkShift;

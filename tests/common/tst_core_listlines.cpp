@@ -461,6 +461,15 @@ void TestListLines::longListsLieOnLargeBlocks()
         QCOMPARE(first.text(n, 1), QString::fromLatin1(QByteArray::number(n).leftJustified(300, char('a' + n % 26))));
     }
     QCOMPARE(first.text(30001, 0), QString());
+    // Rows joined into none are taken whole, numbers raised all the same.
+    StoredRows none(1, {{0}});
+    none.append(std::move(first), 100);
+    QCOMPARE(none.count(), 30002);
+    QCOMPARE(none.text(0, 0), u"101"_qs);
+    QCOMPARE(none.text(29999, 0), u"30100"_qs);
+    QCOMPARE(none.text(30001, 0), QString());
+    QCOMPARE(none.text(29999, 1),
+             QString::fromLatin1(QByteArray::number(29999).leftJustified(300, char('a' + 29999 % 26))));
 
     char *block = LargeBlocks::take();
     QCOMPARE(reinterpret_cast<quintptr>(block) % quintptr(LargeBlocks::size), quintptr(0));
