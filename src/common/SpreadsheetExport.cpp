@@ -504,13 +504,14 @@ void StoredRows::append(StoredRows &&other, qint64 numberOffset)
         throw std::invalid_argument("StoredRows: joined rows of other pieces");
     if (other.count() == 0)
         return;
+    const auto raised = [numberOffset](qint64 n) { return n == unreadNumber ? n : n + numberOffset; };
     if (count() == 0 && m_chunks.empty()) {
         // Nothing here yet: the other's rows become these, their numbers raised in place.
         *this = std::move(other);
         other = StoredRows(m_pieces, m_columns);
         if (numberOffset != 0)
             for (qint64 &n : m_numbers)
-                n = n == unreadNumber ? n : n + numberOffset;
+                n = raised(n);
         return;
     }
     // The other's chunks follow these, so its rows name them by their new numbers; rows
@@ -522,7 +523,7 @@ void StoredRows::append(StoredRows &&other, qint64 numberOffset)
     m_pieceEnds.insert(m_pieceEnds.end(), other.m_pieceEnds.begin(), other.m_pieceEnds.end());
     m_numbers.reserve(m_numbers.size() + other.m_numbers.size());
     for (const qint64 n : other.m_numbers)
-        m_numbers.push_back(n == unreadNumber ? n : n + numberOffset);
+        m_numbers.push_back(raised(n));
     for (Chunk &chunk : other.m_chunks)
         m_chunks.push_back(std::move(chunk));
     m_used = other.m_used;
